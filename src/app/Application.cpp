@@ -1,0 +1,32 @@
+#include "Application.h"
+
+#include "app/Fonts.h"
+#include "app/MainWindowArt.h"
+#include "platform/Dialogs.h"
+
+#include <exception>
+
+QString Application::title() {
+    return QStringLiteral("QRVL for ZORP Release 6");
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The title is also the application name, but never appended to window captions:
+    // no display name is set.
+    setApplicationName(title());
+    installFontSubstitutions();
+    setWindowIcon(applicationIcon());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showException(error);
+    }
+    return false;
+}
+
+void Application::showException(const std::exception& error) {
+    Dialogs::message({nullptr, title(), QString::fromLocal8Bit(error.what()), MessageIcon::Error, MessageButtons::Ok});
+}

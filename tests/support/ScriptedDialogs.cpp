@@ -1,0 +1,19 @@
+#include "ScriptedDialogs.h"
+
+ScriptedDialogs::ScriptedDialogs() { Dialogs::setHandlerForTesting(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::setHandlerForTesting(nullptr); }
+
+MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
+    messages << request;
+    if (!m_answers.isEmpty())
+        return m_answers.dequeue();
+    return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const FileDialogRequest& request) {
+    fileDialogs << request;
+    if (!m_files.isEmpty())
+        return m_files.dequeue();
+    return std::nullopt;
+}

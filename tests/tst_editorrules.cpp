@@ -1,0 +1,180 @@
+#include "app/ToolSettings.h"
+#include "editor/LineBreaks.h"
+#include "editor/NoticeKeys.h"
+#include "editor/UpdateInfoFile.h"
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+#include "support/Fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestEditorRules : public QObject {
+    Q_OBJECT
+private slots:
+    void encodeLineBreaks_data();
+    void encodeLineBreaks();
+    void decodeLineBreaks_data();
+    void decodeLineBreaks();
+    void noticeLines_data();
+    void noticeLines();
+    void noticeKeys_data();
+    void noticeKeys();
+    void softEntryRowsStopAtFirstEmptySection_data();
+    void softEntryRowsStopAtFirstEmptySection();
+    void writeSoftEntryReplacesNoticesAndDownGrade();
+    void writeInfoSectionTrimsAndEscapes();
+    void settingsFileName_data();
+    void settingsFileName();
+};
+
+void TestEditorRules::encodeLineBreaks_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::newRow("pair") << QByteArray("a\r\nb") << QByteArray("a#rb");
+    QTest::newRow("blank line between") << QByteArray("a\r\n\r\nb") << QByteArray("a#r#rb");
+    QTest::newRow("lone CR and LF stay") << QByteArray("a\rb\nc") << QByteArray("a\rb\nc");
+    QTest::newRow("LF CR is no pair") << QByteArray("a\n\rb") << QByteArray("a\n\rb");
+    QTest::newRow("typed escape unchanged") << QByteArray("a#rb") << QByteArray("a#rb");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestEditorRules::encodeLineBreaks() {
+    QFETCH(QByteArray, text);
+    QTEST(EncodeLineBreaks(text), "encoded");
+}
+
+void TestEditorRules::decodeLineBreaks_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("decoded");
+    QTest::newRow("lower") << QByteArray("a#rb") << QByteArray("a\r\nb");
+    QTest::newRow("upper") << QByteArray("a#Rb") << QByteArray("a\r\nb");
+    QTest::newRow("two in a row") << QByteArray("#r#r") << QByteArray("\r\n\r\n");
+    QTest::newRow("hash before escape") << QByteArray("##r") << QByteArray("#\r\n");
+    QTest::newRow("hash at end") << QByteArray("a#") << QByteArray("a#");
+    QTest::newRow("other letter") << QByteArray("#n") << QByteArray("#n");
+    QTest::newRow("sjis trail byte kept") << sjis(QStringLiteral("表#r")) << sjis(QStringLiteral("表\r\n"));
+}
+
+void TestEditorRules::decodeLineBreaks() {
+    QFETCH(QByteArray, text);
+    QTEST(DecodeLineBreaks(text), "decoded");
+}
+
+void TestEditorRules::noticeLines_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("isNotice");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("bare key") << QByteArray("Notice=A") << true << QByteArray("0") << QByteArray("A");
+    QTest::newRow("Notice0") << QByteArray("Notice0=A") << true << QByteArray("0") << QByteArray("A");
+    QTest::newRow("numbered") << QByteArray("Notice12=B") << true << QByteArray("12") << QByteArray("B");
+    QTest::newRow("word target") << QByteArray("NoticeBeta=C") << true << QByteArray("Beta") << QByteArray("C");
+    QTest::newRow("equals in message") << QByteArray("Notice=x=y") << true << QByteArray("0") << QByteArray("x=y");
+    QTest::newRow("lower case") << QByteArray("notice5=D") << false << QByteArray() << QByteArray();
+    QTest::newRow("suffix only") << QByteArray("OldNotice=E") << false << QByteArray() << QByteArray();
+    QTest::newRow("value mentions it") << QByteArray("GetAt=Notice") << false << QByteArray() << QByteArray();
+}
+
+void TestEditorRules::noticeLines() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, isNotice);
+    const auto notice = noticeFromSectionLine(line);
+    QCOMPARE(notice.has_value(), isNotice);
+    if (notice) {
+        QTEST(notice->target, "target");
+        QTEST(notice->message, "message");
+    }
+}
+
+void TestEditorRules::noticeKeys_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("any build trims the message") << QByteArray("0") << QByteArray(" m ") << QByteArray("Notice")
+                                                 << QByteArray("m");
+    QTest::newRow("empty target goes to Notice") << QByteArray() << QByteArray(" m ") << QByteArray("Notice")
+                                                 << QByteArray(" m ");
+    QTest::newRow("other target trimmed, message kept") << QByteArray(" 12 ") << QByteArray(" m ")
+                                                        << QByteArray("Notice12") << QByteArray(" m ");
+    QTest::newRow("full-width space is not trimmed")
+        << QByteArray("0") << sjis(QStringLiteral("\u3000m")) << QByteArray("Notice") << sjis(QStringLiteral("\u3000m"));
+}
+
+void TestEditorRules::noticeKeys() {
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, message);
+    const KeyValue written = noticeKeyAndValue(target, message);
+    QTEST(written.key, "key");
+    QTEST(written.value, "value");
+}
+
+void TestEditorRules::softEntryRowsStopAtFirstEmptySection_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QByteArray>>("rows");
+    QTest::newRow("gap ends the list") << QByteArray("[Soft1]\nDistinctName=A\n[Soft2]\nBuild=3\n[Soft4]\nDistinctName=D\n")
+                                       << QList<QByteArray>{"1. A", "2. Soft2"};
+    QTest::newRow("header without keys ends the list")
+        << QByteArray("[Soft1]\nDistinctName=A\n[Soft2]\n[Soft3]\nDistinctName=C\n") << QList<QByteArray>{"1. A"};
+    QTest::newRow("empty name kept empty") << QByteArray("[Soft1]\nDistinctName=\n") << QList<QByteArray>{"1. "};
+    QTest::newRow("none") << QByteArray("[Info]\nVersion=6\n") << QList<QByteArray>{};
+}
+
+void TestEditorRules::softEntryRowsStopAtFirstEmptySection() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("u.inf")), content);
+    QTEST(softEntryRows(IniFile(dir.filePath(QStringLiteral("u.inf")))), "rows");
+}
+
+void TestEditorRules::writeSoftEntryReplacesNoticesAndDownGrade() {
+    IniDocument document = IniDocument::parse("[Soft1]\r\nDistinctName=Old\r\nNotice=old any\r\nNotice7=old seven\r\n"
+                                              "NoticeEmpty=\r\nOldNotice=keep\r\nDownGrade=no\r\nExtra=x\r\n");
+    SoftEntryFields entry;
+    entry.distinctName = "  New ";
+    entry.build = 16;
+    entry.notices = {{"0", " first "}, {"12", " twelve "}, {"12", "later twelve"}};
+    writeSoftEntry(document, "Soft1", entry);
+
+    QCOMPARE(document.ReadString("Soft1", "DistinctName", {}), QByteArray("New"));
+    QCOMPARE(document.ReadString("Soft1", "Build", {}), QByteArray("16"));
+    QCOMPARE(document.ReadString("Soft1", "Notice", {}), QByteArray("first"));
+    QCOMPARE(document.ReadString("Soft1", "Notice12", {}), QByteArray("later twelve"));
+    QVERIFY(!document.ValueExists("Soft1", "Notice7"));
+    QVERIFY(document.ValueExists("Soft1", "NoticeEmpty"));
+    QCOMPARE(document.ReadString("Soft1", "OldNotice", {}), QByteArray("keep"));
+    QCOMPARE(document.ReadString("Soft1", "Extra", {}), QByteArray("x"));
+    QVERIFY(!document.ValueExists("Soft1", "DownGrade"));
+
+    entry.downGrade = true;
+    writeSoftEntry(document, "Soft1", entry);
+    QCOMPARE(document.ReadString("Soft1", "DownGrade", {}), QByteArray("1"));
+}
+
+void TestEditorRules::writeInfoSectionTrimsAndEscapes() {
+    IniDocument document = IniDocument::parse("[Info]\r\nSoftware=x\r\n");
+    writeInfoSection(document, 7, " author ", "url\t", "\r\n  line1\r\n\r\nline2 \r\n\r\n");
+    QCOMPARE(document.ReadString("Info", "Version", {}), QByteArray("7"));
+    QCOMPARE(document.ReadString("Info", "Author", {}), QByteArray("author"));
+    QCOMPARE(document.ReadString("Info", "URL", {}), QByteArray("url"));
+    QCOMPARE(document.ReadString("Info", "Notice", {}), QByteArray("line1#r#rline2"));
+    QCOMPARE(document.ReadString("Info", "Software", {}), QByteArray("x"));
+}
+
+void TestEditorRules::settingsFileName_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("no extension") << QStringLiteral("/opt/build/bin/qrvl") << QStringLiteral("/opt/build/bin/qrvl.ini");
+    QTest::newRow("extension replaced") << QStringLiteral("/opt/X.exe") << QStringLiteral("/opt/X.ini");
+    QTest::newRow("dot in folder only") << QStringLiteral("/opt/a.b/qrvl") << QStringLiteral("/opt/a.b/qrvl.ini");
+    QTest::newRow("japanese folder") << QStringLiteral("/opt/表示/qrvl.bin") << QStringLiteral("/opt/表示/qrvl.ini");
+}
+
+void TestEditorRules::settingsFileName() {
+    QFETCH(QString, executable);
+    QTEST(ToolSettings::fileName(executable), "settings");
+}
+
+QTEST_GUILESS_MAIN(TestEditorRules)
+#include "tst_editorrules.moc"

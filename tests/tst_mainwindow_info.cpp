@@ -1,0 +1,189 @@
+#include "platform/IniFile.h"
+#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The Info section editor: edits, saving, cancelling, and what a save must never lose.
+class TestMainWindowInfo : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void editLocksListUntilSaved();
+    void saveTrimsAndEscapesLineBreaks_data();
+    void saveTrimsAndEscapesLineBreaks();
+    void upDownStepIsAnEditAndIsSaved();
+    void cancelRestoresAndDropsPlaceholders();
+    void enterSavesAndEscapeCancelsOnlyWhileEnabled();
+    void enterInNoticeBreaksTheLine();
+    void failedSaveIsReportedAndKeepsEdits();
+    void textTheFileCannotHoldIsRefused();
+    void untouchedTextIsWrittenBackAsRead();
+
+private:
+    std::unique_ptr<MainWindowFixture> fx;
+    QString file;
+};
+
+namespace {
+const QByteArray sample("[Info]\r\nVersion=6\r\nAuthor=a\r\nURL=u\r\nNotice=n1#rn2\r\nOther=x\r\n[Soft1]\r\n"
+                        "DistinctName=one\r\n");
+}
+
+void TestMainWindowInfo::init() {
+    fx = std::make_unique<MainWindowFixture>();
+    fx->start();
+    file = fx->writeInf(sample, QStringLiteral("info/update.inf"));
+    fx->open(file);
+}
+
+void TestMainWindowInfo::cleanup() { fx.reset(); }
+
+void TestMainWindowInfo::editLocksListUntilSaved() {
+    QTest::keyClicks(fx->widget<QLineEdit>("edtAuthor"), QStringLiteral("b"));
+    QVERIFY(fx->form->isModified());
+    QVERIFY(fx->widget<QPushButton>("btnSetInfo")->isEnabled());
+    QVERIFY(fx->widget<QPushButton>("btnCancelInfo")->isEnabled());
+    QVERIFY(!fx->list()->isEnabled());
+
+    QTest::mouseClick(fx->widget<QPushButton>("btnSetInfo"), Qt::LeftButton);
+    QVERIFY(!fx->form->isModified());
+    QVERIFY(!fx->widget<QPushButton>("btnSetInfo")->isEnabled());
+    QVERIFY(!fx->widget<QPushButton>("btnCancelInfo")->isEnabled());
+    QVERIFY(fx->list()->isEnabled());
+    QCOMPARE(IniFile(file).ReadString("Info", "Author", {}), QByteArray("ab"));
+}
+
+void TestMainWindowInfo::saveTrimsAndEscapesLineBreaks_data() {
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QByteArray>("storedAuthor");
+    QTest::addColumn<QByteArray>("storedNotice");
+    QTest::newRow("blanks around") << QStringLiteral("  作者 ") << QStringLiteral("x") << sjis(QStringLiteral("作者"))
+                                   << QByteArray("x");
+    QTest::newRow("full-width space kept") << QStringLiteral("\u3000作者\u3000") << QStringLiteral("x")
+                                           << sjis(QStringLiteral("\u3000作者\u3000")) << QByteArray("x");
+    QTest::newRow("three lines, trailing blank lines dropped")
+        << QStringLiteral("a") << QStringLiteral(" l1\nl2\nl3 \n\n") << QByteArray("a") << QByteArray("l1#rl2#rl3");
+    QTest::newRow("blank line between") << QStringLiteral("a") << QStringLiteral("l1\n\nl2") << QByteArray("a")
+                                        << QByteArray("l1#r#rl2");
+    QTest::newRow("only blank lines") << QStringLiteral("a") << QStringLiteral("\n \n") << QByteArray("a")
+                                      << QByteArray();
+    QTest::newRow("typed escape kept") << QStringLiteral("a") << QStringLiteral("x#ry") << QByteArray("a")
+                                       << QByteArray("x#ry");
+}
+
+void TestMainWindowInfo::saveTrimsAndEscapesLineBreaks() {
+    QFETCH(QString, author);
+    QFETCH(QString, notice);
+    fx->widget<QLineEdit>("edtAuthor")->setText(author);
+    fx->widget<QPlainTextEdit>("memNotice")->setPlainText(notice);
+    fx->form->btnSetInfoClick();
+
+    const IniFile saved(file);
+    QTEST(saved.ReadString("Info", "Author", {}), "storedAuthor");
+    QTEST(saved.ReadString("Info", "Notice", {}), "storedNotice");
+    QCOMPARE(saved.ReadString("Info", "Other", {}), QByteArray("x"));
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text(), author);
+    QVERIFY(fx->dialogs.messages.isEmpty());
+}
+
+void TestMainWindowInfo::upDownStepIsAnEditAndIsSaved() {
+    auto* version = fx->widget<QLineEdit>("edtWMXVer");
+    version->setFocus();
+    QTest::keyClick(version, Qt::Key_Up);
+    QCOMPARE(version->text(), QStringLiteral("7"));
+    QVERIFY(fx->form->isModified());
+    fx->form->btnSetInfoClick();
+    QCOMPARE(IniFile(file).ReadString("Info", "Version", {}), QByteArray("7"));
+}
+
+void TestMainWindowInfo::cancelRestoresAndDropsPlaceholders() {
+    fx->form->btnAddSoftClick();
+    QCOMPARE(fx->list()->count(), 3);
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("changed"));
+    QTest::mouseClick(fx->widget<QPushButton>("btnCancelInfo"), Qt::LeftButton);
+    QCOMPARE(fx->widget<QLineEdit>("edtURL")->text(), QStringLiteral("u"));
+    QCOMPARE(fx->list()->count(), 2);
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(readBytes(file), sample);
+}
+
+void TestMainWindowInfo::enterSavesAndEscapeCancelsOnlyWhileEnabled() {
+    auto* author = fx->widget<QLineEdit>("edtAuthor");
+    author->setFocus();
+    QTest::keyClick(author, Qt::Key_Return);
+    QCOMPARE(readBytes(file), sample);
+
+    QTest::keyClicks(author, QStringLiteral("z"));
+    QTest::keyClick(author, Qt::Key_Escape);
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(author->text(), QStringLiteral("a"));
+
+    author->setFocus();
+    QTest::keyClicks(author, QStringLiteral("y"));
+    QTest::keyClick(author, Qt::Key_Return);
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(IniFile(file).ReadString("Info", "Author", {}), QByteArray("ay"));
+}
+
+void TestMainWindowInfo::enterInNoticeBreaksTheLine() {
+    auto* notice = fx->widget<QPlainTextEdit>("memNotice");
+    notice->setFocus();
+    notice->moveCursor(QTextCursor::End);
+    QTest::keyClick(notice, Qt::Key_Return);
+    QTest::keyClicks(notice, QStringLiteral("n3"));
+    QCOMPARE(notice->toPlainText(), QStringLiteral("n1\nn2\nn3"));
+    QCOMPARE(readBytes(file), sample);
+}
+
+void TestMainWindowInfo::failedSaveIsReportedAndKeepsEdits() {
+    fx->widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("edited"));
+    makeReadOnly(file);
+    {
+        FileAccessAsNobody nobody;
+        fx->form->btnSetInfoClick();
+    }
+    QCOMPARE(readBytes(file), sample);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(fx->dialogs.messages[0].owner, fx->form.get());
+    QVERIFY(fx->dialogs.messages[0].text.contains(file));
+    QVERIFY(fx->form->isModified());
+    QVERIFY(fx->widget<QPushButton>("btnSetInfo")->isEnabled());
+    QVERIFY(fx->widget<QPushButton>("btnCancelInfo")->isEnabled());
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text(), QStringLiteral("edited"));
+}
+
+void TestMainWindowInfo::textTheFileCannotHoldIsRefused() {
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("smile \U0001F600"));
+    fx->form->btnSetInfoClick();
+    QCOMPARE(readBytes(file), sample);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Warning);
+    QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("URL")));
+    QVERIFY(fx->form->isModified());
+    QCOMPARE(fx->widget<QLineEdit>("edtURL")->text(), QStringLiteral("smile \U0001F600"));
+}
+
+void TestMainWindowInfo::untouchedTextIsWrittenBackAsRead() {
+    // 0x8790 and 0x81E0 both show as U+2252; 0xFF is no code page 932 byte at all.
+    const QByteArray author("\x87\x90 and \xFF");
+    const QByteArray content = "[Info]\r\nVersion=6\r\nAuthor=" + author + "\r\nNotice=\x87\x90#rb\r\n";
+    fx->open(fx->writeInf(content, QStringLiteral("bytes.inf")));
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("new"));
+    fx->form->btnSetInfoClick();
+
+    const IniFile saved(fx->path(QStringLiteral("bytes.inf")));
+    QCOMPARE(saved.ReadString("Info", "Author", {}), author);
+    QCOMPARE(saved.ReadString("Info", "Notice", {}), QByteArray("\x87\x90#rb"));
+    QCOMPARE(saved.ReadString("Info", "URL", {}), QByteArray("new"));
+}
+
+QTEST_MAIN(TestMainWindowInfo)
+#include "tst_mainwindow_info.moc"
