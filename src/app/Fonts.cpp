@@ -1,0 +1,11 @@
+#include "Fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+void installFontSubstitutions() {
+    const QStringList gothic{QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
+    for (const QString& family : {QStringLiteral("MS UI Gothic"), QStringLiteral("ＭＳ Ｐゴシック"),
+                                  QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ ゴシック")})
+        QFont::insertSubstitutions(family, gothic);
+}

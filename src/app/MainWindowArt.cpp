@@ -1,0 +1,26 @@
+#include "MainWindowArt.h"
+
+#include <QPushButton>
+#include <QStyle>
+
+// Q_INIT_RESOURCE may not appear inside a namespace, and a static library's
+// resources are not registered until it runs.
+static void initArtResources() {
+    Q_INIT_RESOURCE(qrvl);
+}
+
+QIcon applicationIcon() {
+    initArtResources();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/qrvl-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/qrvl-32.png"), QSize(32, 32));
+    return icon;
+}
+
+void applyMainWindowArt(QWidget* frmMain) {
+    initArtResources();
+    if (auto* help = frmMain->findChild<QPushButton*>(QStringLiteral("btnHTMLWMX")))
+        help->setIcon(frmMain->style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, help));
+    if (auto* online = frmMain->findChild<QPushButton*>(QStringLiteral("btnWMXOnline")))
+        online->setIcon(QIcon(QStringLiteral(":/icons/globe-search-16.png")));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+
+class QWidget;
+
+// The window icon: a hand writing with a pen on a sheet, 16 and 32 pixels.
+QIcon applicationIcon();
+
+// Gives the main window's picture buttons their glyphs: btnHTMLWMX the style's
+// help icon, btnWMXOnline the globe under a magnifying glass. Looks the buttons
+// up by name, so it works on any widget built from the TfrmMain form.
+void applyMainWindowArt(QWidget* frmMain);
