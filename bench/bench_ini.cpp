@@ -1,0 +1,49 @@
+#include "BenchFiles.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The baseline: the least any reader must do, one read of the file and one split into lines.
+void BM_ReadAndSplit(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFile(dir.path(), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the generated file");
+            return;
+        }
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        benchmark::DoNotOptimize(lines.size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReadAndSplit)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// What opening a file asks of the profile layer: per entry a section test and a few reads.
+void BM_IniOpenLookups(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int entries = static_cast<int>(state.range(0));
+    const QString path = writeUpdateInfoFile(dir.path(), entries);
+    QList<QByteArray> sections;
+    for (int n = 1; n <= entries; ++n)
+        sections.append("Soft" + QByteArray::number(n));
+    for (auto _ : state) {
+        IniFile ini(path);
+        for (const QByteArray& section : sections) {
+            if (!ini.SectionExists(section))
+                state.SkipWithError("section missing");
+            benchmark::DoNotOptimize(ini.ReadString(section, "DistinctName", section));
+            benchmark::DoNotOptimize(ini.ReadString(section, "Version", {}));
+            benchmark::DoNotOptimize(ini.ReadInteger(section, "Build", 1));
+        }
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_IniOpenLookups)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+} // namespace

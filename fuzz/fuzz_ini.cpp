@@ -1,0 +1,77 @@
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// A name that the writer accepts and that reads back as written: no blanks at the ends,
+// no line breaks, nothing that would make the line a header or comment.
+QByteArray saneName(QByteArrayView bytes) {
+    QByteArray name;
+    for (char c : bytes)
+        if (c > ' ' && c != '=' && c != '[' && c != ']' && c != ';' && c != 0x7f)
+            name += c;
+    return name.left(16);
+}
+
+// A value that reads back as written: no line break, no blank or quote at its ends.
+QByteArray saneValue(QByteArrayView bytes) {
+    QByteArray value;
+    for (char c : bytes)
+        if (c != '\r' && c != '\n')
+            value += c;
+    while (!value.isEmpty() && (value.back() <= ' ' || value.back() == '"' || value.back() == '\''))
+        value.chop(1);
+    while (!value.isEmpty() && (value.front() <= ' ' || value.front() == '"' || value.front() == '\''))
+        value.remove(0, 1);
+    return value.left(64);
+}
+
+} // namespace
+
+// Parses arbitrary bytes, reads from the sections it finds, writes a key built from the
+// input, and checks the round trip and read-back rules.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    IniDocument doc = IniDocument::parse(bytes);
+    check(doc.serialize() == bytes);
+
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (const QByteArray& line : lines.mid(0, 32)) {
+        const QByteArray name = line.trimmed().mid(1).split(']').value(0);
+        const QList<QByteArray> values = doc.ReadSectionValues(name);
+        check(values.isEmpty() || doc.SectionExists(name));
+        for (const QByteArray& value : values) {
+            const QByteArray key = value.left(value.indexOf('='));
+            check(doc.ValueExists(name, key));
+            check(doc.ReadString(name, key, {}).size() <= 2047);
+        }
+        doc.ReadInteger(name, line, 0);
+    }
+
+    const QByteArray section = saneName(bytes.left(8));
+    const QByteArray key = saneName(bytes.mid(8, 8));
+    const QByteArray value = saneValue(bytes.mid(16, 64));
+    if (key.isEmpty())
+        return 0;
+    doc.WriteString(section, key, value);
+    check(doc.ReadString(section, key, "\x01") == value);
+    const IniDocument reread = IniDocument::parse(doc.serialize());
+    check(reread.ReadString(section, key, "\x01") == value);
+    // Edits on the document give what edits on its reparsed file give.
+    IniDocument again = IniDocument::parse(doc.serialize());
+    again.WriteInteger(section, "n", int(size));
+    doc.WriteInteger(section, "n", int(size));
+    check(again.serialize() == doc.serialize());
+    check(doc.ReadInteger(section, "N", -1) == int(size));
+    doc.DeleteKey(section, key);
+    check(IniDocument::parse(doc.serialize()).serialize() == doc.serialize());
+    return 0;
+}

@@ -1,0 +1,303 @@
+#include "IniFile.h"
+
+#include "IniDocument.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A failure with the errno it came from; turned into EIniFileError with the path.
+struct SystemError {
+    int code;
+};
+
+[[noreturn]] void fail(int code = errno) {
+    throw SystemError{code};
+}
+
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec mtime{};
+    timespec ctime{};
+
+    static Identity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+    bool operator==(const Identity& o) const {
+        return device == o.device && inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+using Snapshot = std::shared_ptr<const IniDocument>;
+
+struct CacheEntry {
+    Identity identity;
+    Snapshot document;
+};
+
+// Parsed files by path. Kept small: a handful of files are open in one session.
+class DocumentCache {
+public:
+    Snapshot find(const QByteArray& path, const Identity& identity) {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_entries.constFind(path);
+        return it != m_entries.cend() && it->identity == identity ? it->document : Snapshot();
+    }
+    void store(const QByteArray& path, const Identity& identity, Snapshot document) {
+        QMutexLocker lock(&m_mutex);
+        if (m_entries.size() >= 16 && !m_entries.contains(path))
+            m_entries.clear();
+        m_entries.insert(path, {identity, std::move(document)});
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QByteArray, CacheEntry> m_entries;
+};
+
+DocumentCache& cache() {
+    static DocumentCache instance;
+    return instance;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+Snapshot emptyDocument() {
+    static const Snapshot empty = std::make_shared<const IniDocument>();
+    return empty;
+}
+
+// The document as the file holds it now; a file that cannot be read reads as empty.
+Snapshot load(const QByteArray& path) {
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return emptyDocument();
+    if (Snapshot cached = cache().find(path, Identity::of(st)))
+        return cached;
+    Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return emptyDocument();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return emptyDocument();
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    auto document = std::make_shared<const IniDocument>(IniDocument::parse(bytes));
+    cache().store(path, Identity::of(st), document);
+    return document;
+}
+
+QByteArray directoryOf(const QByteArray& path) {
+    qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// The file a write lands on: symlinks followed, even to a target not yet there.
+QByteArray resolveLinks(QByteArray path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return path;
+            fail();
+        }
+        if (!S_ISLNK(st.st_mode))
+            return path;
+        QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
+        ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            fail();
+        target.truncate(n);
+        path = target.startsWith('/') ? target : directoryOf(path) + '/' + target;
+    }
+    fail(ELOOP);
+}
+
+// Read-only means: no write bit at all (which root would ignore), no write access for
+// this process, or a file that refuses to be opened for writing (immutable, say).
+void requireWritable(const QByteArray& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode))
+        fail(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        fail(EINVAL);
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        fail(EACCES);
+    if (::access(path.constData(), W_OK) != 0)
+        fail();
+    Fd probe(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+    if (probe.get() < 0)
+        fail();
+}
+
+void writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail();
+        done += n;
+    }
+}
+
+// Writes bytes to a new file beside the target and renames it over the target.
+void replaceFile(const QByteArray& target, const QByteArray& bytes, const struct stat* old,
+                 const std::shared_ptr<const IniDocument>& document) {
+    const QByteArray dir = directoryOf(target);
+    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
+    QByteArray temp;
+    int raw = -1;
+    for (int attempt = 0; raw < 0; ++attempt) {
+        temp = dir + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        raw = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (raw < 0 && (errno != EEXIST || attempt == 100))
+            fail();
+    }
+    Fd fd(raw);
+    try {
+        writeAll(fd.get(), bytes);
+        if (old) {
+            if (::fchmod(fd.get(), old->st_mode & 07777) != 0)
+                fail();
+            // Keeping the owner needs privileges; without them the file is ours, as a new one would be.
+            if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+                (void)::fchown(fd.get(), old->st_uid, old->st_gid);
+        }
+        if (::fsync(fd.get()) != 0 || ::rename(temp.constData(), target.constData()) != 0)
+            fail();
+    } catch (...) {
+        ::unlink(temp.constData());
+        throw;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) == 0)
+        cache().store(target, Identity::of(st), document);
+}
+
+// Read-modify-write under an exclusive flock on the file's folder: the folder survives
+// the rename, so every writer of any profile file there waits for the one before.
+void modify(const QString& path, const std::function<void(IniDocument&)>& edits) {
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    Fd dir(::open(directoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        fail();
+    while (::flock(dir.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            fail();
+
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        fail();
+    if (exists)
+        requireWritable(target, st);
+
+    const Snapshot before = load(target);
+    auto after = std::make_shared<IniDocument>(*before);
+    edits(*after);
+    const QByteArray bytes = after->serialize();
+    if (exists ? bytes == before->serialize() : bytes.isEmpty())
+        return;
+    replaceFile(target, bytes, exists ? &st : nullptr, after);
+    ::fsync(dir.get());
+}
+
+} // namespace
+
+EIniFileError::EIniFileError(QString path, QString reason)
+    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(std::move(path)),
+      m_reason(std::move(reason)) {}
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
+    return load(QFile::encodeName(m_path))->ReadString(section, key, def);
+}
+
+int IniFile::ReadInteger(const QByteArray& section, const QByteArray& key, int def) const {
+    return load(QFile::encodeName(m_path))->ReadInteger(section, key, def);
+}
+
+bool IniFile::ReadBool(const QByteArray& section, const QByteArray& key, bool def) const {
+    return load(QFile::encodeName(m_path))->ReadBool(section, key, def);
+}
+
+bool IniFile::SectionExists(const QByteArray& section) const {
+    return load(QFile::encodeName(m_path))->SectionExists(section);
+}
+
+bool IniFile::ValueExists(const QByteArray& section, const QByteArray& key) const {
+    return load(QFile::encodeName(m_path))->ValueExists(section, key);
+}
+
+QList<QByteArray> IniFile::ReadSectionValues(const QByteArray& section) const {
+    return load(QFile::encodeName(m_path))->ReadSectionValues(section);
+}
+
+void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+    Update([&](IniDocument& doc) { doc.WriteString(section, key, value); });
+}
+
+void IniFile::WriteInteger(const QByteArray& section, const QByteArray& key, int value) {
+    Update([&](IniDocument& doc) { doc.WriteInteger(section, key, value); });
+}
+
+void IniFile::WriteBool(const QByteArray& section, const QByteArray& key, bool value) {
+    Update([&](IniDocument& doc) { doc.WriteBool(section, key, value); });
+}
+
+void IniFile::DeleteKey(const QByteArray& section, const QByteArray& key) noexcept {
+    try {
+        Update([&](IniDocument& doc) { doc.DeleteKey(section, key); });
+    } catch (...) {
+        // A key that cannot be removed stays, silently, as the contract says.
+    }
+}
+
+void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
+    try {
+        modify(m_path, edits);
+    } catch (const SystemError& error) {
+        throw EIniFileError(m_path, qt_error_string(error.code));
+    } catch (const EIniFileError& error) {
+        if (!error.path().isEmpty())
+            throw;
+        // A name or value the document refused: report it against this file.
+        throw EIniFileError(m_path, error.reason());
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// Name and blank rules shared by the profile reader and writer.
+namespace IniNames {
+
+// The blanks the profile functions skip around names and values.
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// First byte of a double-byte code page 932 character.
+inline bool isLeadByte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+QByteArrayView trimmed(QByteArrayView text);
+
+// The form under which names are compared: blanks removed, ASCII letters lowered,
+// second bytes of double-byte characters left alone (they may look like letters).
+QByteArray fold(QByteArrayView name);
+
+} // namespace IniNames

@@ -1,0 +1,392 @@
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+#include "platform/IntegerText.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestIniDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readString_data();
+    void readString();
+    void readInteger_data();
+    void readInteger();
+    void readBool_data();
+    void readBool();
+    void sectionExists_data();
+    void sectionExists();
+    void readSectionValuesLeavesOutEmptyValues();
+    void valueIsCutAt2047Bytes_data();
+    void valueIsCutAt2047Bytes();
+    void keyNameListEndsAt16384Bytes();
+    void firstKeyBeyondKeyNameListHidesSection_data();
+    void firstKeyBeyondKeyNameListHidesSection();
+    void write_data();
+    void write();
+    void refusedWrite_data();
+    void refusedWrite();
+    void roundTrip_data();
+    void roundTrip();
+    void untouchedLinesStayByteForByte();
+};
+
+void TestIniDocument::readString_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("plain crlf") << QByteArray("[S]\r\nk=v\r\n") << QByteArray("S") << QByteArray("k")
+                                << QByteArray("v");
+    QTest::newRow("names ignore case") << QByteArray("[sEc]\nKeY=v\n") << QByteArray("SEC") << QByteArray("key")
+                                       << QByteArray("v");
+    QTest::newRow("blanks around names and value")
+        << QByteArray("[S]\n \t k \t= \tv w \t\n") << QByteArray("S") << QByteArray("k") << QByteArray("v w");
+    QTest::newRow("double quotes dropped")
+        << QByteArray("[S]\nk=\" a \"\n") << QByteArray("S") << QByteArray("k") << QByteArray(" a ");
+    QTest::newRow("single quotes dropped")
+        << QByteArray("[S]\nk='x'\n") << QByteArray("S") << QByteArray("k") << QByteArray("x");
+    QTest::newRow("unpaired quote kept") << QByteArray("[S]\nk=\"x'\n") << QByteArray("S") << QByteArray("k")
+                                         << QByteArray("\"x'");
+    QTest::newRow("missing key") << QByteArray("[S]\nk=v\n") << QByteArray("S") << QByteArray("j") << QByteArray("DEF");
+    QTest::newRow("missing section") << QByteArray("[S]\nk=v\n") << QByteArray("T") << QByteArray("k")
+                                     << QByteArray("DEF");
+    QTest::newRow("empty value") << QByteArray("[S]\nk=\n") << QByteArray("S") << QByteArray("k") << QByteArray("");
+    QTest::newRow("key without equals") << QByteArray("[S]\nk\n") << QByteArray("S") << QByteArray("k")
+                                        << QByteArray("DEF");
+    QTest::newRow("comment line") << QByteArray("[S]\n ;k=v\n") << QByteArray("S") << QByteArray(";k")
+                                  << QByteArray("DEF");
+    QTest::newRow("key before any section")
+        << QByteArray("k=v\n[S]\n") << QByteArray("S") << QByteArray("k") << QByteArray("DEF");
+    QTest::newRow("first duplicate key") << QByteArray("[S]\nk=1\nK=2\n") << QByteArray("S") << QByteArray("k")
+                                         << QByteArray("1");
+    QTest::newRow("first duplicate section")
+        << QByteArray("[S]\nk=1\n[s]\nj=2\n") << QByteArray("S") << QByteArray("j") << QByteArray("DEF");
+    QTest::newRow("equals in value") << QByteArray("[S]\nk=a=b\n") << QByteArray("S") << QByteArray("k")
+                                     << QByteArray("a=b");
+    QTest::newRow("semicolon in value") << QByteArray("[S]\nk=v ;c\n") << QByteArray("S") << QByteArray("k")
+                                        << QByteArray("v ;c");
+    QTest::newRow("blanks in header, text after it")
+        << QByteArray("[ S ] x\nk=v\n") << QByteArray("S") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("header without bracket")
+        << QByteArray("[S\nk=v\n") << QByteArray("S") << QByteArray("k") << QByteArray("DEF");
+    QTest::newRow("no final newline") << QByteArray("[S]\nk=v") << QByteArray("S") << QByteArray("k")
+                                      << QByteArray("v");
+    QTest::newRow("shift_jis value") << QByteArray("[S]\nk=\x83\x65\x83\x58\x83\x67\n") << QByteArray("S")
+                                     << QByteArray("k") << QByteArray("\x83\x65\x83\x58\x83\x67");
+    // 0x83 0x41 and 0x83 0x61 are two katakana; the second byte is no letter to fold.
+    QTest::newRow("second byte not folded")
+        << QByteArray("[\x83\x41]\nk=v\n") << QByteArray("\x83\x61") << QByteArray("k") << QByteArray("DEF");
+}
+
+void TestIniDocument::readString() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(IniDocument::parse(bytes).ReadString(section, key, "DEF"), expected);
+}
+
+void TestIniDocument::readInteger_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("decimal") << QByteArray("12") << 12;
+    QTest::newRow("leading blanks and sign") << QByteArray(" \t-5") << -5;
+    QTest::newRow("plus sign") << QByteArray("+3") << 3;
+    QTest::newRow("trailing letter") << QByteArray("12a") << 7;
+    QTest::newRow("inner blank") << QByteArray("1 2") << 7;
+    QTest::newRow("empty") << QByteArray("") << 7;
+    QTest::newRow("word") << QByteArray("abc") << 7;
+    QTest::newRow("0x hex") << QByteArray("0x1F") << 31;
+    QTest::newRow("0X hex") << QByteArray("0X1f") << 31;
+    QTest::newRow("dollar hex") << QByteArray("$ff") << 255;
+    QTest::newRow("negative hex") << QByteArray("-$10") << -16;
+    QTest::newRow("bare dollar") << QByteArray("$") << 7;
+    QTest::newRow("bare 0x") << QByteArray("0x") << 7;
+    QTest::newRow("bare sign") << QByteArray("-") << 7;
+    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+    QTest::newRow("one above largest") << QByteArray("2147483648") << 7;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+    QTest::newRow("one below smallest") << QByteArray("-2147483649") << 7;
+    QTest::newRow("hex above largest") << QByteArray("$80000000") << 7;
+    QTest::newRow("many digits") << QByteArray("99999999999999999999") << 7;
+}
+
+void TestIniDocument::readInteger() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    QCOMPARE(parseInteger(value).value_or(7), expected);
+    QCOMPARE(IniDocument::parse("[S]\nk=" + value + '\n').ReadInteger("S", "k", 7), expected);
+}
+
+void TestIniDocument::readBool_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("def");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("one") << QByteArray("[S]\nb=1\n") << false << true;
+    QTest::newRow("two") << QByteArray("[S]\nb=2\n") << false << true;
+    QTest::newRow("zero") << QByteArray("[S]\nb=0\n") << true << false;
+    QTest::newRow("word, default false") << QByteArray("[S]\nb=no\n") << false << false;
+    QTest::newRow("word, default true") << QByteArray("[S]\nb=no\n") << true << true;
+    QTest::newRow("empty") << QByteArray("[S]\nb=\n") << true << true;
+    QTest::newRow("missing") << QByteArray("[S]\n") << true << true;
+}
+
+void TestIniDocument::readBool() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, def);
+    QFETCH(bool, expected);
+    QCOMPARE(IniDocument::parse(bytes).ReadBool("S", "b", def), expected);
+}
+
+void TestIniDocument::sectionExists_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("with a key") << QByteArray("[S]\nk=v\n") << true;
+    QTest::newRow("with an empty value") << QByteArray("[S]\nk=\n") << true;
+    QTest::newRow("with a key without equals") << QByteArray("[S]\nk\n") << true;
+    QTest::newRow("header only") << QByteArray("[S]\n") << false;
+    QTest::newRow("comments and blanks only") << QByteArray("[S]\n;k=v\n\n") << false;
+    QTest::newRow("other letter case") << QByteArray("[s]\nk=v\n") << true;
+    QTest::newRow("missing") << QByteArray("[T]\nk=v\n") << false;
+    QTest::newRow("empty first of duplicates") << QByteArray("[S]\n[S]\nk=v\n") << false;
+}
+
+void TestIniDocument::sectionExists() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QCOMPARE(IniDocument::parse(bytes).SectionExists("S"), exists);
+}
+
+void TestIniDocument::readSectionValuesLeavesOutEmptyValues() {
+    const IniDocument doc =
+        IniDocument::parse("[S]\r\nA=1\r\nB=\r\nC\r\n;D=4\r\n E = 'q' \r\nNotice=a=b\r\nA=2\r\n[T]\r\nF=5\r\n");
+    const QList<QByteArray> expected{"A=1", "E=q", "Notice=a=b", "A=2"};
+    QCOMPARE(doc.ReadSectionValues("s"), expected);
+    QVERIFY(doc.ValueExists("S", "b"));
+    QVERIFY(doc.ValueExists("S", "c"));
+    QVERIFY(!doc.ValueExists("S", "D"));
+    QVERIFY(!doc.ValueExists("S", "F"));
+}
+
+void TestIniDocument::valueIsCutAt2047Bytes_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray ascii = QByteArray(3000, 'a');
+    QTest::newRow("exactly 2047") << ascii.left(2047) << ascii.left(2047);
+    QTest::newRow("2048 ascii") << ascii.left(2048) << ascii.left(2047);
+    QTest::newRow("3000 ascii") << ascii << ascii.left(2047);
+    // Byte 2047 would be the first half of a double-byte character: it goes too.
+    const QByteArray split = QByteArray(2046, 'a') + "\x82\xa0" + "zz";
+    QTest::newRow("double-byte character at the cut") << split << split.left(2046);
+    const QByteArray whole = QByteArray(2045, 'a') + "\x82\xa0" + "zz";
+    QTest::newRow("double-byte character before the cut") << whole << whole.left(2047);
+}
+
+void TestIniDocument::valueIsCutAt2047Bytes() {
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, expected);
+    const IniDocument doc = IniDocument::parse("[S]\nk=" + value + "\nj=" + value + '\n');
+    QCOMPARE(doc.ReadString("S", "k", {}), expected);
+    QCOMPARE(doc.ReadSectionValues("S"), QList<QByteArray>({"k=" + expected, "j=" + expected}));
+}
+
+void TestIniDocument::keyNameListEndsAt16384Bytes() {
+    // Names of 99 bytes take 100 bytes each in the list, which also needs one closing byte:
+    // 163 of them fit (16301 bytes), the 164th would need 16401.
+    QByteArray bytes = "[S]\n";
+    auto name = [](int i) { return QByteArray::number(i).rightJustified(99, 'k'); };
+    for (int i = 1; i <= 170; ++i)
+        bytes += name(i) + "=v" + QByteArray::number(i) + '\n';
+    const IniDocument doc = IniDocument::parse(bytes);
+    QVERIFY(doc.ValueExists("S", name(163)));
+    QVERIFY(!doc.ValueExists("S", name(164)));
+    QCOMPARE(doc.ReadSectionValues("S").size(), 163);
+    QCOMPARE(doc.ReadSectionValues("S").last(), name(163) + "=v163");
+    QCOMPARE(doc.ReadString("S", name(170), {}), QByteArray("v170"));
+}
+
+void TestIniDocument::firstKeyBeyondKeyNameListHidesSection_data() {
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<bool>("exists");
+
+    QTest::newRow("name, terminator and closing byte fill the list") << 16382 << true;
+    QTest::newRow("one byte more") << 16383 << false;
+}
+
+void TestIniDocument::firstKeyBeyondKeyNameListHidesSection() {
+    QFETCH(int, nameLength);
+    QFETCH(bool, exists);
+    const QByteArray name(nameLength, 'n');
+    const IniDocument doc = IniDocument::parse("[S]\n" + name + "=v\n");
+    QCOMPARE(doc.SectionExists("S"), exists);
+    QCOMPARE(doc.ValueExists("S", name), exists);
+    QCOMPARE(doc.ReadString("S", name, {}), QByteArray("v"));
+}
+
+void TestIniDocument::write_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString str = QStringLiteral("string");
+    const QString del = QStringLiteral("delete");
+    QTest::newRow("new file gets crlf") << QByteArray() << str << QByteArray("S") << QByteArray("k") << QByteArray("v")
+                                        << QByteArray("[S]\r\nk=v\r\n");
+    QTest::newRow("replace keeps name spelling and blanks")
+        << QByteArray("[S]\n  Key =  old\n") << str << QByteArray("s") << QByteArray("KEY") << QByteArray("new")
+        << QByteArray("[S]\n  Key =  new\n");
+    QTest::newRow("replace keeps crlf in lf file")
+        << QByteArray("[S]\nk=1\r\nj=2\n") << str << QByteArray("S") << QByteArray("k") << QByteArray("9")
+        << QByteArray("[S]\nk=9\r\nj=2\n");
+    QTest::newRow("new key after last key, before blank and comment")
+        << QByteArray("[S]\na=1\n; note\n\n[T]\nb=2\n") << str << QByteArray("S") << QByteArray("c") << QByteArray("3")
+        << QByteArray("[S]\na=1\nc=3\n; note\n\n[T]\nb=2\n");
+    QTest::newRow("new key in header-only section")
+        << QByteArray("[S]\r\n\r\n") << str << QByteArray("S") << QByteArray("a") << QByteArray("1")
+        << QByteArray("[S]\r\na=1\r\n\r\n");
+    QTest::newRow("new key after header without newline")
+        << QByteArray("[S]") << str << QByteArray("S") << QByteArray("a") << QByteArray("1")
+        << QByteArray("[S]\r\na=1\r\n");
+    QTest::newRow("new key after last line without newline")
+        << QByteArray("[S]\na=1") << str << QByteArray("S") << QByteArray("b") << QByteArray("2")
+        << QByteArray("[S]\na=1\nb=2\n");
+    QTest::newRow("replace last line without newline") << QByteArray("[S]\na=1") << str << QByteArray("S")
+                                                       << QByteArray("a") << QByteArray("2") << QByteArray("[S]\na=2");
+    QTest::newRow("new section after blank line, lf dominant")
+        << QByteArray("[S]\r\na=1\nb=2\n") << str << QByteArray("T") << QByteArray("c") << QByteArray("3")
+        << QByteArray("[S]\r\na=1\nb=2\n\n[T]\nc=3\n");
+    QTest::newRow("new section when file ends with blank line")
+        << QByteArray("[S]\r\na=1\r\n\r\n") << str << QByteArray("T") << QByteArray("b") << QByteArray("2")
+        << QByteArray("[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n");
+    QTest::newRow("new section after comment only file")
+        << QByteArray("; top") << str << QByteArray("S") << QByteArray("k") << QByteArray("v")
+        << QByteArray("; top\r\n\r\n[S]\r\nk=v\r\n");
+    QTest::newRow("key without equals gets value") << QByteArray("[S]\nk\n") << str << QByteArray("S")
+                                                   << QByteArray("k") << QByteArray("v") << QByteArray("[S]\nk=v\n");
+    QTest::newRow("first duplicate written")
+        << QByteArray("[S]\nk=1\nk=2\n[S]\nk=3\n") << str << QByteArray("S") << QByteArray("K") << QByteArray("9")
+        << QByteArray("[S]\nk=9\nk=2\n[S]\nk=3\n");
+    QTest::newRow("key before any section is not the section's")
+        << QByteArray("k=1\n[S]\n") << str << QByteArray("S") << QByteArray("k") << QByteArray("2")
+        << QByteArray("k=1\n[S]\nk=2\n");
+    QTest::newRow("empty value") << QByteArray("[S]\nk=1\n") << str << QByteArray("S") << QByteArray("k")
+                                 << QByteArray() << QByteArray("[S]\nk=\n");
+    QTest::newRow("integer") << QByteArray() << QStringLiteral("integer") << QByteArray("S") << QByteArray("k")
+                             << QByteArray("-5") << QByteArray("[S]\r\nk=-5\r\n");
+    QTest::newRow("bool true") << QByteArray() << QStringLiteral("bool") << QByteArray("S") << QByteArray("k")
+                               << QByteArray("1") << QByteArray("[S]\r\nk=1\r\n");
+    QTest::newRow("bool false") << QByteArray() << QStringLiteral("bool") << QByteArray("S") << QByteArray("k")
+                                << QByteArray("0") << QByteArray("[S]\r\nk=0\r\n");
+    QTest::newRow("delete") << QByteArray("[S]\na=1\nb=2\n") << del << QByteArray("S") << QByteArray("a")
+                            << QByteArray() << QByteArray("[S]\nb=2\n");
+    QTest::newRow("delete ignores case") << QByteArray("[Sec]\r\nKey=1\r\n") << del << QByteArray("sEC")
+                                         << QByteArray("kEY") << QByteArray() << QByteArray("[Sec]\r\n");
+    QTest::newRow("delete first duplicate") << QByteArray("[S]\nk=1\nk=2\n") << del << QByteArray("S")
+                                            << QByteArray("k") << QByteArray() << QByteArray("[S]\nk=2\n");
+    QTest::newRow("delete missing key") << QByteArray("[S]\na=1") << del << QByteArray("S") << QByteArray("b")
+                                        << QByteArray() << QByteArray("[S]\na=1");
+    QTest::newRow("delete in missing section") << QByteArray("[S]\na=1\n") << del << QByteArray("T") << QByteArray("a")
+                                               << QByteArray() << QByteArray("[S]\na=1\n");
+}
+
+void TestIniDocument::write() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, after);
+
+    IniDocument doc = IniDocument::parse(before);
+    if (operation == QLatin1String("string"))
+        doc.WriteString(section, key, value);
+    else if (operation == QLatin1String("integer"))
+        doc.WriteInteger(section, key, value.toInt());
+    else if (operation == QLatin1String("bool"))
+        doc.WriteBool(section, key, value == "1");
+    else
+        doc.DeleteKey(section, key);
+    QCOMPARE(doc.serialize(), after);
+    // The edited document reads as the file it serializes to would.
+    const IniDocument reread = IniDocument::parse(after);
+    QCOMPARE(doc.ReadString(section, key, "DEF"), reread.ReadString(section, key, "DEF"));
+    QCOMPARE(doc.ReadSectionValues(section), reread.ReadSectionValues(section));
+    if (operation != QLatin1String("delete"))
+        QCOMPARE(doc.ReadString(section, key, "DEF"), value);
+}
+
+void TestIniDocument::refusedWrite_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+
+    QTest::newRow("line feed in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\n[T]");
+    QTest::newRow("carriage return in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\rb");
+    QTest::newRow("bracket in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("line feed in section") << QByteArray("a\nb") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("equals in key") << QByteArray("S") << QByteArray("a=b") << QByteArray("v");
+    QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v");
+    QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v");
+    QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v");
+}
+
+void TestIniDocument::refusedWrite() {
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    const QByteArray before = "[S]\r\nk=1\r\n";
+    IniDocument doc = IniDocument::parse(before);
+    try {
+        doc.WriteString(section, key, value);
+        QFAIL("the write was accepted");
+    } catch (const EIniFileError& error) {
+        QVERIFY(error.path().isEmpty());
+        QCOMPARE(error.reason(), qt_error_string(EINVAL));
+    }
+    QCOMPARE(doc.serialize(), before);
+}
+
+void TestIniDocument::roundTrip_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("lone lf") << QByteArray("\n");
+    QTest::newRow("lone crlf") << QByteArray("\r\n");
+    QTest::newRow("lone cr") << QByteArray("\r");
+    QTest::newRow("cr cr lf") << QByteArray("[S]\r\r\nk=v\r\r\n");
+    QTest::newRow("mixed endings, no final newline") << QByteArray("[S]\r\n\r\nk = v\n;c\r\n[");
+    QTest::newRow("nul bytes") << QByteArray("[S]\0\nk=\0v\n", 11);
+    QTest::newRow("trailing blanks") << QByteArray("[S]  \nk=v \t\n  \n");
+}
+
+void TestIniDocument::roundTrip() {
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(IniDocument::parse(bytes).serialize(), bytes);
+}
+
+void TestIniDocument::untouchedLinesStayByteForByte() {
+    QFile beforeFile(QStringLiteral(QRVL_TEST_DATA_DIR "/ini/untouched-before.inf"));
+    QFile afterFile(QStringLiteral(QRVL_TEST_DATA_DIR "/ini/untouched-after.inf"));
+    QVERIFY(beforeFile.open(QIODevice::ReadOnly));
+    QVERIFY(afterFile.open(QIODevice::ReadOnly));
+    IniDocument doc = IniDocument::parse(beforeFile.readAll());
+    doc.WriteString("Soft1", "Version", "2.00");
+    doc.WriteInteger("soft1", "build", 85);
+    doc.WriteString("Soft1", "Notice", "\x90\x56\x94\xc5");
+    doc.DeleteKey("Info", "Software");
+    doc.WriteString("Soft2", "DistinctName", "Tool2");
+    QCOMPARE(doc.serialize(), afterFile.readAll());
+}
+
+QTEST_GUILESS_MAIN(TestIniDocument)
+#include "tst_inidocument.moc"
