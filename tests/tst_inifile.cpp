@@ -66,8 +66,8 @@ private slots:
     void writeCreatesMissingFile();
     void missingFolderIsAnError();
     void replacementKeepsModeAndFollowsSymlink();
-    void readOnlyFileIsRefused_data();
-    void readOnlyFileIsRefused();
+    void protectedFileIsRefused_data();
+    void protectedFileIsRefused();
     void changeByAnotherWriterIsSeen_data();
     void changeByAnotherWriterIsSeen();
     void updateIsAllOrNothing();
@@ -133,15 +133,17 @@ void TestIniFile::replacementKeepsModeAndFollowsSymlink() {
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
-void TestIniFile::readOnlyFileIsRefused_data() {
+void TestIniFile::protectedFileIsRefused_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("asNobody");
 
     QTest::newRow("no write bit, even for root") << 0444 << false;
     QTest::newRow("another user's file") << 0644 << true;
+    // Writable but unreadable: replacing it would keep only the new key.
+    QTest::newRow("another user's write-only file") << 0622 << true;
 }
 
-void TestIniFile::readOnlyFileIsRefused() {
+void TestIniFile::protectedFileIsRefused() {
     QFETCH(int, mode);
     QFETCH(bool, asNobody);
     if (asNobody && ::geteuid() != 0)

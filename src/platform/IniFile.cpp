@@ -91,16 +91,24 @@ Snapshot emptyDocument() {
     return empty;
 }
 
-// The document as the file holds it now; a file that cannot be read reads as empty.
-Snapshot load(const QByteArray& path) {
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+// The document as the file holds it now. A reader takes a file that cannot be read
+// as empty; a writer must not, or it would replace the file with its own edits alone.
+Snapshot load(const QByteArray& path, bool forWrite = false) {
+    auto unreadable = [forWrite](int code) {
+        if (forWrite)
+            fail(code);
         return emptyDocument();
+    };
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return unreadable(errno);
+    if (!S_ISREG(st.st_mode))
+        return unreadable(EINVAL);
     if (Snapshot cached = cache().find(path, Identity::of(st)))
         return cached;
     Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return emptyDocument();
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+        return unreadable(errno);
     QByteArray bytes;
     bytes.reserve(qsizetype(st.st_size));
     char buffer[65536];
@@ -109,7 +117,7 @@ Snapshot load(const QByteArray& path) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return emptyDocument();
+            return unreadable(errno);
         if (n == 0)
             break;
         bytes.append(buffer, n);
@@ -227,7 +235,7 @@ void modify(const QString& path, const std::function<void(IniDocument&)>& edits)
     if (exists)
         requireWritable(target, st);
 
-    const Snapshot before = load(target);
+    const Snapshot before = exists ? load(target, true) : emptyDocument();
     auto after = std::make_shared<IniDocument>(*before);
     edits(*after);
     const QByteArray bytes = after->serialize();

@@ -25,11 +25,20 @@ private:
 // section and key names match without regard to ASCII case.
 //
 // Every operation works on the file as it is at that moment: a parsed copy is kept
-// per file identity (device, inode, size, mtime), so repeated reads of an unchanged
+// per file identity (device, inode, size, mtime, ctime), so repeated reads of an unchanged
 // file cost no re-parse, yet a change by another program is seen at the next call.
 // Every write replaces the file atomically under an advisory lock, keeps its mode,
 // follows a symlink, and refuses a target that is not writable. Lines an operation
 // does not concern stay byte for byte.
+//
+// Writing in detail: the lock is an exclusive flock on the target's folder (which the
+// rename leaves in place), held from reading the file to renaming the new one over it,
+// so concurrent writers of the same file lose nothing. The new content goes to a hidden
+// temporary file in that folder, is synced, gets the old file's mode (and owner where
+// permitted) and is renamed over the target. A file without any write bit counts as
+// read-only even for root. A missing file is created, a missing folder is an error.
+// A write that changes no byte leaves the file as it is. Reads never fail: a missing or
+// unreadable file reads as empty. The INI rules themselves are in IniDocument.h.
 class IniFile {
 public:
     explicit IniFile(QString path);
