@@ -1,0 +1,39 @@
+#include "GuideAccess.h"
+
+#include "GuideUrl.h"
+#include "platform/Dialogs.h"
+#include "platform/ExecutablePath.h"
+#include "platform/ShellOpen.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kGuideName = QStringLiteral("zorp.chm");
+}
+
+QString localGuidePath() {
+    const QDir folder = QFileInfo(executablePath()).absoluteDir();
+    const QString exact = folder.filePath(kGuideName);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    // QDir name filters ignore letter case unless told otherwise.
+    const QStringList others = folder.entryList({kGuideName}, QDir::Files, QDir::Name);
+    return others.isEmpty() ? exact : folder.filePath(others.constFirst());
+}
+
+void openLocalGuide(QWidget* owner) {
+    const QString path = localGuidePath();
+    if (QFileInfo(path).isFile()) {
+        ShellOpen::open(path);
+        return;
+    }
+    Dialogs::message(
+        {owner, QStringLiteral("ZORP が見つかりません"),
+         QStringLiteral("Tindral 2001 対応ソフトデザインガイド をダウンロードして，同じフォルダに置いて下さい"),
+         MessageIcon::Warning, MessageButtons::Ok});
+}
+
+void openOnlineGuide() {
+    ShellOpen::open(QString::fromUtf8(kGuideUrl));
+}
