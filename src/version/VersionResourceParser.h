@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ByteSource.h"
+
+#include <QByteArray>
+#include <optional>
+
+// The ELF section in which this tool carries its own version resource.
+inline constexpr char kOwnVersionSection[] = ".qrvl_version";
+// The only string table block read: language 0x0411, code page 932.
+inline constexpr char kVersionBlock[] = "041103A4";
+// A version resource is addressed by 16-bit lengths, so nothing beyond is read.
+inline constexpr quint64 kMaxVersionResource = 0xFFFF;
+
+// The version resource (the VS_VERSIONINFO bytes) of a PE32 or PE32+ image, found
+// through resource type 16 and the first name and first language below it, or the
+// contents of the section kOwnVersionSection of a little-endian ELF32/ELF64 file.
+// Nothing when there is none or the image is malformed.
+std::optional<QByteArray> findVersionResource(const ByteSource& image);
+
+// Value `name` of string table block kVersionBlock in `resource`, as code page 932
+// bytes up to the first NUL (a character code page 932 lacks becomes '?'). Keys are
+// matched case-insensitively, as the platform's query does. Nothing when the block or
+// the value is missing or the resource is malformed; an empty text when it is empty.
+std::optional<QByteArray> findVersionString(const QByteArray& resource, const QByteArray& name);

@@ -1,0 +1,3 @@
+int mainCRTStartup(void) {
+    return 0;
+}

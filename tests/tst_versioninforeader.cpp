@@ -1,0 +1,283 @@
+#include "version/ImageWriter.h"
+#include "version/SplitFileVersion.h"
+#include "version/TVersionInfoReader.h"
+#include "version/VersionInfoWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kArchitectures[] = {"x86_64", "i686"};
+
+// Shift_JIS of "日本語の製品", then '?' for U+0100, which code page 932 lacks.
+const QByteArray kJapaneseProductName("\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x90\xBB\x95\x69?");
+
+QString fixture(const QString& name) {
+    return QStringLiteral(QRVL_VERSION_FIXTURE_DIR "/") + name;
+}
+
+QString fixtureName(const char* base, const char* arch, const char* extension = "exe") {
+    return QString::fromLatin1(base) + u'-' + QString::fromLatin1(arch) + u'.' + QString::fromLatin1(extension);
+}
+
+QByteArray craftedResource() {
+    VersionInfoContent content;
+    content.fileVersion = {5, 6, 7, 8};
+    content.productVersion = content.fileVersion;
+    content.translations = {{0x0411, 0x03A4}};
+    content.block = QStringLiteral("041103A4");
+    content.strings = {{QStringLiteral("ProductName"), QStringLiteral("Crafted")},
+                       {QStringLiteral("FileVersion"), QStringLiteral("5.6.7.8")}};
+    return writeVersionInfo(content);
+}
+
+QByteArray patched32(QByteArray bytes, qsizetype at, quint32 value) {
+    qToLittleEndian(value, bytes.data() + at);
+    return bytes;
+}
+
+QByteArray patched16(QByteArray bytes, qsizetype at, quint16 value) {
+    qToLittleEndian(value, bytes.data() + at);
+    return bytes;
+}
+
+} // namespace
+
+class tst_VersionInfoReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void ownExecutable();
+    void fixtureValue_data();
+    void fixtureValue();
+    void fixtureMissingValue_data();
+    void fixtureMissingValue();
+    void fixtureWithoutResource_data();
+    void fixtureWithoutResource();
+    void fixtureSplit_data();
+    void fixtureSplit();
+    void notAnImage_data();
+    void notAnImage();
+    void craftedImage_data();
+    void craftedImage();
+    void malformedImage_data();
+    void malformedImage();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes);
+
+    QTemporaryDir m_dir;
+};
+
+void tst_VersionInfoReader::init() {
+    const bool needsFixtures = QByteArrayView(QTest::currentTestFunction()).startsWith("fixture");
+    if (needsFixtures && QByteArrayView(QRVL_VERSION_FIXTURE_DIR).isEmpty())
+        QSKIP("the MinGW resource compiler was not found when the build was configured");
+}
+
+QString tst_VersionInfoReader::write(const QString& name, const QByteArray& bytes) {
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a test file");
+    return path;
+}
+
+void tst_VersionInfoReader::ownExecutable() {
+    const TVersionInfoReader reader(QStringLiteral(QRVL_OWN_EXECUTABLE));
+    QCOMPARE(reader.Value("ProductName"), QByteArray("Quorvel for Windows 9x/NT"));
+    const QByteArray fileVersion = reader.Value("FileVersion");
+    QCOMPARE(fileVersion, QByteArray("1.2.0.84"));
+    const SplitVersion split = SplitFileVersion(fileVersion);
+    QCOMPARE(split.displayVersion, QByteArray("1.20"));
+    QCOMPARE(split.build, QByteArray("84"));
+    QCOMPARE(reader.Value("FileDescription"), QByteArray());
+    QCOMPARE(reader.OptionalValue("FileDescription"), QByteArray());
+    QVERIFY(reader.Value("LegalCopyright").startsWith("Copyright"));
+}
+
+void tst_VersionInfoReader::fixtureValue_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("expected");
+
+    for (const char* arch : kArchitectures) {
+        const auto row = [arch](const char* base, const char* extension, const char* name, const QByteArray& value) {
+            QTest::addRow("%s %s.%s %s", arch, base, extension, name)
+                << fixtureName(base, arch, extension) << QByteArray(name) << value;
+        };
+        row("japanese", "exe", "ProductName", kJapaneseProductName);
+        row("japanese", "exe", "FileVersion", "1.2.0.84");
+        row("japanese", "exe", "LegalCopyright", "Copyright (C) Fixture Maker");
+        row("japanese", "exe", "FileDescription", "");
+        row("japanese", "exe", "productname", kJapaneseProductName);
+        row("japanese", "dll", "ProductName", kJapaneseProductName);
+        row("lowercase_block", "exe", "ProductName", "Lower Case Block");
+        row("version_trailing_blank", "exe", "FileVersion", "1.2.0.84 ");
+    }
+}
+
+void tst_VersionInfoReader::fixtureValue() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, expected);
+
+    const TVersionInfoReader reader(fixture(file));
+    QCOMPARE(reader.Value(name), expected);
+    QCOMPARE(reader.OptionalValue(name), expected);
+}
+
+void tst_VersionInfoReader::fixtureMissingValue_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("name");
+
+    for (const char* arch : kArchitectures) {
+        QTest::addRow("%s other block only", arch) << fixtureName("english_only", arch) << QByteArray("ProductName");
+        QTest::addRow("%s no such value", arch) << fixtureName("japanese", arch) << QByteArray("Comments");
+        QTest::addRow("%s block name is no value", arch) << fixtureName("japanese", arch) << QByteArray("041103A4");
+    }
+}
+
+void tst_VersionInfoReader::fixtureMissingValue() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, name);
+
+    const TVersionInfoReader reader(fixture(file));
+    QVERIFY_THROWS_EXCEPTION(EVersionInfoError, reader.Value(name));
+    QCOMPARE(reader.OptionalValue(name), QByteArray());
+}
+
+void tst_VersionInfoReader::fixtureWithoutResource_data() {
+    QTest::addColumn<QString>("file");
+
+    for (const char* arch : kArchitectures)
+        QTest::addRow("%s resources without a version", arch) << fixtureName("no_version", arch);
+}
+
+void tst_VersionInfoReader::fixtureWithoutResource() {
+    QFETCH(QString, file);
+
+    QVERIFY(QFile::exists(fixture(file)));
+    QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{fixture(file)});
+}
+
+void tst_VersionInfoReader::fixtureSplit_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("build");
+
+    for (const char* arch : kArchitectures) {
+        QTest::addRow("%s 1.10.0.5", arch)
+            << fixtureName("version_1_10_0_5", arch) << QByteArray("1.100") << QByteArray("5");
+        QTest::addRow("%s commas", arch) << fixtureName("version_commas", arch) << QByteArray(".")
+                                         << QByteArray("1, 2, 0, 84");
+        QTest::addRow("%s trailing blank", arch)
+            << fixtureName("version_trailing_blank", arch) << QByteArray("1.20") << QByteArray("84 ");
+    }
+}
+
+void tst_VersionInfoReader::fixtureSplit() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, build);
+
+    const SplitVersion split = SplitFileVersion(TVersionInfoReader(fixture(file)).Value("FileVersion"));
+    QCOMPARE(split.displayVersion, display);
+    QCOMPARE(split.build, build);
+}
+
+void tst_VersionInfoReader::notAnImage_data() {
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.exe"));
+    QTest::newRow("directory") << m_dir.path();
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        qFatal("cannot make a FIFO");
+    QTest::newRow("FIFO without a writer") << fifo;
+    QTest::newRow("empty file") << write(QStringLiteral("empty"), {});
+    QTest::newRow("text file") << write(QStringLiteral("text"),
+                                        "just some text, long enough to hold a header offset at 0x3C........");
+    QTest::newRow("MZ only") << write(QStringLiteral("mz"), "MZ");
+}
+
+void tst_VersionInfoReader::notAnImage() {
+    QFETCH(QString, path);
+
+    QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{path});
+}
+
+void tst_VersionInfoReader::craftedImage_data() {
+    QTest::addColumn<QByteArray>("image");
+
+    const QByteArray resource = craftedResource();
+    QTest::newRow("PE32") << writePeImage(PeKind::Pe32, resource).bytes;
+    QTest::newRow("PE32+") << writePeImage(PeKind::Pe32Plus, resource).bytes;
+    QTest::newRow("ELF32") << writeElfImage(ElfClass::Elf32, resource);
+    QTest::newRow("ELF64") << writeElfImage(ElfClass::Elf64, resource);
+}
+
+void tst_VersionInfoReader::craftedImage() {
+    QFETCH(QByteArray, image);
+
+    const TVersionInfoReader reader(write(QStringLiteral("crafted"), image));
+    QCOMPARE(reader.Value("ProductName"), QByteArray("Crafted"));
+    QCOMPARE(reader.Value("FileVersion"), QByteArray("5.6.7.8"));
+}
+
+// Each row damages one field of an image that craftedImage reads well.
+void tst_VersionInfoReader::malformedImage_data() {
+    QTest::addColumn<QByteArray>("image");
+
+    const QByteArray resource = craftedResource();
+    const PeImage pe = writePeImage(PeKind::Pe32Plus, resource);
+    const QByteArray& b = pe.bytes;
+    const qsizetype nameDirectory = pe.resourceDirectory + 0x18;
+    const qsizetype languageDirectory = pe.resourceDirectory + 0x30;
+
+    QTest::newRow("truncated in the DOS header") << b.left(0x3E);
+    QTest::newRow("truncated in the PE header") << b.left(pe.peHeader + 10);
+    QTest::newRow("truncated in the section table") << b.left(pe.sectionTable + 60);
+    QTest::newRow("truncated in the resource directory") << b.left(pe.resourceDirectory + 20);
+    QTest::newRow("truncated in the version data") << b.left(pe.versionData + resource.size() / 2);
+    QTest::newRow("header offset past the end") << patched32(b, 0x3C, 0xFFFFFFF0);
+    QTest::newRow("unknown optional header") << patched16(b, pe.peHeader + 24, 0x999);
+    QTest::newRow("huge section count") << patched16(b, pe.peHeader + 6, 0xFFFF);
+    QTest::newRow("huge section offset") << patched32(b, pe.sectionTable + 40 + 20, 0xFFFFFFF0);
+    QTest::newRow("huge resource entry count") << patched16(b, pe.resourceDirectory + 14, 0xFFFF);
+    QTest::newRow("no version type") << patched32(b, pe.resourceDirectory + 16, 3);
+    QTest::newRow("loop to the root") << patched32(b, nameDirectory + 20, 0x80000000);
+    QTest::newRow("loop to itself") << patched32(b, nameDirectory + 20, 0x80000018);
+    QTest::newRow("language level is a directory") << patched32(b, languageDirectory + 20, 0x80000000);
+    QTest::newRow("directory past the section") << patched32(b, pe.resourceDirectory + 20, 0x8FFFFFF0);
+    QTest::newRow("huge version size") << patched32(b, pe.dataEntry + 4, 0xFFFFFFFF);
+    QTest::newRow("version size zero") << patched32(b, pe.dataEntry + 4, 0);
+    QTest::newRow("version address outside sections") << patched32(b, pe.dataEntry, 0xFFFFFF00);
+    QTest::newRow("version root length zero") << patched16(b, pe.versionData, 0);
+    QTest::newRow("version root longer than the data") << patched16(b, pe.versionData, 0xFFFF);
+    QTest::newRow("version value length huge") << patched16(b, pe.versionData + 2, 0xFFFF);
+    QTest::newRow("ELF section table past the end")
+        << patched32(writeElfImage(ElfClass::Elf32, resource), 0x20, 0xFFFFFFF0);
+    QTest::newRow("ELF64 names index out of range") << patched16(writeElfImage(ElfClass::Elf64, resource), 0x3E, 9);
+    QTest::newRow("ELF big-endian") << writeElfImage(ElfClass::Elf64, resource).replace(5, 1, "\x02");
+}
+
+void tst_VersionInfoReader::malformedImage() {
+    QFETCH(QByteArray, image);
+
+    const QString path = write(QStringLiteral("malformed"), image);
+    try {
+        const TVersionInfoReader reader(path);
+        QVERIFY_THROWS_EXCEPTION(EVersionInfoError, reader.Value("ProductName"));
+    } catch (const EVersionInfoError&) {
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_VersionInfoReader)
+#include "tst_versioninforeader.moc"
