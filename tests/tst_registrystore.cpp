@@ -1,0 +1,290 @@
+#include "platform/RegistryStore.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+const QByteArray kHeader = QByteArrayLiteral("Windows Registry Editor Version 5.00\n\n");
+const QString kVanecall = QStringLiteral("\\Software\\Vanecall");
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+} // namespace
+
+class tst_RegistryStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void hiveFileFollowsXdgConfigHome_data();
+    void hiveFileFollowsXdgConfigHome();
+    void missingFileIsEmptyHive();
+    void stringRoundTrip_data();
+    void stringRoundTrip();
+    void numberRoundTrip_data();
+    void numberRoundTrip();
+    void newKeyInEmptyHive();
+    void untouchedLinesKept();
+    void crlfFileStaysCrlf();
+    void wrongTypeIsError_data();
+    void wrongTypeIsError();
+    void caseInsensitiveNames();
+    void keyExistsThroughSubkey();
+    void deleteValue();
+    void lineBreakInTextRefused();
+    void replacedAtomically();
+    void symlinkFollowed();
+    void unwritableFolderIsError();
+
+private:
+    QString hive() const { return m_dir->filePath(QStringLiteral("winreg/HKEY_CURRENT_USER.reg")); }
+    void seed(const QByteArray& bytes) {
+        QDir(m_dir->path()).mkpath(QStringLiteral("winreg"));
+        writeBytes(hive(), bytes);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_RegistryStore::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_RegistryStore::hiveFileFollowsXdgConfigHome_data() {
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("set") << QByteArrayLiteral("/tmp/cfg") << QStringLiteral("/tmp/cfg/winreg/HKEY_CURRENT_USER.reg");
+    QTest::newRow("empty") << QByteArray()
+                           << QDir::homePath() + QStringLiteral("/.config/winreg/HKEY_CURRENT_USER.reg");
+}
+
+void tst_RegistryStore::hiveFileFollowsXdgConfigHome() {
+    QFETCH(QByteArray, xdg);
+    QFETCH(QString, expected);
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", xdg);
+    const QString file = RegistryStore::currentUserFile();
+    qputenv("XDG_CONFIG_HOME", saved);
+    QCOMPARE(file, expected);
+}
+
+void tst_RegistryStore::missingFileIsEmptyHive() {
+    RegistryStore store(hive());
+    QVERIFY(!store.KeyExists(kVanecall));
+    QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(kVanecall, false));
+    QVERIFY(!QFile::exists(hive()));
+}
+
+void tst_RegistryStore::stringRoundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QStringLiteral("Quorvel") << QByteArrayLiteral("\"V\"=\"Quorvel\"");
+    QTest::newRow("backslash") << QStringLiteral("C:\\bin\\") << QByteArrayLiteral("\"V\"=\"C:\\\\bin\\\\\"");
+    QTest::newRow("quote") << QStringLiteral("say \"hi\"") << QByteArrayLiteral("\"V\"=\"say \\\"hi\\\"\"");
+    QTest::newRow("japanese") << QStringLiteral("表示ソフト") << QStringLiteral("\"V\"=\"表示ソフト\"").toUtf8();
+    QTest::newRow("empty") << QString() << QByteArrayLiteral("\"V\"=\"\"");
+}
+
+void tst_RegistryStore::stringRoundTrip() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\n");
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    store.WriteString(QStringLiteral("V"), text);
+    QCOMPARE(readBytes(hive()), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n" + line + "\n\n");
+    RegistryStore reader(hive());
+    reader.OpenKey(kVanecall, false);
+    QCOMPARE(reader.ReadString(QStringLiteral("V")), text);
+}
+
+void tst_RegistryStore::numberRoundTrip_data() {
+    QTest::addColumn<qint32>("number");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("84") << 84 << QByteArrayLiteral("\"N\"=dword:00000054");
+    QTest::newRow("zero") << 0 << QByteArrayLiteral("\"N\"=dword:00000000");
+    QTest::newRow("negative") << -1 << QByteArrayLiteral("\"N\"=dword:ffffffff");
+    QTest::newRow("largest") << 2147483647 << QByteArrayLiteral("\"N\"=dword:7fffffff");
+}
+
+void tst_RegistryStore::numberRoundTrip() {
+    QFETCH(qint32, number);
+    QFETCH(QByteArray, line);
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"N\"=\"old\"\n\n");
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    store.WriteInteger(QStringLiteral("N"), number);
+    QCOMPARE(readBytes(hive()), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n" + line + "\n\n");
+    QCOMPARE(store.ReadInteger(QStringLiteral("N")), number);
+}
+
+void tst_RegistryStore::newKeyInEmptyHive() {
+    RegistryStore store(hive());
+    store.OpenKey(QStringLiteral("\\Software\\Vanecall\\a@b"), true);
+    store.WriteString(QStringLiteral("Author"), QStringLiteral("Q"));
+    store.OpenKey(QStringLiteral("\\Software\\Vanecall\\a@b\\QRVL"), true);
+    store.WriteInteger(QStringLiteral("Build"), 84);
+    QCOMPARE(readBytes(hive()), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall\\a@b]\n"
+                                          "\"Author\"=\"Q\"\n\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Vanecall\\a@b\\QRVL]\n"
+                                          "\"Build\"=dword:00000054\n\n");
+}
+
+void tst_RegistryStore::untouchedLinesKept() {
+    const QByteArray before = kHeader + "; kept comment\n"
+                                        "[HKEY_LOCAL_MACHINE\\Software\\Vanecall]\n"
+                                        "\"Author\"=\"other hive\"\n\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Vanecall]\n"
+                                        "@=\"default\"\n"
+                                        "\"Blob\"=hex:01,02,\\\n"
+                                        "  03,04\n"
+                                        "\"Author\"=\"old\"\n"
+                                        "\"Path\"=hex(2):43,00,3a,00,\\\n"
+                                        "  00,00\n\n"
+                                        "[-HKEY_CURRENT_USER\\Software\\Gone]\n\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Vanecall\\sub]\n"
+                                        "\"Author\"=\"sub\"\n";
+    seed(before);
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    store.WriteString(QStringLiteral("Author"), QStringLiteral("new"));
+    store.WriteInteger(QStringLiteral("Path"), 1);
+    store.WriteString(QStringLiteral("Added"), QStringLiteral("x"));
+    const QByteArray after = kHeader + "; kept comment\n"
+                                       "[HKEY_LOCAL_MACHINE\\Software\\Vanecall]\n"
+                                       "\"Author\"=\"other hive\"\n\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Vanecall]\n"
+                                       "@=\"default\"\n"
+                                       "\"Blob\"=hex:01,02,\\\n"
+                                       "  03,04\n"
+                                       "\"Author\"=\"new\"\n"
+                                       "\"Path\"=dword:00000001\n"
+                                       "\"Added\"=\"x\"\n\n"
+                                       "[-HKEY_CURRENT_USER\\Software\\Gone]\n\n"
+                                       "[HKEY_CURRENT_USER\\Software\\Vanecall\\sub]\n"
+                                       "\"Author\"=\"sub\"\n";
+    QCOMPARE(readBytes(hive()), after);
+}
+
+void tst_RegistryStore::crlfFileStaysCrlf() {
+    seed("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vanecall]\r\n\r\n");
+    RegistryStore store(hive());
+    store.OpenKey(QStringLiteral("\\Software\\Vanecall\\k"), true);
+    store.WriteString(QStringLiteral("A"), QStringLiteral("b"));
+    QCOMPARE(readBytes(hive()), QByteArrayLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                                  "[HKEY_CURRENT_USER\\Software\\Vanecall]\r\n\r\n"
+                                                  "[HKEY_CURRENT_USER\\Software\\Vanecall\\k]\r\n"
+                                                  "\"A\"=\"b\"\r\n\r\n"));
+}
+
+void tst_RegistryStore::wrongTypeIsError_data() {
+    QTest::addColumn<QByteArray>("valueLine");
+    QTest::addColumn<bool>("readAsNumber");
+    QTest::newRow("string as number") << QByteArrayLiteral("\"V\"=\"84\"") << true;
+    QTest::newRow("binary as number") << QByteArrayLiteral("\"V\"=hex:54,00,00,00") << true;
+    QTest::newRow("qword as number") << QByteArrayLiteral("\"V\"=hex(b):54,00,00,00,00,00,00,00") << true;
+    QTest::newRow("overlong dword") << QByteArrayLiteral("\"V\"=dword:000000054") << true;
+    QTest::newRow("number as string") << QByteArrayLiteral("\"V\"=dword:00000054") << false;
+    QTest::newRow("missing as number") << QByteArrayLiteral("\"W\"=dword:00000054") << true;
+    QTest::newRow("missing as string") << QByteArrayLiteral("\"W\"=\"x\"") << false;
+}
+
+void tst_RegistryStore::wrongTypeIsError() {
+    QFETCH(QByteArray, valueLine);
+    QFETCH(bool, readAsNumber);
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n" + valueLine + "\n");
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    if (readAsNumber)
+        QVERIFY_THROWS_EXCEPTION(ERegistryError, store.ReadInteger(QStringLiteral("V")));
+    else
+        QVERIFY_THROWS_EXCEPTION(ERegistryError, store.ReadString(QStringLiteral("V")));
+}
+
+void tst_RegistryStore::caseInsensitiveNames() {
+    const QByteArray section = "[hkey_current_user\\SOFTWARE\\vanecall]\n\"LatestBuild\"=dword:0000000a\n";
+    seed(kHeader + section);
+    RegistryStore store(hive());
+    QVERIFY(store.KeyExists(QStringLiteral("\\software\\VANECALL")));
+    store.OpenKey(QStringLiteral("\\Software\\Vanecall"), true);
+    QVERIFY(store.ValueExists(QStringLiteral("latestbuild")));
+    QCOMPARE(store.ReadInteger(QStringLiteral("LATESTBUILD")), 10);
+    store.WriteInteger(QStringLiteral("latestBUILD"), 11);
+    QCOMPARE(readBytes(hive()), kHeader + "[hkey_current_user\\SOFTWARE\\vanecall]\n\"LatestBuild\"=dword:0000000b\n");
+}
+
+void tst_RegistryStore::keyExistsThroughSubkey() {
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall\\a@b]\n\n");
+    RegistryStore store(hive());
+    QVERIFY(store.KeyExists(kVanecall));
+    QVERIFY(!store.KeyExists(QStringLiteral("\\Software\\Vane")));
+    QVERIFY(!store.KeyExists(QStringLiteral("\\Software\\Vanecall\\a@")));
+}
+
+void tst_RegistryStore::deleteValue() {
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"Keep\"=\"k\"\n\"Bin\"=hex:01,\\\n  02\n"
+                   "\"IconIndex\"=dword:00000003\n\n");
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    QVERIFY(store.DeleteValue(QStringLiteral("iconindex")));
+    QVERIFY(store.DeleteValue(QStringLiteral("Bin")));
+    QVERIFY(!store.DeleteValue(QStringLiteral("IconIndex")));
+    QVERIFY(!store.ValueExists(QStringLiteral("IconIndex")));
+    QCOMPARE(readBytes(hive()), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"Keep\"=\"k\"\n\n");
+}
+
+void tst_RegistryStore::lineBreakInTextRefused() {
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n");
+    const QByteArray before = readBytes(hive());
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    QVERIFY_THROWS_EXCEPTION(ERegistryError, store.WriteString(QStringLiteral("V"), QStringLiteral("a\nb")));
+    QVERIFY_THROWS_EXCEPTION(ERegistryError, store.WriteInteger(QStringLiteral("V\r"), 1));
+    QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(QStringLiteral("\\Software\\a\nb"), true));
+    QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(QStringLiteral("\\Software\\Vanecall\\"), true));
+    QCOMPARE(readBytes(hive()), before);
+}
+
+void tst_RegistryStore::replacedAtomically() {
+    seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n");
+    QVERIFY(::chmod(QFile::encodeName(hive()).constData(), 0640) == 0);
+    const ino_t inodeBefore = statOf(hive()).st_ino;
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    store.WriteString(QStringLiteral("V"), QStringLiteral("x"));
+    const struct stat after = statOf(hive());
+    QVERIFY(after.st_ino != inodeBefore);
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    const QStringList left = QDir(QFileInfo(hive()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList({QStringLiteral("HKEY_CURRENT_USER.reg"), QStringLiteral("HKEY_CURRENT_USER.reg.lock")}));
+}
+
+void tst_RegistryStore::symlinkFollowed() {
+    const QString real = m_dir->filePath(QStringLiteral("real.reg"));
+    writeBytes(real, kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n");
+    QDir(m_dir->path()).mkpath(QStringLiteral("winreg"));
+    QVERIFY(QFile::link(real, hive()));
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    store.WriteString(QStringLiteral("V"), QStringLiteral("x"));
+    QVERIFY(QFileInfo(hive()).isSymLink());
+    QCOMPARE(readBytes(real), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"V\"=\"x\"\n");
+}
+
+void tst_RegistryStore::unwritableFolderIsError() {
+    // A file where the folder should be cannot be worked around, not even by root.
+    writeBytes(m_dir->filePath(QStringLiteral("winreg")), "not a folder");
+    RegistryStore store(hive());
+    QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(kVanecall, true));
+}
+
+QTEST_GUILESS_MAIN(tst_RegistryStore)
+#include "tst_registrystore.moc"
