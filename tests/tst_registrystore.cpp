@@ -264,7 +264,8 @@ void tst_RegistryStore::replacedAtomically() {
     QVERIFY(after.st_ino != inodeBefore);
     QCOMPARE(after.st_mode & 07777, mode_t(0640));
     const QStringList left = QDir(QFileInfo(hive()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
-    QCOMPARE(left, QStringList({QStringLiteral("HKEY_CURRENT_USER.reg"), QStringLiteral("HKEY_CURRENT_USER.reg.lock")}));
+    QCOMPARE(left,
+             QStringList({QStringLiteral("HKEY_CURRENT_USER.reg"), QStringLiteral("HKEY_CURRENT_USER.reg.lock")}));
 }
 
 void tst_RegistryStore::symlinkFollowed() {

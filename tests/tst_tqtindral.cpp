@@ -59,8 +59,8 @@ private slots:
 private:
     QString hive() const { return m_dir->filePath(QStringLiteral("winreg/HKEY_CURRENT_USER.reg")); }
     void seed(const QByteArray& sections) {
-        writeBytes(hive(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Vanecall]\n\n" +
-                               sections);
+        writeBytes(hive(),
+                   "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Vanecall]\n\n" + sections);
     }
     void useFileVersion(const QString& fileVersion) {
         writeVersionedExecutable(executablePath(), {{QStringLiteral("FileVersion"), fileVersion}});

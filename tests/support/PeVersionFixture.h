@@ -15,7 +15,8 @@ inline void writeVersionedExecutable(const QString& path, const QList<std::pair<
     VersionInfoContent content;
     content.fileVersion = {1, 2, 0, 84};
     content.productVersion = content.fileVersion;
-    content.translations = {{quint16(block.left(4).toUShort(nullptr, 16)), quint16(block.mid(4).toUShort(nullptr, 16))}};
+    content.translations = {
+        {quint16(block.left(4).toUShort(nullptr, 16)), quint16(block.mid(4).toUShort(nullptr, 16))}};
     content.block = block;
     content.strings = strings;
     writeBytes(path, writePeImage(PeKind::Pe32, writeVersionInfo(content)).bytes);
