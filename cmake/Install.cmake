@@ -1,0 +1,13 @@
+# `cmake --install <build> --prefix ~/.local` (or /usr/local): the program, its desktop
+# entry and its icon in the sizes the icon theme looks for.
+include(GNUInstallDirs)
+
+install(TARGETS qrvl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/qrvl.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+set(qrvl_icon_dir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+foreach(size 16 32 48)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/qrvl-${size}.png
+        DESTINATION ${qrvl_icon_dir}/${size}x${size}/apps RENAME qrvl.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/qrvl.svg DESTINATION ${qrvl_icon_dir}/scalable/apps)
