@@ -1,6 +1,7 @@
 #include "ByteSource.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,27 +27,23 @@ bool ByteSource::readInto(quint64 offset, char* out, quint64 length) const {
     return length == 0 || readChecked(offset, out, qsizetype(length));
 }
 
-std::optional<quint16> ByteSource::u16(quint64 offset) const {
-    uchar b[2];
-    if (!readInto(offset, reinterpret_cast<char*>(b), sizeof b))
+template <typename T> std::optional<T> ByteSource::number(quint64 offset) const {
+    uchar bytes[sizeof(T)];
+    if (!readInto(offset, reinterpret_cast<char*>(bytes), sizeof bytes))
         return std::nullopt;
-    return quint16(b[0] | b[1] << 8);
+    return qFromLittleEndian<T>(bytes);
+}
+
+std::optional<quint16> ByteSource::u16(quint64 offset) const {
+    return number<quint16>(offset);
 }
 
 std::optional<quint32> ByteSource::u32(quint64 offset) const {
-    const auto low = u16(offset);
-    const auto high = u16(offset + 2);
-    if (!low || !high)
-        return std::nullopt;
-    return quint32(*low) | quint32(*high) << 16;
+    return number<quint32>(offset);
 }
 
 std::optional<quint64> ByteSource::u64(quint64 offset) const {
-    const auto low = u32(offset);
-    const auto high = u32(offset + 4);
-    if (!low || !high)
-        return std::nullopt;
-    return quint64(*low) | quint64(*high) << 32;
+    return number<quint64>(offset);
 }
 
 BufferByteSource::BufferByteSource(QByteArray bytes) : ByteSource(quint64(bytes.size())), m_bytes(std::move(bytes)) {}

@@ -31,6 +31,7 @@ private:
     virtual bool readChecked(quint64 offset, char* out, qsizetype length) const = 0;
     bool contains(quint64 offset, quint64 length) const;
     bool readInto(quint64 offset, char* out, quint64 length) const;
+    template <typename T> std::optional<T> number(quint64 offset) const;
 
     quint64 m_size;
 };

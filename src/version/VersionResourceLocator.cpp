@@ -116,7 +116,7 @@ private:
     // File offset of the data entry at type 16, first name, first language.
     std::optional<quint64> findVersionDataEntry() const {
         // Offsets come from the file, so a directory may point back at one already
-        // passed; meeting one twice is a loop and ends the search.
+        // passed; such a loop could lead the walk to a resource of another type.
         QList<quint32> visited;
         quint32 directory = 0;
         for (int level = 0; level < 3; ++level) {

@@ -1,0 +1,25 @@
+#include "version/VersionResourceParser.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const char* const kNames[] = {"ProductName", "FileVersion", "FileDescription", "LegalCopyright"};
+
+void queryAll(const QByteArray& resource) {
+    for (const char* name : kNames)
+        findVersionString(resource, QByteArray(name));
+}
+
+} // namespace
+
+// The input is taken as a whole file image; it is also fed to the string-table walk
+// directly, so that walk is explored without a valid image around it.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const auto resource = findVersionResource(BufferByteSource(bytes)))
+        queryAll(*resource);
+    queryAll(bytes);
+    return 0;
+}
