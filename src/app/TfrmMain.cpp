@@ -238,8 +238,10 @@ void TfrmMain::edtUpfileChange() {
         loadText(m_ui->edtURL, file.ReadString("Info", "URL", {}));
         const QByteArray notice = file.ReadString("Info", "Notice", {});
         m_ui->memNotice->setPlainText(Cp932::toUnicode(notice));
+        QStringList rows;
         for (const QByteArray& row : softEntryRows(file))
-            m_ui->lstContent->addItem(Cp932::toUnicode(row));
+            rows << Cp932::toUnicode(row);
+        m_ui->lstContent->addItems(rows);
         if (file.ValueExists("Info", "Software"))
             file.DeleteKey("Info", "Software");
         const QByteArray decoded = DecodeLineBreaks(notice);

@@ -277,6 +277,8 @@ QList<QByteArray> IniFile::ReadSectionValues(const QByteArray& section) const {
     return load(QFile::encodeName(m_path))->ReadSectionValues(section);
 }
 
+std::shared_ptr<const IniDocument> IniFile::snapshot() const { return load(QFile::encodeName(m_path)); }
+
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     Update([&](IniDocument& doc) { doc.WriteString(section, key, value); });
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 class IniDocument;
@@ -55,6 +56,9 @@ public:
     bool ValueExists(const QByteArray& section, const QByteArray& key) const;
     // "key=value" per key in file order; keys with an empty value are left out.
     QList<QByteArray> ReadSectionValues(const QByteArray& section) const;
+
+    // The whole file as it is now, parsed, for a caller that reads many values at once.
+    std::shared_ptr<const IniDocument> snapshot() const;
 
     // Each throws EIniFileError when the file cannot be written.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);

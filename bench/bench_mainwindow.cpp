@@ -1,0 +1,72 @@
+#include "BenchFiles.h"
+#include "app/TfrmMain.h"
+#include "platform/ExecutablePath.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A main window whose settings and per-user store live in a temporary folder.
+struct BenchWindow {
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmMain> form;
+
+    BenchWindow() {
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        setExecutablePathForTesting(dir.filePath(QStringLiteral("qrvl")));
+        form = std::make_unique<TfrmMain>();
+    }
+    ~BenchWindow() {
+        form.reset();
+        setExecutablePathForTesting(QString());
+    }
+    template <class T> T* widget(const char* name) { return form->findChild<T*>(QString::fromLatin1(name)); }
+};
+
+void BM_OpenFile(benchmark::State& state) {
+    BenchWindow window;
+    const QString file = writeUpdateInfoFile(window.dir.path(), static_cast<int>(state.range(0)));
+    window.widget<QLineEdit>("edtUpfile")->setText(file);
+    for (auto _ : state)
+        window.form->edtUpfileChange();
+    if (window.widget<QListWidget>("lstContent")->count() != state.range(0) + 1)
+        state.SkipWithError("the item list does not show every entry");
+}
+BENCHMARK(BM_OpenFile)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Saves the middle entry with three notice rows, then the tool reopens the file.
+void BM_SaveSoftEntry(benchmark::State& state) {
+    BenchWindow window;
+    const int entries = static_cast<int>(state.range(0));
+    const QString file = writeUpdateInfoFile(window.dir.path(), entries);
+    window.widget<QLineEdit>("edtUpfile")->setText(file);
+    auto* list = window.widget<QListWidget>("lstContent");
+    int build = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->setCurrentRow(entries / 2 + 1);
+        window.form->lstContentClick();
+        window.widget<QTreeWidget>("lsvNotice")->clear();
+        for (const char* message : {"first", "second", "third"}) {
+            window.widget<QLineEdit>("edtBuild")->setText(QString::number(++build));
+            window.widget<QLineEdit>("edtMes")->setText(QString::fromLatin1(message));
+            window.form->btnAddClick();
+        }
+        window.widget<QLineEdit>("edtSoftBuild")->setText(QString::number(build));
+        state.ResumeTiming();
+        window.form->btnSetSoftClick();
+    }
+    if (window.form->isModified())
+        state.SkipWithError("the save did not go through");
+}
+BENCHMARK(BM_SaveSoftEntry)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

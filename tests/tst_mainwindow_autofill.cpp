@@ -1,0 +1,123 @@
+#include "platform/IniFile.h"
+#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+// Filling a soft entry from an executable's version resource, and the executable
+// remembered per list position.
+class TestMainWindowAutoFill : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fillsNamesVersionAndBuildFromOwnExecutable();
+    void filledNameIsLeftAloneWhenDistinctNameHoldsText();
+    void fileWithoutResourceChangesNothingButIsRemembered();
+    void cancelRewritesRememberedPath();
+    void eachRowRemembersItsOwnExecutable();
+
+private:
+    QLineEdit* edit(const char* name) const { return fx->widget<QLineEdit>(name); }
+    QByteArray location(int row) const;
+
+    std::unique_ptr<MainWindowFixture> fx;
+};
+
+namespace {
+const QString ownExecutable = QStringLiteral(QRVL_BINARY);
+}
+
+QByteArray TestMainWindowAutoFill::location(int row) const {
+    return IniFile(fx->settingsFile()).ReadString("Soft", "Location" + QByteArray::number(row), "<none>");
+}
+
+void TestMainWindowAutoFill::init() {
+    fx = std::make_unique<MainWindowFixture>();
+    fx->start();
+    fx->open(fx->writeInf("[Soft1]\r\nDistinctName=\r\nBuild=3\r\n[Soft2]\r\nDistinctName=two\r\n"));
+}
+
+void TestMainWindowAutoFill::cleanup() { fx.reset(); }
+
+void TestMainWindowAutoFill::fillsNamesVersionAndBuildFromOwnExecutable() {
+    fx->clickRow(1);
+    edit("edtDisplay")->setText(QStringLiteral("replaced"));
+    fx->dialogs.chooseNextFile(ownExecutable);
+    fx->form->btnAutoSetClick();
+
+    QCOMPARE(edit("edtDistinct")->text(), QStringLiteral("Quorvel for Windows 9x/NT"));
+    QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("Quorvel for Windows 9x/NT"));
+    QCOMPARE(edit("edtSoftVer")->text(), QStringLiteral("1.20"));
+    QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("84"));
+    QVERIFY(fx->form->isModified());
+    QCOMPARE(location(1), ownExecutable.toUtf8());
+
+    QCOMPARE(fx->dialogs.fileDialogs.size(), 1);
+    const FileDialogRequest& dialog = fx->dialogs.fileDialogs[0];
+    QCOMPARE(dialog.title, QStringLiteral("自動取得するファイルの指定"));
+    QCOMPARE(dialog.filter, QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"));
+    QVERIFY(dialog.initialDir.isEmpty());
+    QVERIFY(dialog.fileName.isEmpty());
+    QVERIFY(fx->dialogs.messages.isEmpty());
+}
+
+void TestMainWindowAutoFill::filledNameIsLeftAloneWhenDistinctNameHoldsText() {
+    fx->clickRow(1);
+    edit("edtDistinct")->setText(QStringLiteral(" "));
+    edit("edtDisplay")->setText(QStringLiteral("mine"));
+    fx->dialogs.chooseNextFile(ownExecutable);
+    fx->form->btnAutoSetClick();
+    QCOMPARE(edit("edtDistinct")->text(), QStringLiteral(" "));
+    QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("mine"));
+    QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("84"));
+}
+
+void TestMainWindowAutoFill::fileWithoutResourceChangesNothingButIsRemembered() {
+    fx->clickRow(2);
+    const QString notAnExecutable = fx->path(QStringLiteral("update.inf"));
+    fx->dialogs.chooseNextFile(notAnExecutable);
+    fx->form->btnAutoSetClick();
+    QCOMPARE(edit("edtDistinct")->text(), QStringLiteral("two"));
+    QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("1"));
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(location(2), notAnExecutable.toUtf8());
+    QVERIFY(fx->dialogs.messages.isEmpty());
+}
+
+void TestMainWindowAutoFill::cancelRewritesRememberedPath() {
+    fx->clickRow(1);
+    fx->dialogs.chooseNextFile(std::nullopt);
+    fx->form->btnAutoSetClick();
+    QCOMPARE(location(1), QByteArray());
+    QVERIFY(!fx->form->isModified());
+
+    IniFile(fx->settingsFile()).WriteString("Soft", "Location1", "/opt/tools/app.exe");
+    fx->dialogs.chooseNextFile(std::nullopt);
+    fx->form->btnAutoSetClick();
+    QCOMPARE(location(1), QByteArray("/opt/tools/app.exe"));
+    QCOMPARE(fx->dialogs.fileDialogs.last().initialDir, QStringLiteral("/opt/tools"));
+    QCOMPARE(fx->dialogs.fileDialogs.last().fileName, QStringLiteral("/opt/tools/app.exe"));
+
+    IniFile(fx->settingsFile()).WriteString("Soft", "Location1", "/app.exe");
+    fx->dialogs.chooseNextFile(std::nullopt);
+    fx->form->btnAutoSetClick();
+    QCOMPARE(fx->dialogs.fileDialogs.last().initialDir, QStringLiteral("/"));
+}
+
+void TestMainWindowAutoFill::eachRowRemembersItsOwnExecutable() {
+    fx->clickRow(1);
+    fx->dialogs.chooseNextFile(ownExecutable);
+    fx->form->btnAutoSetClick();
+    fx->form->btnCancelSoftClick();
+    fx->clickRow(2);
+    fx->dialogs.chooseNextFile(std::nullopt);
+    fx->form->btnAutoSetClick();
+    QVERIFY(fx->dialogs.fileDialogs.last().fileName.isEmpty());
+    QCOMPARE(location(1), ownExecutable.toUtf8());
+    QCOMPARE(location(2), QByteArray());
+}
+
+QTEST_MAIN(TestMainWindowAutoFill)
+#include "tst_mainwindow_autofill.moc"
