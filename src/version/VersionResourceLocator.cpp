@@ -13,9 +13,9 @@ struct Section {
     quint32 rawPointer;
 };
 
-class PeImage {
+class PeReader {
 public:
-    explicit PeImage(const ByteSource& source) : m_source(source) {}
+    explicit PeReader(const ByteSource& source) : m_source(source) {}
 
     std::optional<QByteArray> versionResource() {
         if (!readHeaders())
@@ -27,7 +27,8 @@ public:
         const auto size = m_source.u32(*dataEntry + 4);
         if (!rva || !size || *size == 0)
             return std::nullopt;
-        // The whole declared range must lie in the file; only its start is needed.
+        // The whole declared range must lie in one section's data; no more than a resource
+        // can address is read.
         const auto offset = fileOffset(*rva, *size);
         if (!offset)
             return std::nullopt;
@@ -146,9 +147,9 @@ struct ElfSection {
     quint64 size;
 };
 
-class ElfImage {
+class ElfReader {
 public:
-    explicit ElfImage(const ByteSource& source) : m_source(source) {}
+    explicit ElfReader(const ByteSource& source) : m_source(source) {}
 
     std::optional<QByteArray> versionSection() {
         if (!readHeader())
@@ -229,7 +230,7 @@ private:
 } // namespace
 
 std::optional<QByteArray> findVersionResource(const ByteSource& image) {
-    if (auto resource = PeImage(image).versionResource())
+    if (auto resource = PeReader(image).versionResource())
         return resource;
-    return ElfImage(image).versionSection();
+    return ElfReader(image).versionSection();
 }
