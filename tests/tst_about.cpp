@@ -156,7 +156,10 @@ void tst_About::dialogSettings() {
     QVERIFY(link->font().underline());
     QCOMPARE(link->font().pixelSize(), 12);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->isDefault());
+    QPushButton* ok = dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    QVERIFY(ok->isDefault());
+    dialog.show();
+    QCOMPARE(dialog.focusWidget(), ok);
 }
 
 void tst_About::linksOpenWhatTheyShow_data() {

@@ -64,6 +64,8 @@ void tst_RegistryStore::hiveFileFollowsXdgConfigHome_data() {
     QTest::newRow("set") << QByteArrayLiteral("/tmp/cfg") << QStringLiteral("/tmp/cfg/winreg/HKEY_CURRENT_USER.reg");
     QTest::newRow("empty") << QByteArray()
                            << QDir::homePath() + QStringLiteral("/.config/winreg/HKEY_CURRENT_USER.reg");
+    QTest::newRow("relative") << QByteArrayLiteral("cfg")
+                              << QDir::homePath() + QStringLiteral("/.config/winreg/HKEY_CURRENT_USER.reg");
 }
 
 void tst_RegistryStore::hiveFileFollowsXdgConfigHome() {

@@ -141,7 +141,8 @@ template <typename Edit> auto modify(const QString& path, Edit edit) {
 
 QString RegistryStore::currentUserFile() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
+    // The base directory rules ignore a relative path as they ignore an empty one.
+    if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/winreg/HKEY_CURRENT_USER.reg");
 }

@@ -22,7 +22,7 @@ public:
 // mode and following a symlink. Lines the store does not understand stay byte for byte.
 class RegistryStore {
 public:
-    // $XDG_CONFIG_HOME/winreg/HKEY_CURRENT_USER.reg, with ~/.config when the variable is unset or empty.
+    // $XDG_CONFIG_HOME/winreg/HKEY_CURRENT_USER.reg, with ~/.config when the variable is unset, empty or relative.
     static QString currentUserFile();
 
     explicit RegistryStore(QString filePath = currentUserFile());
