@@ -49,6 +49,9 @@ private:
 namespace Cp932 {
 
 QString toUnicode(const QByteArray& bytes) {
+    // The single-byte range below 0x80 is plain ASCII in code page 932.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     thread_local Converter decoder("UTF-16LE", "CP932");
     QByteArray input = bytes;
     char* in = input.data();

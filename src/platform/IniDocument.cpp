@@ -66,7 +66,17 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
 }
 
 QByteArray IniDocument::serialize() const {
+    qsizetype size = 0;
+    auto measure = [&size](const Line& line) { size += line.text.size() + line.ending.size(); };
+    for (const Line& line : m_preamble)
+        measure(line);
+    for (const Section& section : m_sections) {
+        measure(section.header);
+        for (const Line& line : section.body)
+            measure(line);
+    }
     QByteArray out;
+    out.reserve(size);
     auto put = [&out](const Line& line) {
         out += line.text;
         out += line.ending;
@@ -159,7 +169,10 @@ void IniDocument::WriteString(const QByteArray& section, const QByteArray& key, 
         else
             while (keep < line.text.size() && (line.text[keep] == ' ' || line.text[keep] == '\t'))
                 text += line.text[keep++];
-        line = makeLine(text + value, line.ending);
+        text += value;
+        if (text == line.text)
+            return;
+        line = makeLine(text, line.ending);
     } else {
         qsizetype at = target.body.size();
         while (at > 0 && target.body[at - 1].kind != LineKind::Key && target.body[at - 1].kind != LineKind::Other)
@@ -170,6 +183,7 @@ void IniDocument::WriteString(const QByteArray& section, const QByteArray& key, 
         target.body.insert(at, makeLine(keyName + '=' + value, ending));
     }
     indexSection(target);
+    ++m_revision;
 }
 
 void IniDocument::WriteInteger(const QByteArray& section, const QByteArray& key, int value) {
@@ -191,6 +205,7 @@ void IniDocument::DeleteKey(const QByteArray& section, const QByteArray& key) {
     countEnding(target.body[existing].ending, -1);
     target.body.removeAt(existing);
     indexSection(target);
+    ++m_revision;
 }
 
 IniDocument::Line IniDocument::makeLine(QByteArray text, QByteArray ending) {

@@ -39,6 +39,8 @@ public:
     IniDocument();
     static IniDocument parse(const QByteArray& bytes);
     QByteArray serialize() const;
+    // Grows with every edit that changed the content, so a writer can skip a no-op save.
+    quint64 revision() const { return m_revision; }
 
     QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
     int ReadInteger(const QByteArray& section, const QByteArray& key, int def) const;
@@ -82,6 +84,7 @@ private:
     QList<Line> m_preamble;
     QList<Section> m_sections;
     QHash<QByteArray, qsizetype> m_sectionIndex; // folded name to the first section of it
+    quint64 m_revision = 0;
     qsizetype m_crlfCount = 0;
     qsizetype m_lfCount = 0;
 };

@@ -238,9 +238,10 @@ void modify(const QString& path, const std::function<void(IniDocument&)>& edits)
     const Snapshot before = exists ? load(target, true) : emptyDocument();
     auto after = std::make_shared<IniDocument>(*before);
     edits(*after);
-    const QByteArray bytes = after->serialize();
-    if (exists ? bytes == before->serialize() : bytes.isEmpty())
+    // A write that changes nothing leaves the file alone.
+    if (after->revision() == before->revision())
         return;
+    const QByteArray bytes = after->serialize();
     replaceFile(target, bytes, exists ? &st : nullptr, after);
     ::fsync(dir.get());
 }
