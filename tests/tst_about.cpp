@@ -116,7 +116,7 @@ void tst_About::runtimeLabels() {
 
 void tst_About::designedGeometry_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QRect>("geometry"); // no size: sized to its text
     QTest::newRow("Bevel1") << QStringLiteral("Bevel1") << QRect(8, 8, 313, 105);
     QTest::newRow("Copyright") << QStringLiteral("Copyright") << QRect(72, 72, 69, 12);
     QTest::newRow("Version") << QStringLiteral("Version") << QRect(72, 44, 69, 12);
@@ -124,8 +124,8 @@ void tst_About::designedGeometry_data() {
     QTest::newRow("Label3") << QStringLiteral("Label3") << QRect(200, 88, 105, 12);
     QTest::newRow("cmdOK") << QStringLiteral("cmdOK") << QRect(112, 224, 97, 26);
     QTest::newRow("GroupBox1") << QStringLiteral("GroupBox1") << QRect(8, 120, 313, 92);
-    QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(104, 43, 129, 12);
-    QTest::newRow("Label4") << QStringLiteral("Label4") << QRect(104, 22, 109, 12);
+    QTest::newRow("Label1, fits its address") << QStringLiteral("Label1") << QRect(104, 43, -1, -1);
+    QTest::newRow("Label4, fits its address") << QStringLiteral("Label4") << QRect(104, 22, -1, -1);
     QTest::newRow("Label5") << QStringLiteral("Label5") << QRect(64, 22, 36, 12);
     QTest::newRow("Label6") << QStringLiteral("Label6") << QRect(64, 44, 24, 12);
     QTest::newRow("Image1") << QStringLiteral("Image1") << QRect(16, 33, 32, 32);
@@ -138,7 +138,12 @@ void tst_About::designedGeometry() {
     TfrmAbout dialog;
     const QWidget* widget = dialog.findChild<QWidget*>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
+    if (geometry.width() < 0) {
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        QCOMPARE(widget->size(), widget->sizeHint());
+    } else {
+        QCOMPARE(widget->geometry(), geometry);
+    }
 }
 
 void tst_About::dialogSettings() {

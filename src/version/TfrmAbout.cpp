@@ -25,7 +25,7 @@ QString supportMail() {
     return QString::fromUtf8(AboutLinks::supportMail);
 }
 
-// Labels grow with their run-time text, as the designed ones did.
+// Labels fit their run-time text, as the designed ones did.
 void setRuntimeCaption(QLabel* label, const QByteArray& text) {
     label->setText(Cp932::toUnicode(text));
     label->adjustSize();
@@ -48,7 +48,9 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
         move(screen->availableGeometry().center() - rect().center());
 
     m_ui->Label1->setText(authorSite());
+    m_ui->Label1->adjustSize();
     m_ui->Label4->setText(supportMail());
+    m_ui->Label4->adjustSize();
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     for (QLabel* link : {m_ui->Label1, m_ui->Label2, m_ui->Label4})
         link->installEventFilter(this);
