@@ -1,7 +1,9 @@
 #include "MainWindowArt.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 // Q_INIT_RESOURCE may not appear inside a namespace, and a static library's
 // resources are not registered until it runs.
@@ -23,4 +25,8 @@ void applyMainWindowArt(QWidget* frmMain) {
         help->setIcon(frmMain->style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, help));
     if (auto* online = frmMain->findChild<QPushButton*>(QStringLiteral("btnWMXOnline")))
         online->setIcon(QIcon(QStringLiteral(":/icons/globe-search-16.png")));
+    // The label widths were laid out for a narrower Japanese UI font; labels grow
+    // to their text as auto-sized labels do, so no caption loses its end.
+    for (QLabel* label : frmMain->findChildren<QLabel*>())
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }

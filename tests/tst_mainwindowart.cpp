@@ -1,0 +1,66 @@
+#include "app/MainWindowArt.h"
+#include "ui_TfrmMain.h"
+
+#include <QStyle>
+#include <QTest>
+
+class TestMainWindowArt : public QObject {
+    Q_OBJECT
+
+private slots:
+    void applicationIconHasBothSizes();
+    void buttonsGetTheirGlyphs();
+    void labelsGrowToTheirTextOnly();
+};
+
+static QImage imageOf(const QIcon& icon, int size) {
+    return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void TestMainWindowArt::applicationIconHasBothSizes() {
+    const QIcon icon = applicationIcon();
+
+    const QList<QSize> sizes = icon.availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
+    QCOMPARE(imageOf(icon, 16),
+             QImage(QStringLiteral(":/icons/qrvl-16.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(imageOf(icon, 32),
+             QImage(QStringLiteral(":/icons/qrvl-32.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void TestMainWindowArt::buttonsGetTheirGlyphs() {
+    QWidget form;
+    Ui::TfrmMain ui;
+    ui.setupUi(&form);
+    QVERIFY(ui.btnWMXOnline->icon().isNull());
+    QVERIFY(ui.btnHTMLWMX->icon().isNull());
+
+    applyMainWindowArt(&form);
+
+    const QImage globe =
+        QImage(QStringLiteral(":/icons/globe-search-16.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY(!globe.isNull());
+    QCOMPARE(imageOf(ui.btnWMXOnline->icon(), 16), globe);
+    const QIcon help = form.style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, ui.btnHTMLWMX);
+    QVERIFY(!ui.btnHTMLWMX->icon().isNull());
+    QCOMPARE(imageOf(ui.btnHTMLWMX->icon(), 16), imageOf(help, 16));
+}
+
+void TestMainWindowArt::labelsGrowToTheirTextOnly() {
+    QWidget form;
+    Ui::TfrmMain ui;
+    ui.setupUi(&form);
+    ui.Label5->setText(QStringLiteral("作者名がとても長い説明になった場合(&V)："));
+    ui.Label8->setText(QStringLiteral("U"));
+    const int wideHint = ui.Label5->sizeHint().width();
+    QVERIFY(wideHint > 58);
+
+    applyMainWindowArt(&form);
+
+    QCOMPARE(ui.Label5->geometry(), QRect(16, 48, wideHint, 12));
+    QCOMPARE(ui.Label8->geometry(), QRect(16, 72, 43, 12));
+}
+
+QTEST_MAIN(TestMainWindowArt)
+#include "tst_mainwindowart.moc"
