@@ -1,5 +1,6 @@
 #include "ui_TfrmMain.h"
 
+#include <QHeaderView>
 #include <QTest>
 
 // The main window's form description on its own, without TfrmMain's handlers.
@@ -202,6 +203,7 @@ void TestMainForm::noticeListView() {
     QVERIFY(!list->rootIsDecorated());
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(!list->header()->sectionsClickable());
 }
 
 void TestMainForm::upDownRange() {

@@ -11,6 +11,7 @@ private slots:
     void applicationIconHasBothSizes();
     void buttonsGetTheirGlyphs();
     void labelsGrowToTheirTextOnly();
+    void noticeColumns();
 };
 
 static QImage imageOf(const QIcon& icon, int size) {
@@ -60,6 +61,17 @@ void TestMainWindowArt::labelsGrowToTheirTextOnly() {
 
     QCOMPARE(ui.Label5->geometry(), QRect(16, 48, wideHint, 12));
     QCOMPARE(ui.Label8->geometry(), QRect(16, 72, 43, 12));
+}
+
+void TestMainWindowArt::noticeColumns() {
+    QWidget form;
+    Ui::TfrmMain ui;
+    ui.setupUi(&form);
+
+    applyMainWindowArt(&form);
+
+    QCOMPARE(ui.lsvNotice->columnWidth(0), 50);
+    QCOMPARE(ui.lsvNotice->columnWidth(1), 190);
 }
 
 QTEST_MAIN(TestMainWindowArt)

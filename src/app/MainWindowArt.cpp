@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTreeWidget>
 #include <algorithm>
 
 // Q_INIT_RESOURCE may not appear inside a namespace, and a static library's
@@ -25,6 +26,11 @@ void applyMainWindowArt(QWidget* frmMain) {
         help->setIcon(frmMain->style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, help));
     if (auto* online = frmMain->findChild<QPushButton*>(QStringLiteral("btnWMXOnline")))
         online->setIcon(QIcon(QStringLiteral(":/icons/globe-search-16.png")));
+    // A form description holds no per-column widths.
+    if (auto* notices = frmMain->findChild<QTreeWidget*>(QStringLiteral("lsvNotice"))) {
+        notices->setColumnWidth(0, 50);
+        notices->setColumnWidth(1, 190);
+    }
     // The label widths were laid out for a narrower Japanese UI font; labels grow
     // to their text as auto-sized labels do, so no caption loses its end.
     for (QLabel* label : frmMain->findChildren<QLabel*>())

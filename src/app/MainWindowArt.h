@@ -9,6 +9,7 @@ QIcon applicationIcon();
 
 // Gives the main window's picture buttons their glyphs: btnHTMLWMX the style's
 // help icon, btnWMXOnline the globe under a magnifying glass. Looks the buttons
-// up by name, so it works on any widget built from the TfrmMain form. Also
-// widens each label that is too narrow for its text in the fonts at hand.
+// up by name, so it works on any widget built from the TfrmMain form. Also sets
+// what the form description cannot hold: lsvNotice's column widths (50, 190)
+// and labels widened where too narrow for their text in the fonts at hand.
 void applyMainWindowArt(QWidget* frmMain);
