@@ -2,6 +2,19 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+class FixedHeightRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 12};
+    }
+};
+} // namespace
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) { setItemDelegate(new FixedHeightRows(this)); }
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();

@@ -109,6 +109,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->updWMXVer->setRange(6, 100);
     m_ui->updWMXVer->setPosition(6);
     m_ui->lsvNotice->setItemDelegate(new TargetBuildDelegate(m_ui->lsvNotice));
+    // A build number is typed in plain digits: no input method composes into it.
+    m_ui->edtSoftBuild->setAttribute(Qt::WA_InputMethodEnabled, false);
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
