@@ -1,29 +1,23 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
 #include "IniDocument.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A failure with the errno it came from; turned into EIniFileError with the path.
+// A file a writer could not read, with the errno; turned into EIniFileError with the path.
 struct SystemError {
     int code;
 };
-
-[[noreturn]] void fail(int code = errno) {
-    throw SystemError{code};
-}
 
 struct Identity {
     dev_t device = 0;
@@ -96,7 +90,7 @@ Snapshot emptyDocument() {
 Snapshot load(const QByteArray& path, bool forWrite = false) {
     auto unreadable = [forWrite](int code) {
         if (forWrite)
-            fail(code);
+            throw SystemError{code};
         return emptyDocument();
     };
     struct stat st;
@@ -127,123 +121,20 @@ Snapshot load(const QByteArray& path, bool forWrite = false) {
     return document;
 }
 
-QByteArray directoryOf(const QByteArray& path) {
-    qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-// The file a write lands on: symlinks followed, even to a target not yet there.
-QByteArray resolveLinks(QByteArray path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0) {
-            if (errno == ENOENT)
-                return path;
-            fail();
-        }
-        if (!S_ISLNK(st.st_mode))
-            return path;
-        QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
-        ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (n < 0)
-            fail();
-        target.truncate(n);
-        path = target.startsWith('/') ? target : directoryOf(path) + '/' + target;
-    }
-    fail(ELOOP);
-}
-
-// Read-only means: no write bit at all (which root would ignore), no write access for
-// this process, or a file that refuses to be opened for writing (immutable, say).
-void requireWritable(const QByteArray& path, const struct stat& st) {
-    if (S_ISDIR(st.st_mode))
-        fail(EISDIR);
-    if (!S_ISREG(st.st_mode))
-        fail(EINVAL);
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        fail(EACCES);
-    if (::access(path.constData(), W_OK) != 0)
-        fail();
-    Fd probe(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-    if (probe.get() < 0)
-        fail();
-}
-
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail();
-        done += n;
-    }
-}
-
-// Writes bytes to a new file beside the target and renames it over the target.
-void replaceFile(const QByteArray& target, const QByteArray& bytes, const struct stat* old,
-                 const std::shared_ptr<const IniDocument>& document) {
-    const QByteArray dir = directoryOf(target);
-    const QByteArray base = target.mid(target.lastIndexOf('/') + 1);
-    QByteArray temp;
-    int raw = -1;
-    for (int attempt = 0; raw < 0; ++attempt) {
-        temp = dir + "/." + base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        raw = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (raw < 0 && (errno != EEXIST || attempt == 100))
-            fail();
-    }
-    Fd fd(raw);
-    try {
-        writeAll(fd.get(), bytes);
-        if (old) {
-            if (::fchmod(fd.get(), old->st_mode & 07777) != 0)
-                fail();
-            // Keeping the owner needs privileges; without them the file is ours, as a new one would be.
-            if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-                (void)::fchown(fd.get(), old->st_uid, old->st_gid);
-        }
-        if (::fsync(fd.get()) != 0 || ::rename(temp.constData(), target.constData()) != 0)
-            fail();
-    } catch (...) {
-        ::unlink(temp.constData());
-        throw;
-    }
-    struct stat st;
-    if (::fstat(fd.get(), &st) == 0)
-        cache().store(target, Identity::of(st), document);
-}
-
-// Read-modify-write under an exclusive flock on the file's folder: the folder survives
-// the rename, so every writer of any profile file there waits for the one before.
+// Read-modify-write under an exclusive lock on the file's folder, so every writer of any
+// profile file there waits for the one before.
 void modify(const QString& path, const std::function<void(IniDocument&)>& edits) {
-    const QByteArray target = resolveLinks(QFile::encodeName(path));
-    Fd dir(::open(directoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        fail();
-    while (::flock(dir.get(), LOCK_EX) != 0)
-        if (errno != EINTR)
-            fail();
-
-    struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        fail();
-    if (exists)
-        requireWritable(target, st);
-
+    const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
+    const AtomicFile::Lock lock = AtomicFile::Lock::onFolderOf(target);
+    const bool exists = AtomicFile::writableTarget(target).has_value();
     const Snapshot before = exists ? load(target, true) : emptyDocument();
     auto after = std::make_shared<IniDocument>(*before);
     edits(*after);
     // A write that changes nothing leaves the file alone.
     if (after->revision() == before->revision())
         return;
-    const QByteArray bytes = after->serialize();
-    replaceFile(target, bytes, exists ? &st : nullptr, after);
-    ::fsync(dir.get());
+    const struct stat written = AtomicFile::replace(target, after->serialize());
+    cache().store(target, Identity::of(written), std::move(after));
 }
 
 } // namespace
@@ -278,7 +169,9 @@ QList<QByteArray> IniFile::ReadSectionValues(const QByteArray& section) const {
     return load(QFile::encodeName(m_path))->ReadSectionValues(section);
 }
 
-std::shared_ptr<const IniDocument> IniFile::snapshot() const { return load(QFile::encodeName(m_path)); }
+std::shared_ptr<const IniDocument> IniFile::snapshot() const {
+    return load(QFile::encodeName(m_path));
+}
 
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     Update([&](IniDocument& doc) { doc.WriteString(section, key, value); });
@@ -305,6 +198,8 @@ void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
         modify(m_path, edits);
     } catch (const SystemError& error) {
         throw EIniFileError(m_path, qt_error_string(error.code));
+    } catch (const AtomicFile::Error& error) {
+        throw EIniFileError(m_path, qt_error_string(error.code()));
     } catch (const EIniFileError& error) {
         if (!error.path().isEmpty())
             throw;

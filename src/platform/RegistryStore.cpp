@@ -1,25 +1,17 @@
 #include "RegistryStore.h"
 
+#include "AtomicFile.h"
 #include "RegistryDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 [[noreturn]] void fail(const QString& what) {
     throw ERegistryError(what.toStdString());
-}
-
-[[noreturn]] void failErrno(const QString& what, const QString& path) {
-    fail(what + QStringLiteral(" ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // A line break or NUL would end the line and corrupt the file.
@@ -48,93 +40,60 @@ QByteArray readHive(const QString& path) {
     return file.readAll();
 }
 
-// Writes go to the file a symlink points at, so the link itself stays.
-QString writeTarget(const QString& path) {
-    const QFileInfo info(path);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+// Words a failed file step the way the store reports its own errors.
+[[noreturn]] void failFile(const AtomicFile::Error& error, const QString& path) {
+    using Step = AtomicFile::Error::Step;
+    QString what;
+    QString where = path;
+    switch (error.step()) {
+    case Step::Resolve:
+        what = QStringLiteral("cannot follow the link");
+        break;
+    case Step::Lock:
+        what = QStringLiteral("cannot lock");
+        where += QStringLiteral(".lock");
+        break;
+    case Step::Create:
+        what = QStringLiteral("cannot create a file beside");
+        break;
+    case Step::Check:
+    case Step::Write:
+        what = QStringLiteral("cannot write");
+        break;
+    case Step::Replace:
+        what = QStringLiteral("cannot replace");
+        break;
+    }
+    fail(what + QStringLiteral(" ") + where + QStringLiteral(": ") +
+         QString::fromLocal8Bit(std::strerror(error.code())));
 }
 
-class LockGuard {
-public:
-    explicit LockGuard(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0)
-            failErrno(QStringLiteral("cannot open the lock"), path);
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(m_fd);
-                failErrno(QStringLiteral("cannot lock"), path);
-            }
-        }
-    }
-    ~LockGuard() { ::close(m_fd); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
-void writeAll(int fd, const QByteArray& bytes, const QString& path) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            failErrno(QStringLiteral("cannot write"), path);
-        done += n;
-    }
-}
-
-// Temporary file in the same folder, flushed to disk, then renamed over the target.
-void replaceFile(const QString& target, const QByteArray& bytes) {
-    const QByteArray name = QFile::encodeName(target);
-    struct stat old {};
-    const bool exists = ::stat(name.constData(), &old) == 0;
-    if (exists && ::access(name.constData(), W_OK) != 0)
-        failErrno(QStringLiteral("cannot write"), target);
-    const mode_t mode = exists ? (old.st_mode & 07777) : 0600;
-
-    QByteArray temp = QFile::encodeName(QFileInfo(target).absolutePath()) + "/.HKEY_CURRENT_USER.reg.XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        failErrno(QStringLiteral("cannot create a file beside"), target);
-    try {
-        writeAll(fd, bytes, target);
-        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-            failErrno(QStringLiteral("cannot write"), target);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        throw;
-    }
-    if (::close(fd) != 0 || ::rename(temp.constData(), name.constData()) != 0) {
-        ::unlink(temp.constData());
-        failErrno(QStringLiteral("cannot replace"), target);
-    }
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-// Read-modify-write under the lock; the file is left alone when nothing changed.
+// Read-modify-write under the lock, written through a symlink to its target; the file
+// is left alone when nothing changed.
 template <typename Edit> auto modify(const QString& path, Edit edit) {
-    const QString target = writeTarget(path);
-    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray target;
+    try {
+        target = AtomicFile::resolveLinks(QFile::encodeName(path));
+    } catch (const AtomicFile::Error& error) {
+        failFile(error, path);
+    }
+    const QString targetName = QFile::decodeName(target);
+    const QString folder = QFileInfo(targetName).absolutePath();
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("cannot create ") + folder);
-    LockGuard lock(target + QStringLiteral(".lock"));
-    const QByteArray before = readHive(target);
-    RegistryDocument doc = RegistryDocument::parse(before);
-    const auto result = edit(doc);
-    const QByteArray after = doc.serialize();
-    if (after != before)
-        replaceFile(target, after);
-    return result;
+    try {
+        // The documented lock file beside the hive, not its folder: other writers of the hive take that one.
+        const AtomicFile::Lock lock = AtomicFile::Lock::onLockFile(target + ".lock");
+        const QByteArray before = readHive(targetName);
+        RegistryDocument doc = RegistryDocument::parse(before);
+        const auto result = edit(doc);
+        const QByteArray after = doc.serialize();
+        if (after != before)
+            AtomicFile::replace(target, after, 0600);
+        return result;
+    } catch (const AtomicFile::Error& error) {
+        failFile(error, targetName);
+    }
 }
 
 } // namespace
