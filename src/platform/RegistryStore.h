@@ -19,7 +19,8 @@ public:
 //
 // Every call works on the file as it is at that moment; writes re-read it, change only
 // the lines concerned and replace it atomically under an advisory lock, keeping its
-// mode and following a symlink. Lines the store does not understand stay byte for byte.
+// mode and following a symlink; a hive without any write bit is never replaced. Lines
+// the store does not understand stay byte for byte.
 class RegistryStore {
 public:
     // $XDG_CONFIG_HOME/winreg/HKEY_CURRENT_USER.reg, with ~/.config when the variable is unset, empty or relative.
