@@ -239,6 +239,8 @@ void TfrmMain::edtUpfileChange() {
         loadText(m_ui->edtAuthor, file.ReadString("Info", "Author", {}));
         loadText(m_ui->edtURL, file.ReadString("Info", "URL", {}));
         const QByteArray notice = file.ReadString("Info", "Notice", {});
+        const QByteArray decoded = DecodeLineBreaks(notice);
+        m_loaded[m_ui->memNotice] = LoadedText(decoded, shownMemoText(decoded));
         m_ui->memNotice->setPlainText(Cp932::toUnicode(notice));
         QStringList rows;
         for (const QByteArray& row : softEntryRows(file))
@@ -246,8 +248,6 @@ void TfrmMain::edtUpfileChange() {
         m_ui->lstContent->addItems(rows);
         if (file.ValueExists("Info", "Software"))
             file.DeleteKey("Info", "Software");
-        const QByteArray decoded = DecodeLineBreaks(notice);
-        m_loaded[m_ui->memNotice] = LoadedText(decoded, shownMemoText(decoded));
         m_ui->memNotice->setPlainText(m_loaded[m_ui->memNotice].text());
     } catch (const std::exception&) {
         // Loading shows what it could read; the closing steps below still run.
