@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "FileDescriptor.h"
+
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
@@ -17,21 +19,6 @@ using Step = Error::Step;
 [[noreturn]] void fail(Step step, int code = errno) {
     throw Error(step, code);
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 QByteArray directoryOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -129,7 +116,7 @@ std::optional<struct stat> writableTarget(const QByteArray& target) {
         fail(Step::Check, EACCES);
     if (::access(target.constData(), W_OK) != 0)
         fail(Step::Check);
-    if (Fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).get() < 0)
+    if (FileDescriptor(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).get() < 0)
         fail(Step::Check);
     return st;
 }
@@ -139,7 +126,7 @@ struct stat replace(const QByteArray& target, const QByteArray& bytes, std::opti
     const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : newFileMode;
     // A mode set afterwards starts from a private file, so nobody else opens the temporary one.
     auto [raw, temp] = createTemporary(target, mode ? 0600 : 0666);
-    const Fd fd(raw);
+    const FileDescriptor fd(raw);
     try {
         writeAll(fd.get(), bytes);
         if (mode && ::fchmod(fd.get(), *mode) != 0)
@@ -157,7 +144,7 @@ struct stat replace(const QByteArray& target, const QByteArray& bytes, std::opti
     }
     struct stat after {};
     ::fstat(fd.get(), &after);
-    const Fd folder(::open(directoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor folder(::open(directoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
     return after;

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "FileDescriptor.h"
 #include "IniDocument.h"
 
 #include <QFile>
@@ -65,21 +66,6 @@ DocumentCache& cache() {
     return instance;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 Snapshot emptyDocument() {
     static const Snapshot empty = std::make_shared<const IniDocument>();
     return empty;
@@ -100,7 +86,7 @@ Snapshot load(const QByteArray& path, bool forWrite = false) {
         return unreadable(EINVAL);
     if (Snapshot cached = cache().find(path, Identity::of(st)))
         return cached;
-    Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
         return unreadable(errno);
     QByteArray bytes;
