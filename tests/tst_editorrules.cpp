@@ -92,14 +92,14 @@ void TestEditorRules::noticeKeys_data() {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
-    QTest::newRow("any build trims the message") << QByteArray("0") << QByteArray(" m ") << QByteArray("Notice")
-                                                 << QByteArray("m");
-    QTest::newRow("empty target goes to Notice") << QByteArray() << QByteArray(" m ") << QByteArray("Notice")
-                                                 << QByteArray(" m ");
-    QTest::newRow("other target trimmed, message kept") << QByteArray(" 12 ") << QByteArray(" m ")
-                                                        << QByteArray("Notice12") << QByteArray(" m ");
-    QTest::newRow("full-width space is not trimmed")
-        << QByteArray("0") << sjis(QStringLiteral("\u3000m")) << QByteArray("Notice") << sjis(QStringLiteral("\u3000m"));
+    QTest::newRow("any build trims the message")
+        << QByteArray("0") << QByteArray(" m ") << QByteArray("Notice") << QByteArray("m");
+    QTest::newRow("empty target goes to Notice")
+        << QByteArray() << QByteArray(" m ") << QByteArray("Notice") << QByteArray(" m ");
+    QTest::newRow("other target trimmed, message kept")
+        << QByteArray(" 12 ") << QByteArray(" m ") << QByteArray("Notice12") << QByteArray(" m ");
+    QTest::newRow("full-width space is not trimmed") << QByteArray("0") << sjis(QStringLiteral("\u3000m"))
+                                                     << QByteArray("Notice") << sjis(QStringLiteral("\u3000m"));
 }
 
 void TestEditorRules::noticeKeys() {
@@ -113,7 +113,8 @@ void TestEditorRules::noticeKeys() {
 void TestEditorRules::softEntryRowsStopAtFirstEmptySection_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<QByteArray>>("rows");
-    QTest::newRow("gap ends the list") << QByteArray("[Soft1]\nDistinctName=A\n[Soft2]\nBuild=3\n[Soft4]\nDistinctName=D\n")
+    QTest::newRow("gap ends the list") << QByteArray(
+                                              "[Soft1]\nDistinctName=A\n[Soft2]\nBuild=3\n[Soft4]\nDistinctName=D\n")
                                        << QList<QByteArray>{"1. A", "2. Soft2"};
     QTest::newRow("header without keys ends the list")
         << QByteArray("[Soft1]\nDistinctName=A\n[Soft2]\n[Soft3]\nDistinctName=C\n") << QList<QByteArray>{"1. A"};
@@ -125,7 +126,7 @@ void TestEditorRules::softEntryRowsStopAtFirstEmptySection() {
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     writeBytes(dir.filePath(QStringLiteral("u.inf")), content);
-    QTEST(softEntryRows(IniFile(dir.filePath(QStringLiteral("u.inf")))), "rows");
+    QTEST(softEntryRows(*IniFile(dir.filePath(QStringLiteral("u.inf"))).snapshot()), "rows");
 }
 
 void TestEditorRules::writeSoftEntryReplacesNoticesAndDownGrade() {

@@ -224,9 +224,13 @@ void TfrmMain::edtUpfileChange() {
 
     IniFile file(m_ui->edtUpfile->text());
     try {
-        if (file.ReadInteger("Info", "Version", 6) <= 5) {
+        // Everything shown comes from one reading, so the fields and the list agree.
+        const std::shared_ptr<const IniDocument> snapshot = file.snapshot();
+        int version = snapshot->ReadInteger("Info", "Version", 6);
+        if (version <= 5) {
             try {
                 file.WriteInteger("Info", "Version", 6);
+                version = 6;
                 Dialogs::message({this, QStringLiteral("WMX バージョンの自動修正"),
                                   QStringLiteral("WMX バージョンを自動的に 6 に設定しました"), MessageIcon::Information,
                                   MessageButtons::Ok});
@@ -235,18 +239,18 @@ void TfrmMain::edtUpfileChange() {
                 showWriteFailure(error);
             }
         }
-        m_ui->updWMXVer->setPosition(static_cast<qint16>(file.ReadInteger("Info", "Version", 6)));
-        loadText(m_ui->edtAuthor, file.ReadString("Info", "Author", {}));
-        loadText(m_ui->edtURL, file.ReadString("Info", "URL", {}));
-        const QByteArray notice = file.ReadString("Info", "Notice", {});
+        m_ui->updWMXVer->setPosition(static_cast<qint16>(version));
+        loadText(m_ui->edtAuthor, snapshot->ReadString("Info", "Author", {}));
+        loadText(m_ui->edtURL, snapshot->ReadString("Info", "URL", {}));
+        const QByteArray notice = snapshot->ReadString("Info", "Notice", {});
         const QByteArray decoded = DecodeLineBreaks(notice);
         m_loaded[m_ui->memNotice] = LoadedText(decoded, shownMemoText(decoded));
         m_ui->memNotice->setPlainText(Cp932::toUnicode(notice));
         QStringList rows;
-        for (const QByteArray& row : softEntryRows(file))
+        for (const QByteArray& row : softEntryRows(*snapshot))
             rows << Cp932::toUnicode(row);
         m_ui->lstContent->addItems(rows);
-        if (file.ValueExists("Info", "Software"))
+        if (snapshot->ValueExists("Info", "Software"))
             file.DeleteKey("Info", "Software");
         m_ui->memNotice->setPlainText(m_loaded[m_ui->memNotice].text());
     } catch (const std::exception&) {
@@ -324,8 +328,7 @@ void TfrmMain::lstContentClick() {
     m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
 
     try {
-        const IniFile file(m_ui->edtUpfile->text());
-        const SoftEntryFields entry = readSoftEntry(file, softSectionName(row));
+        const SoftEntryFields entry = readSoftEntry(*IniFile(m_ui->edtUpfile->text()).snapshot(), softSectionName(row));
         m_ui->edtSoftBuild->setText(QString::number(entry.build));
         loadText(m_ui->edtDistinct, entry.distinctName);
         loadText(m_ui->edtDisplay, entry.displayName);

@@ -3,35 +3,33 @@
 #include "editor/LineBreaks.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
-#include "platform/IniFile.h"
 
-QByteArray softSectionName(int n) { return QByteArrayLiteral("Soft") + QByteArray::number(n); }
+QByteArray softSectionName(int n) {
+    return QByteArrayLiteral("Soft") + QByteArray::number(n);
+}
 
-QList<QByteArray> softEntryRows(const IniFile& iniFile) {
-    // One look at the file for the whole list: a file of thousands of entries must open fast.
-    const std::shared_ptr<const IniDocument> file = iniFile.snapshot();
+QList<QByteArray> softEntryRows(const IniDocument& file) {
     QList<QByteArray> rows;
-    for (int n = 1; file->SectionExists(softSectionName(n)); ++n) {
+    for (int n = 1; file.SectionExists(softSectionName(n)); ++n) {
         const QByteArray section = softSectionName(n);
-        rows << QByteArray::number(n) + ". " + file->ReadString(section, "DistinctName", section);
+        rows << QByteArray::number(n) + ". " + file.ReadString(section, "DistinctName", section);
     }
     return rows;
 }
 
-SoftEntryFields readSoftEntry(const IniFile& iniFile, const QByteArray& section) {
-    const std::shared_ptr<const IniDocument> file = iniFile.snapshot();
+SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section) {
     SoftEntryFields entry;
-    entry.build = file->ReadInteger(section, "Build", 1);
-    entry.distinctName = file->ReadString(section, "DistinctName", {});
-    entry.displayName = file->ReadString(section, "DisplayName", {});
-    entry.version = file->ReadString(section, "Version", {});
-    entry.update = file->ReadString(section, "Update", {});
-    entry.getAt = file->ReadString(section, "GetAt", {});
-    for (const QByteArray& line : file->ReadSectionValues(section)) {
+    entry.build = file.ReadInteger(section, "Build", 1);
+    entry.distinctName = file.ReadString(section, "DistinctName", {});
+    entry.displayName = file.ReadString(section, "DisplayName", {});
+    entry.version = file.ReadString(section, "Version", {});
+    entry.update = file.ReadString(section, "Update", {});
+    entry.getAt = file.ReadString(section, "GetAt", {});
+    for (const QByteArray& line : file.ReadSectionValues(section)) {
         if (const auto notice = noticeFromSectionLine(line))
             entry.notices << *notice;
     }
-    entry.downGrade = file->ReadBool(section, "DownGrade", false);
+    entry.downGrade = file.ReadBool(section, "DownGrade", false);
     return entry;
 }
 

@@ -6,14 +6,13 @@
 #include <QList>
 
 class IniDocument;
-class IniFile;
 
 // Section "Soft" + n.
 QByteArray softSectionName(int n);
 
 // "n. name" for each soft entry from Soft1 up to the first section without keys;
 // an entry without DistinctName goes by its section name.
-QList<QByteArray> softEntryRows(const IniFile& file);
+QList<QByteArray> softEntryRows(const IniDocument& file);
 
 // A soft entry as its editor holds it: text as the author left it (trimming happens
 // when it is written), notices as their rows show them.
@@ -28,7 +27,7 @@ struct SoftEntryFields {
     bool downGrade = false;
 };
 
-SoftEntryFields readSoftEntry(const IniFile& file, const QByteArray& section);
+SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section);
 
 // Writes the entry's keys in this order: DistinctName, DisplayName, Build, Version,
 // Update, GetAt; then replaces every notice key by one key per row (a later row wins
