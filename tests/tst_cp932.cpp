@@ -1,5 +1,8 @@
 #include "platform/Cp932.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Code page 932 as Windows maps it, at the boundary between file bytes and widgets.
@@ -11,6 +14,13 @@ private slots:
     void invalidBytesShowAsReplacement_data();
     void invalidBytesShowAsReplacement();
     void unrepresentableText();
+    void oneWayCharacters_data();
+    void oneWayCharacters();
+    void lossy_data();
+    void lossy();
+    void availableHere();
+    void availabilityInChild_data();
+    void availabilityInChild();
     void trimmedKeepsFullWidthSpace();
 };
 
@@ -27,6 +37,14 @@ void TestCp932::roundTrip_data() {
     QTest::newRow("half-width katakana") << QByteArray("\xB1\xB2") << QStringLiteral("ｱｲ");
     QTest::newRow("kanji with 0x5C trail byte") << QByteArray("\x95\x5C\x8E\xA6") << QStringLiteral("表示");
     QTest::newRow("full-width space") << QByteArray("\x81\x40") << QStringLiteral("\u3000");
+    QTest::newRow("single byte 0x80") << QByteArray("\x80") << QStringLiteral("\u0080");
+    QTest::newRow("single byte 0xA0") << QByteArray("\xA0") << QStringLiteral("\uF8F0");
+    QTest::newRow("single byte 0xFD") << QByteArray("\xFD") << QStringLiteral("\uF8F1");
+    QTest::newRow("single byte 0xFE") << QByteArray("\xFE") << QStringLiteral("\uF8F2");
+    QTest::newRow("single byte 0xFF") << QByteArray("\xFF") << QStringLiteral("\uF8F3");
+    QTest::newRow("undefined single bytes among others") << QByteArray("a\x80\x95\x5C\xA0\xFF"
+                                                                       "b")
+                                                         << QStringLiteral("a\u0080表\uF8F0\uF8F3b");
 }
 
 void TestCp932::roundTrip() {
@@ -40,7 +58,6 @@ void TestCp932::invalidBytesShowAsReplacement_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("lone lead byte at end") << QByteArray("a\x95") << QStringLiteral("a\uFFFD");
-    QTest::newRow("undefined byte") << QByteArray("\xFF" "b") << QStringLiteral("\uFFFD" "b");
     QTest::newRow("lead byte with bad trail") << QByteArray("\x81\x20z") << QStringLiteral("\uFFFD z");
 }
 
@@ -54,6 +71,88 @@ void TestCp932::unrepresentableText() {
     QCOMPARE(Cp932::fromUnicode(QStringLiteral("\u00E9")), std::nullopt);
     QCOMPARE(Cp932::fromUnicodeLossy(QStringLiteral("a\U0001F600b\u00E9")), QByteArray("a?b?"));
     QCOMPARE(Cp932::fromUnicodeLossy(QStringLiteral("表")), QByteArray("\x95\x5C"));
+}
+
+// Each encodes in the editors as an input method types it; the ANSI conversion, which
+// the version reader follows, has no best fit and gives '?'.
+void TestCp932::oneWayCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("wave dash") << QStringLiteral("\u301C") << QByteArray("\x81\x60");
+    QTest::newRow("double vertical line") << QStringLiteral("\u2016") << QByteArray("\x81\x61");
+    QTest::newRow("minus sign") << QStringLiteral("\u2212") << QByteArray("\x81\x7C");
+    QTest::newRow("em dash") << QStringLiteral("\u2014") << QByteArray("\x81\x5C");
+    QTest::newRow("cent sign") << QStringLiteral("\u00A2") << QByteArray("\x81\x91");
+    QTest::newRow("pound sign") << QStringLiteral("\u00A3") << QByteArray("\x81\x92");
+    QTest::newRow("not sign") << QStringLiteral("\u00AC") << QByteArray("\x81\xCA");
+    QTest::newRow("yen sign") << QStringLiteral("\u00A5") << QByteArray("\x5C");
+    QTest::newRow("overline") << QStringLiteral("\u203E") << QByteArray("\x7E");
+}
+
+void TestCp932::oneWayCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Cp932::fromUnicode(text), std::optional<QByteArray>(bytes));
+    QVERIFY(Cp932::toUnicode(bytes) != text);
+    QCOMPARE(Cp932::fromUnicodeLossy(text), QByteArray("?"));
+    QCOMPARE(Cp932::fromUnicodeLossy(u'<' + text + u'>'), QByteArray("<?>"));
+}
+
+void TestCp932::lossy_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    // The letter after a lone surrogate is no hexadecimal digit, so the escape ends there.
+    QTest::newRow("lone high surrogate before a letter") << QStringView(u"a\xD800z").toString() << QByteArray("a?z");
+    QTest::newRow("lone high surrogate before a kanji")
+        << QStringView(u"\xD83D表").toString() << QByteArray("?\x95\x5C");
+    QTest::newRow("lone high surrogate at the end") << QStringView(u"a\xD800").toString() << QByteArray("a?");
+    QTest::newRow("lone low surrogate") << QStringView(u"\xDC00z").toString() << QByteArray("?z");
+    QTest::newRow("high surrogate before a pair")
+        << QStringView(u"\xD800\xD83D\xDE00z").toString() << QByteArray("??z");
+    QTest::newRow("pair is one character") << QStringView(u"a\xD83D\xDE00z").toString() << QByteArray("a?z");
+    QTest::newRow("undefined single bytes")
+        << QStringLiteral("\u0080\uF8F0\uF8F1\uF8F2\uF8F3") << QByteArray("\x80\xA0\xFD\xFE\xFF");
+}
+
+void TestCp932::lossy() {
+    QFETCH(QString, text);
+    QTEST(Cp932::fromUnicodeLossy(text), "bytes");
+}
+
+void TestCp932::availableHere() {
+    QVERIFY(Cp932::isAvailable());
+}
+
+// A converter list of its own, read before the system's, takes the code page away from a
+// child process as a system without its module would.
+void TestCp932::availabilityInChild_data() {
+    QTest::addColumn<QByteArray>("modules");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("system converters") << QByteArray() << 0;
+    QTest::newRow("module file missing") << QByteArray("module INTERNAL CP932// NO-SUCH-MODULE 1\n"
+                                                       "module CP932// INTERNAL NO-SUCH-MODULE 1\n")
+                                         << 1;
+    QTest::newRow("name leads nowhere") << QByteArray("alias CP932// NO-SUCH-CODESET//\n") << 1;
+}
+
+void TestCp932::availabilityInChild() {
+    QFETCH(QByteArray, modules);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess child;
+    if (!modules.isEmpty()) {
+        QFile list(dir.filePath(QStringLiteral("gconv-modules")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        QCOMPARE(list.write(modules), modules.size());
+        list.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GCONV_PATH"), dir.path());
+        child.setProcessEnvironment(environment);
+    }
+    child.start(QStringLiteral(QRVL_CP932_AVAILABLE), {});
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QTEST(child.exitCode(), "exitCode");
 }
 
 void TestCp932::trimmedKeepsFullWidthSpace() {

@@ -24,13 +24,13 @@ QString fixtureName(const char* base, const char* arch, const char* extension = 
     return QString::fromLatin1(base) + u'-' + QString::fromLatin1(arch) + u'.' + QString::fromLatin1(extension);
 }
 
-QByteArray craftedResource() {
+QByteArray craftedResource(const QString& productName = QStringLiteral("Crafted")) {
     VersionInfoContent content;
     content.fileVersion = {5, 6, 7, 8};
     content.productVersion = content.fileVersion;
     content.translations = {{0x0411, 0x03A4}};
     content.block = QStringLiteral("041103A4");
-    content.strings = {{QStringLiteral("ProductName"), QStringLiteral("Crafted")},
+    content.strings = {{QStringLiteral("ProductName"), productName},
                        {QStringLiteral("FileVersion"), QStringLiteral("5.6.7.8")}};
     return writeVersionInfo(content);
 }
@@ -65,6 +65,10 @@ private slots:
     void notAnImage();
     void craftedImage_data();
     void craftedImage();
+    void craftedText_data();
+    void craftedText();
+    void craftedDirectoryChoice_data();
+    void craftedDirectoryChoice();
     void malformedImage_data();
     void malformedImage();
 
@@ -119,6 +123,10 @@ void tst_VersionInfoReader::fixtureValue_data() {
         row("japanese", "dll", "ProductName", kJapaneseProductName);
         row("lowercase_block", "exe", "ProductName", "Lower Case Block");
         row("version_trailing_blank", "exe", "FileVersion", "1.2.0.84 ");
+        row("english_and_japanese", "exe", "ProductName", "Japanese Resource");
+        row("neutral_and_others", "exe", "ProductName", "Neutral Resource");
+        row("id2_before_id1", "exe", "ProductName", "First Resource");
+        row("named_and_id1", "exe", "ProductName", "First Resource");
     }
 }
 
@@ -155,8 +163,10 @@ void tst_VersionInfoReader::fixtureMissingValue() {
 void tst_VersionInfoReader::fixtureWithoutResource_data() {
     QTest::addColumn<QString>("file");
 
-    for (const char* arch : kArchitectures)
+    for (const char* arch : kArchitectures) {
         QTest::addRow("%s resources without a version", arch) << fixtureName("no_version", arch);
+        QTest::addRow("%s version resource with ID 2 only", arch) << fixtureName("id2_only", arch);
+    }
 }
 
 void tst_VersionInfoReader::fixtureWithoutResource() {
@@ -229,6 +239,55 @@ void tst_VersionInfoReader::craftedImage() {
     const TVersionInfoReader reader(write(QStringLiteral("crafted"), image));
     QCOMPARE(reader.Value("ProductName"), QByteArray("Crafted"));
     QCOMPARE(reader.Value("FileVersion"), QByteArray("5.6.7.8"));
+}
+
+// Values come as the ANSI query gives them: without best fit, so a character whose code
+// page 932 form decodes to another character is a '?', as is a lone surrogate.
+void tst_VersionInfoReader::craftedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("full-width tilde") << QStringLiteral("a\uFF5E") << QByteArray("a\x81\x60");
+    QTest::newRow("wave dash") << QStringLiteral("a\u301C") << QByteArray("a?");
+    QTest::newRow("yen sign") << QStringLiteral("\u00A51") << QByteArray("?1");
+    QTest::newRow("minus sign") << QStringLiteral("\u22121") << QByteArray("?1");
+    QTest::newRow("lone high surrogate before a letter") << QStringView(u"\xD800z").toString() << QByteArray("?z");
+    QTest::newRow("surrogate pair") << QStringView(u"\xD83D\xDE00z").toString() << QByteArray("?z");
+    QTest::newRow("private use for byte 0xA0") << QStringLiteral("\uF8F0") << QByteArray("\xA0");
+}
+
+void tst_VersionInfoReader::craftedText() {
+    QFETCH(QString, text);
+
+    const QString path = write(QStringLiteral("text"), writePeImage(PeKind::Pe32Plus, craftedResource(text)).bytes);
+    QTEST(TVersionInfoReader(path).Value("ProductName"), "expected");
+}
+
+// Each row changes the one ID of a level of the resource directory.
+void tst_VersionInfoReader::craftedDirectoryChoice_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("readable");
+
+    const PeImage pe = writePeImage(PeKind::Pe32, craftedResource());
+    const qsizetype nameId = pe.resourceDirectory + 0x18 + 16;
+    const qsizetype languageId = pe.resourceDirectory + 0x30 + 16;
+    QTest::newRow("Japanese") << pe.bytes << true;
+    QTest::newRow("neutral language") << patched32(pe.bytes, languageId, 0x0000) << true;
+    QTest::newRow("only language English") << patched32(pe.bytes, languageId, 0x0409) << true;
+    QTest::newRow("ID 2") << patched32(pe.bytes, nameId, 2) << false;
+    QTest::newRow("named entry") << patched32(pe.bytes, nameId, 0x80000001) << false;
+}
+
+void tst_VersionInfoReader::craftedDirectoryChoice() {
+    QFETCH(QByteArray, image);
+    QFETCH(bool, readable);
+
+    const QString path = write(QStringLiteral("choice"), image);
+    if (!readable) {
+        QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{path});
+        return;
+    }
+    QCOMPARE(TVersionInfoReader(path).Value("ProductName"), QByteArray("Crafted"));
 }
 
 // Each row damages one field of an image that craftedImage reads well.

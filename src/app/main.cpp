@@ -1,10 +1,24 @@
 #include "app/Application.h"
 #include "app/TfrmMain.h"
+#include "platform/Cp932.h"
+#include "platform/Dialogs.h"
 
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     Application application(argc, argv);
+    // Every text of the files edited passes through this converter: without it, Japanese
+    // would show as garbage and plain text would be refused, so nothing is edited at all.
+    if (!Cp932::isAvailable()) {
+        const QString text =
+            QStringLiteral("コードページ 932 (Shift_JIS) の文字コード変換が使えないため、起動できません。\n"
+                           "glibc の変換モジュール CP932 (gconv) が入っているか確認してください。");
+        std::fprintf(stderr, "qrvl: %s\n", text.toLocal8Bit().constData());
+        Dialogs::message({nullptr, Application::title(), text, MessageIcon::Error, MessageButtons::Ok});
+        return EXIT_FAILURE;
+    }
     try {
         TfrmMain window;
         frmMain = &window;

@@ -1,9 +1,8 @@
 #include "Cp932.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <iconv.h>
 #include <string>
 
 namespace {
@@ -44,9 +43,48 @@ private:
     iconv_t m_cd;
 };
 
+// Single bytes the converter's table leaves out, with the characters Windows gives them.
+struct SingleByte {
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr SingleByte kExtraSingleBytes[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+};
+
+// Characters that encode to bytes which decode to another character.
+constexpr char16_t kOneWayCharacters[] = {
+    0x301C, 0x2016, 0x2212, 0x2014, 0x00A2, 0x00A3, 0x00AC, 0x00A5, 0x203E,
+};
+
+char16_t unitAt(const char* in) {
+    return static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
+}
+
 } // namespace
 
 namespace Cp932 {
+
+bool isAvailable() {
+    // The trail byte 0x5C of 0x955C and the code 0x8160 (U+FF5E here, U+301C in plain
+    // Shift_JIS) tell a working code page 932 table from a missing or different one.
+    const std::string bytes("\x95\x5C\x81\x60");
+    const std::string text("\x68\x88\x5E\xFF", 4);
+    Converter decoder("UTF-16LE", "CP932");
+    Converter encoder("CP932", "UTF-16LE");
+    if (!decoder.valid() || !encoder.valid())
+        return false;
+    std::string decoded;
+    std::string input = bytes;
+    char* in = input.data();
+    size_t inLeft = input.size();
+    if (!decoder.convert(in, inLeft, decoded) || decoded != text)
+        return false;
+    std::string encoded;
+    in = decoded.data();
+    inLeft = decoded.size();
+    return encoder.convert(in, inLeft, encoded) && encoded == bytes;
+}
 
 QString toUnicode(const QByteArray& bytes) {
     // The single-byte range below 0x80 is plain ASCII in code page 932.
@@ -58,8 +96,14 @@ QString toUnicode(const QByteArray& bytes) {
     size_t inLeft = static_cast<size_t>(input.size());
     std::string utf16;
     while (!decoder.convert(in, inLeft, utf16)) {
-        // One replacement per bad byte, then resynchronise on the next byte.
-        utf16.append("\xFD\xFF", 2);
+        // One character per byte that does not start a valid code, then resynchronise on
+        // the next byte.
+        const auto byte = static_cast<unsigned char>(*in);
+        const auto extra = std::find_if(std::begin(kExtraSingleBytes), std::end(kExtraSingleBytes),
+                                        [byte](const SingleByte& single) { return single.byte == byte; });
+        const char16_t unit = extra != std::end(kExtraSingleBytes) ? extra->unit : u'\uFFFD';
+        utf16.push_back(static_cast<char>(unit & 0xFF));
+        utf16.push_back(static_cast<char>(unit >> 8));
         ++in;
         --inLeft;
     }
@@ -71,28 +115,49 @@ namespace {
 std::optional<QByteArray> encode(const QString& text, bool lossy) {
     thread_local Converter encoder("CP932", "UTF-16LE");
     QString input = text;
+    if (lossy) {
+        for (QChar& c : input) {
+            if (std::find(std::begin(kOneWayCharacters), std::end(kOneWayCharacters), c.unicode()) !=
+                std::end(kOneWayCharacters))
+                c = u'?';
+        }
+    }
     char* in = reinterpret_cast<char*>(input.data());
     size_t inLeft = static_cast<size_t>(input.size()) * 2;
     std::string out;
     while (!encoder.convert(in, inLeft, out)) {
+        const char16_t unit = unitAt(in);
+        const auto extra = std::find_if(std::begin(kExtraSingleBytes), std::end(kExtraSingleBytes),
+                                        [unit](const SingleByte& single) { return single.unit == unit; });
+        if (extra != std::end(kExtraSingleBytes)) {
+            out.push_back(static_cast<char>(extra->byte));
+            in += 2;
+            inLeft -= 2;
+            continue;
+        }
         if (!lossy)
             return std::nullopt;
         out.push_back('?');
-        // Skip a whole surrogate pair as one character.
-        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                    (static_cast<unsigned char>(in[1]) << 8));
-        const size_t skip = (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) ? 4 : 2;
+        // A surrogate pair is one character; a lone high surrogate is one on its own and
+        // the character after it is still converted.
+        const bool pair =
+            unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4 && unitAt(in + 2) >= 0xDC00 && unitAt(in + 2) <= 0xDFFF;
+        const size_t skip = pair ? 4 : 2;
         in += skip;
-        inLeft -= std::min(skip, inLeft);
+        inLeft -= skip;
     }
     return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 } // namespace
 
-std::optional<QByteArray> fromUnicode(const QString& text) { return encode(text, false); }
+std::optional<QByteArray> fromUnicode(const QString& text) {
+    return encode(text, false);
+}
 
-QByteArray fromUnicodeLossy(const QString& text) { return *encode(text, true); }
+QByteArray fromUnicodeLossy(const QString& text) {
+    return *encode(text, true);
+}
 
 QByteArray trimmed(const QByteArray& bytes) {
     qsizetype begin = 0;

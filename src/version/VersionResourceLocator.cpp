@@ -5,7 +5,14 @@
 namespace {
 
 constexpr quint32 kResourceTypeVersion = 16;
+constexpr quint32 kVersionResourceId = 1;
+constexpr quint32 kLanguageNeutral = 0x0000;
+constexpr quint32 kLanguageJapanese = 0x0411;
 constexpr quint32 kHighBit = 0x80000000u;
+
+// The three levels of the resource directory, walked from the root.
+enum class Level { Type, Name, Language };
+constexpr Level kLevels[] = {Level::Type, Level::Name, Level::Language};
 
 struct Section {
     quint32 virtualAddress;
@@ -90,8 +97,10 @@ private:
         return std::nullopt;
     }
 
-    // Offset field of the chosen entry of the resource directory at `directory`.
-    std::optional<quint32> chooseEntry(quint32 directory, bool versionType) const {
+    // Offset field of the entry chosen at `level` of the resource directory at `directory`:
+    // the version type; the ID 1 (the platform's query loads no other, and a named entry
+    // is never it); the neutral language, else Japanese, else the first in the directory.
+    std::optional<quint32> chooseEntry(quint32 directory, Level level) const {
         const quint64 rva = quint64(m_resourceRoot) + directory;
         const auto header = fileOffset(rva, 16);
         if (!header)
@@ -104,31 +113,50 @@ private:
         const auto entries = fileOffset(rva + 16, count * 8);
         if (!entries)
             return std::nullopt;
+        std::optional<quint32> first;
+        std::optional<quint32> japanese;
         for (quint64 i = 0; i < count; ++i) {
             const auto name = m_source.u32(*entries + i * 8);
-            if (!name)
+            const auto target = m_source.u32(*entries + i * 8 + 4);
+            if (!name || !target)
                 return std::nullopt;
-            if (!versionType || *name == kResourceTypeVersion)
-                return m_source.u32(*entries + i * 8 + 4);
+            switch (level) {
+            case Level::Type:
+                if (*name == kResourceTypeVersion)
+                    return target;
+                break;
+            case Level::Name:
+                if (*name == kVersionResourceId)
+                    return target;
+                break;
+            case Level::Language:
+                if (*name == kLanguageNeutral)
+                    return target;
+                if (*name == kLanguageJapanese && !japanese)
+                    japanese = target;
+                if (!first)
+                    first = target;
+                break;
+            }
         }
-        return std::nullopt;
+        return japanese ? japanese : first;
     }
 
-    // File offset of the data entry at type 16, first name, first language.
+    // File offset of the data entry of the version resource.
     std::optional<quint64> findVersionDataEntry() const {
         // Offsets come from the file, so a directory may point back at one already
         // passed; such a loop could lead the walk to a resource of another type.
         QList<quint32> visited;
         quint32 directory = 0;
-        for (int level = 0; level < 3; ++level) {
+        for (const Level level : kLevels) {
             if (visited.contains(directory))
                 return std::nullopt;
             visited.append(directory);
-            const auto target = chooseEntry(directory, level == 0);
+            const auto target = chooseEntry(directory, level);
             if (!target)
                 return std::nullopt;
             const bool isDirectory = (*target & kHighBit) != 0;
-            if (isDirectory != (level < 2))
+            if (isDirectory != (level != Level::Language))
                 return std::nullopt;
             directory = *target & ~kHighBit;
         }
