@@ -1,3 +1,4 @@
+#include "platform/Cp932.h"
 #include "version/VersionResourceParser.h"
 
 #include <cstddef>
@@ -7,9 +8,12 @@ namespace {
 
 const char* const kNames[] = {"ProductName", "FileVersion", "FileDescription", "LegalCopyright"};
 
+// Each value found is shown as the About dialog shows it.
 void queryAll(const QByteArray& resource) {
-    for (const char* name : kNames)
-        findVersionString(resource, QByteArray(name));
+    for (const char* name : kNames) {
+        if (const auto value = findVersionString(resource, QByteArray(name)))
+            Cp932::toUnicode(*value);
+    }
 }
 
 } // namespace
