@@ -21,7 +21,9 @@ inline constexpr quint64 kMaxVersionResource = 0xFFFF;
 std::optional<QByteArray> findVersionResource(const ByteSource& image);
 
 // Value `name` of string table block kVersionBlock in `resource`, as code page 932
-// bytes up to the first NUL (a character code page 932 lacks becomes '?'). Keys are
+// bytes up to the first NUL, converted as the platform's ANSI query converts, without
+// best fit (Cp932::fromUnicodeLossy: a character without a two-way code page 932 form
+// and a lone surrogate each become '?'). Keys are
 // matched case-insensitively, as the platform's query does. Nothing when the block or
 // the value is missing or the resource is malformed; an empty text when it is empty.
 std::optional<QByteArray> findVersionString(const QByteArray& resource, const QByteArray& name);
