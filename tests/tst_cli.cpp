@@ -182,6 +182,14 @@ void TestCli::command_data() {
     QTest::newRow("set: option without value") << cmd({"set", "a.inf", "1", "--build"}) << base << base << QByteArray()
                                                << QByteArray("--build needs 1 value(s)") << 2;
 
+    QTest::newRow("fill: no version resource")
+        << cmd({"fill", "a.inf", "1", "--from", "a.inf"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: no readable version resource; nothing written\n") << 1;
+    QTest::newRow("fill: missing file") << cmd({"fill", "a.inf", "--new", "--from", "a.inf"}) << missing << missing
+                                        << QByteArray() << QByteArray("a.inf: No such file or directory") << 1;
+    QTest::newRow("fill: --from required") << cmd({"fill", "a.inf", "1"}) << base << base << QByteArray()
+                                           << QByteArray("fill: --from EXE is required") << 2;
+
     QTest::newRow("notice add") << cmd({"notice", "a.inf", "1", "--add", " 5 ", "five"}) << base
                                 << savedEntry1("3", "2026/01/01", "Notice=all\r\nNotice5=five\r\n") << QByteArray()
                                 << QByteArray() << 0;

@@ -295,7 +295,7 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         throw CliError(CliError::Usage, QStringLiteral("fill: --from EXE is required"));
     if (!fill && !edits.any())
         throw CliError(CliError::Usage, QStringLiteral("set: no field to set"));
-    if (!choice.isNew || fill)
+    if (!choice.isNew || fill || QFileInfo::exists(path))
         requireFile(path);
 
     std::optional<TVersionInfoReader> reader;

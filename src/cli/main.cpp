@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
 
+    // Checks that the platform can serve the file's code page belong here, before any command runs.
     InfCommands commands;
     const int status = commands.run(args);
     std::fwrite(commands.out().constData(), 1, size_t(commands.out().size()), stdout);
