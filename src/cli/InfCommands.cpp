@@ -260,8 +260,8 @@ void InfCommands::show(const CliArguments& args) {
     const EntryChoice choice = oneEntry ? entryChoice(args, false) : EntryChoice{};
     const QByteArray bytes = readFile(path);
     const IniDocument document = IniDocument::parse(bytes);
-    const InfLines lines(bytes);
-    const InfReport report(document, lines, oneEntry ? entryNumber(document, choice, path) : 0);
+    const InfReport report(document, oneEntry ? entryNumber(document, choice, path) : 0,
+                           oneEntry ? QList<InfLines::Section>() : InfLines(bytes).sectionsBeyondGap(document));
     m_out += args.has(QStringLiteral("--json")) ? report.json() : report.text();
 }
 

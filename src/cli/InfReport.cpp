@@ -1,7 +1,6 @@
 #include "InfReport.h"
 
 #include "cli/CliText.h"
-#include "cli/InfLines.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/IniDocument.h"
@@ -23,8 +22,9 @@ QString infoNotice(const IniDocument& document) {
 
 } // namespace
 
-InfReport::InfReport(const IniDocument& document, const InfLines& lines, int entry)
-    : m_document(document), m_lines(lines), m_entry(entry), m_reachable(int(softEntryRows(document).size())) {}
+InfReport::InfReport(const IniDocument& document, int entry, const QList<InfLines::Section>& unreachable)
+    : m_document(document), m_entry(entry), m_reachable(int(softEntryRows(document).size())),
+      m_unreachable(unreachable) {}
 
 QByteArray InfReport::text() const {
     QString out;
@@ -58,7 +58,7 @@ QByteArray InfReport::text() const {
             field(QStringLiteral("Notice ") + CliText::fromFile(notice.target), CliText::fromFile(notice.message));
     }
     if (m_entry == 0) {
-        for (const InfLines::Section& section : m_lines.sectionsBeyondGap(m_document))
+        for (const InfLines::Section& section : m_unreachable)
             out += QStringLiteral("unreachable: [%1] on line %2, after a gap in the numbering\n")
                        .arg(CliText::fromFile(section.name))
                        .arg(section.headerLine);
@@ -104,7 +104,7 @@ QByteArray InfReport::json() const {
     root.insert(QStringLiteral("entries"), entries);
     if (m_entry == 0) {
         QJsonArray unreachable;
-        for (const InfLines::Section& section : m_lines.sectionsBeyondGap(m_document))
+        for (const InfLines::Section& section : m_unreachable)
             unreachable.append(QJsonObject{{QStringLiteral("section"), CliText::fromFile(section.name)},
                                            {QStringLiteral("line"), section.headerLine}});
         root.insert(QStringLiteral("unreachable"), unreachable);
