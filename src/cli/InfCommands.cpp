@@ -7,20 +7,19 @@
 #include "cli/InfCheck.h"
 #include "cli/InfLines.h"
 #include "cli/InfReport.h"
+#include "cli/SoftEntryEdits.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "platform/IniNames.h"
 #include "platform/IntegerText.h"
 #include "version/TVersionInfoReader.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -43,74 +42,9 @@ QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The edits of set's field options, checked and converted before the file is touched.
-struct FieldEdits {
-    std::optional<QByteArray> distinct, display, version, update, getAt;
-    std::optional<qint32> build;
-    std::optional<bool> downGrade;
-
-    bool any() const { return distinct || display || version || update || getAt || build || downGrade; }
-
-    void applyTo(SoftEntryFields& entry) const {
-        if (distinct)
-            entry.distinctName = *distinct;
-        if (display)
-            entry.displayName = *display;
-        if (build)
-            entry.build = *build;
-        if (version)
-            entry.version = *version;
-        if (update)
-            entry.update = *update;
-        if (getAt)
-            entry.getAt = *getAt;
-        if (downGrade)
-            entry.downGrade = *downGrade;
-    }
-};
-
-FieldEdits fieldEdits(const CliArguments& args) {
-    FieldEdits edits;
-    auto text = [&args](const QString& option) -> std::optional<QByteArray> {
-        if (!args.has(option))
-            return std::nullopt;
-        return CliText::toFile(args.value(option), option);
-    };
-    edits.distinct = text(QStringLiteral("--distinct"));
-    edits.display = text(QStringLiteral("--display"));
-    edits.version = text(QStringLiteral("--version"));
-    edits.getAt = text(QStringLiteral("--get-at"));
-    if (args.has(QStringLiteral("--build"))) {
-        const QByteArray bytes = CliText::toFile(args.value(QStringLiteral("--build")), QStringLiteral("--build"));
-        edits.build = parseInteger(Cp932::trimmed(bytes));
-        if (!edits.build)
-            throw CliError(CliError::Failed, QStringLiteral("--build: \"%1\" is not an integer; nothing written")
-                                                 .arg(args.value(QStringLiteral("--build"))));
-    }
-    if (args.has(QStringLiteral("--update"))) {
-        const QString value = args.value(QStringLiteral("--update"));
-        static const QRegularExpression datePattern(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
-        if (value == QLatin1String("today"))
-            edits.update = QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy/MM/dd")).toLatin1();
-        else if (datePattern.match(value).hasMatch() &&
-                 QDate::fromString(value, QStringLiteral("yyyy/MM/dd")).isValid())
-            edits.update = value.toLatin1();
-        else
-            throw CliError(CliError::Usage,
-                           QStringLiteral("--update: \"%1\" is neither today nor a date YYYY/MM/DD").arg(value));
-    }
-    if (args.has(QStringLiteral("--downgrade"))) {
-        const QString value = args.value(QStringLiteral("--downgrade"));
-        if (value != QLatin1String("on") && value != QLatin1String("off"))
-            throw CliError(CliError::Usage, QStringLiteral("--downgrade: \"%1\" is neither on nor off").arg(value));
-        edits.downGrade = value == QLatin1String("on");
-    }
-    return edits;
-}
-
 // The notice key a target build is saved under, folded as key names compare.
 QByteArray noticeKeyOf(const QByteArray& target) {
-    return noticeKeyAndValue(target, {}).key.toLower();
+    return IniNames::fold(noticeKeyAndValue(target, {}).key);
 }
 
 } // namespace
@@ -290,7 +224,7 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
 void InfCommands::set(const CliArguments& args, bool fill) {
     const QString path = fileArgument(args, 2);
     const EntryChoice choice = entryChoice(args, true);
-    const FieldEdits edits = fieldEdits(args);
+    const SoftEntryEdits edits = SoftEntryEdits::fromArguments(args);
     if (fill && !args.has(QStringLiteral("--from")))
         throw CliError(CliError::Usage, QStringLiteral("fill: --from EXE is required"));
     if (!fill && !edits.any())
