@@ -23,6 +23,8 @@ private slots:
     void showTextIsUtf8();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
     void fillTakesNamesOnlyForAnEmptyDistinctName();
+    void fillFromPeExecutable_data();
+    void fillFromPeExecutable();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
 
@@ -367,6 +369,49 @@ void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName() {
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, out);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::fillFromPeExecutable_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("status");
+
+    const QByteArray before = "[Soft1]\r\nDistinctName=\r\n";
+    QTest::newRow("two-digit second field")
+        << QStringLiteral("version_1_10_0_5")
+        << QByteArray("[Soft1]\r\nDistinctName=Two-digit Second Field\r\nDisplayName=Two-digit Second Field\r\n"
+                      "Build=5\r\nVersion=1.100\r\nUpdate=\r\nGetAt=\r\n")
+        << QByteArray() << 0;
+    QTest::newRow("strings in another block only")
+        << QStringLiteral("english_only") << before
+        << QByteArray(": no ProductName in block 041103A4 of its version resource; nothing written\n") << 1;
+    QTest::newRow("no version resource") << QStringLiteral("no_version") << before
+                                         << QByteArray(": no readable version resource; nothing written\n") << 1;
+    QTest::newRow("build that is no integer")
+        << QStringLiteral("version_commas") << before
+        << QByteArray(": the build \"1, 2, 0, 84\" of its FileVersion is not an integer; nothing written\n") << 1;
+}
+
+void TestCli::fillFromPeExecutable() {
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, err);
+    QFETCH(int, status);
+    const QString fixtureDir = QStringLiteral(QRVL_VERSION_FIXTURE_DIR);
+    if (fixtureDir.isEmpty())
+        QSKIP("no MinGW tools to build the executables");
+    const QString executable = fixtureDir + QLatin1Char('/') + fixture + QStringLiteral("-x86_64.exe");
+    writeBytes(path(QStringLiteral("a.inf")), "[Soft1]\r\nDistinctName=\r\n");
+
+    const Run result = run(
+        {QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("1"), QStringLiteral("--from"), executable});
+    QCOMPARE(result.status, status);
+    if (err.isEmpty())
+        QCOMPARE(result.err, QByteArray());
+    else
+        QCOMPARE(result.err, "qrvl-inf: " + executable.toUtf8() + err);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
