@@ -19,6 +19,8 @@ private slots:
     void init();
     void command_data();
     void command();
+    void readOnlyFileIsLeftAsItWas_data();
+    void readOnlyFileIsLeftAsItWas();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
@@ -286,6 +288,25 @@ void TestCli::command() {
         QCOMPARE(readBytes(file), after);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              after == missing ? QStringList() : QStringList{QStringLiteral("a.inf")});
+}
+
+void TestCli::readOnlyFileIsLeftAsItWas_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("set") << cmd({"set", "a.inf", "1", "--build", "9"});
+    QTest::newRow("notice") << cmd({"notice", "a.inf", "1", "--clear"});
+    QTest::newRow("info") << cmd({"info", "a.inf", "--author", "You"});
+}
+
+void TestCli::readOnlyFileIsLeftAsItWas() {
+    QFETCH(QStringList, args);
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, base);
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    const Run result = run(args);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, QByteArray("qrvl-inf: a.inf: Permission denied; nothing written\n"));
+    QCOMPARE(readBytes(file), base);
 }
 
 void TestCli::showJsonFollowsTheSchema() {
