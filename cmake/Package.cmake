@@ -4,7 +4,9 @@ set(CPACK_PACKAGE_NAME qrvl)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Editor for update information files, with a command line for release scripts")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Edits the update information files (INI text in code page 932, .inf) that an update notifier reads: a window, qrvl, and a command line, qrvl-inf, that fills an entry from an executable's version resource, dates it and adds notices unattended.")
+    "Edits the update information files (INI text in code page 932, .inf) that an
+update notifier reads: a window, qrvl, and a command line, qrvl-inf, that fills an
+entry from an executable's version resource, dates it and adds notices unattended.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
