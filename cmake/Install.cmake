@@ -1,5 +1,5 @@
-# `cmake --install <build> --prefix ~/.local` (or /usr/local): the program, its desktop
-# entry and its icon in the sizes the icon theme looks for.
+# `cmake --install <build> --prefix ~/.local` (or /usr/local): the programs, the desktop
+# entry, the icon in the sizes the icon theme looks for, and the manual page.
 include(GNUInstallDirs)
 
 install(TARGETS qrvl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -11,3 +11,8 @@ foreach(size 16 32 48)
         DESTINATION ${qrvl_icon_dir}/${size}x${size}/apps RENAME qrvl.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/qrvl.svg DESTINATION ${qrvl_icon_dir}/scalable/apps)
+
+# The command line and its manual page.
+install(TARGETS qrvl-inf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+configure_file(${PROJECT_SOURCE_DIR}/doc/qrvl-inf.1 ${PROJECT_BINARY_DIR}/qrvl-inf.1 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/qrvl-inf.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -4,6 +4,7 @@
 #include "app/ToolSettings.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/VersionFill.h"
 #include "guide/GuideAccess.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
@@ -466,14 +467,16 @@ void TfrmMain::btnAutoSetClick() {
     if (chosen) {
         try {
             const TVersionInfoReader reader(*chosen);
-            if (m_ui->edtDistinct->text().isEmpty()) {
-                const QString productName = Cp932::toUnicode(reader.Value("ProductName"));
-                m_ui->edtDistinct->setText(productName);
-                m_ui->edtDisplay->setText(productName);
-            }
-            const SplitVersion version = SplitFileVersion(reader.Value("FileVersion"));
-            m_ui->edtSoftVer->setText(Cp932::toUnicode(version.displayVersion));
-            m_ui->edtSoftBuild->setText(Cp932::toUnicode(version.build));
+            fillFromVersionResource(
+                reader, m_ui->edtDistinct->text().isEmpty(),
+                [this](const QByteArray& productName) {
+                    m_ui->edtDistinct->setText(Cp932::toUnicode(productName));
+                    m_ui->edtDisplay->setText(Cp932::toUnicode(productName));
+                },
+                [this](const SplitVersion& version) {
+                    m_ui->edtSoftVer->setText(Cp932::toUnicode(version.displayVersion));
+                    m_ui->edtSoftBuild->setText(Cp932::toUnicode(version.build));
+                });
         } catch (const EVersionInfoError&) {
             // A file without the values fills what it has; the choice is remembered all the same.
         }

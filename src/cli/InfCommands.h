@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CliArguments;
+class IniDocument;
+struct SoftEntryFields;
+
+// The commands of qrvl-inf. Each reads or saves the file through the same rules as
+// the window: readSoftEntry / writeSoftEntry / writeInfoSection, the auto-fill, the
+// build number rule. A save is one atomic replacement of the file, so a refusal or a
+// failure leaves it as it was.
+class InfCommands {
+public:
+    // args: everything after the program name. Returns the exit status.
+    int run(const QStringList& args);
+    const QByteArray& out() const { return m_out; }
+    const QByteArray& err() const { return m_err; }
+
+private:
+    // Which entry a command works on: a number, a DistinctName, or the next number.
+    struct EntryChoice {
+        int number = 0;
+        QByteArray name;
+        bool isNew = false;
+    };
+
+    int dispatch(const QString& command, const QStringList& args);
+    void show(const CliArguments& args);
+    void set(const CliArguments& args, bool fill);
+    void notice(const CliArguments& args);
+    void info(const CliArguments& args);
+    int check(const CliArguments& args);
+
+    static QString fileArgument(const CliArguments& args, qsizetype maxPositionals);
+    static EntryChoice entryChoice(const CliArguments& args, bool allowNew);
+    static int entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path);
+    static void requireFile(const QString& path);
+    static QByteArray readFile(const QString& path);
+    // Reads the chosen entry, lets edit change it, refuses an empty DistinctName, saves.
+    int saveEntry(const QString& path, const EntryChoice& choice, const std::function<void(SoftEntryFields&)>& edit);
+
+    QByteArray m_out;
+    QByteArray m_err;
+};

@@ -1,0 +1,72 @@
+#include "SoftEntryEdits.h"
+
+#include "cli/CliArguments.h"
+#include "cli/CliError.h"
+#include "cli/CliText.h"
+#include "editor/UpdateInfoFile.h"
+#include "platform/Cp932.h"
+#include "platform/IntegerText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
+    SoftEntryEdits edits;
+    auto text = [&args](const QString& option) -> std::optional<QByteArray> {
+        if (!args.has(option))
+            return std::nullopt;
+        return CliText::toFile(args.value(option), option);
+    };
+    edits.m_distinct = text(QStringLiteral("--distinct"));
+    edits.m_display = text(QStringLiteral("--display"));
+    edits.m_version = text(QStringLiteral("--version"));
+    edits.m_getAt = text(QStringLiteral("--get-at"));
+    if (args.has(QStringLiteral("--build"))) {
+        const QByteArray bytes = CliText::toFile(args.value(QStringLiteral("--build")), QStringLiteral("--build"));
+        edits.m_build = parseInteger(Cp932::trimmed(bytes));
+        if (!edits.m_build)
+            throw CliError(CliError::Failed, QStringLiteral("--build: \"%1\" is not an integer; nothing written")
+                                                 .arg(args.value(QStringLiteral("--build"))));
+    }
+    if (args.has(QStringLiteral("--update"))) {
+        const QString value = args.value(QStringLiteral("--update"));
+        static const QRegularExpression datePattern(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
+        if (value == QLatin1String("today"))
+            edits.m_update = QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy/MM/dd")).toLatin1();
+        else if (datePattern.match(value).hasMatch() &&
+                 QDate::fromString(value, QStringLiteral("yyyy/MM/dd")).isValid())
+            edits.m_update = value.toLatin1();
+        else
+            throw CliError(CliError::Usage,
+                           QStringLiteral("--update: \"%1\" is neither today nor a date YYYY/MM/DD").arg(value));
+    }
+    if (args.has(QStringLiteral("--downgrade"))) {
+        const QString value = args.value(QStringLiteral("--downgrade"));
+        if (value != QLatin1String("on") && value != QLatin1String("off"))
+            throw CliError(CliError::Usage, QStringLiteral("--downgrade: \"%1\" is neither on nor off").arg(value));
+        edits.m_downGrade = value == QLatin1String("on");
+    }
+    return edits;
+}
+
+bool SoftEntryEdits::any() const {
+    return m_distinct || m_display || m_version || m_update || m_getAt || m_build || m_downGrade;
+}
+
+void SoftEntryEdits::applyTo(SoftEntryFields& entry) const {
+    if (m_distinct)
+        entry.distinctName = *m_distinct;
+    if (m_display)
+        entry.displayName = *m_display;
+    if (m_build)
+        entry.build = *m_build;
+    if (m_version)
+        entry.version = *m_version;
+    if (m_update)
+        entry.update = *m_update;
+    if (m_getAt)
+        entry.getAt = *m_getAt;
+    if (m_downGrade)
+        entry.downGrade = *m_downGrade;
+}
