@@ -348,7 +348,7 @@ void TestCli::showTextIsUtf8() {
     writeBytes(path(QStringLiteral("a.inf")), "[Info]\r\nAuthor=" + sjis(QStringLiteral("作者～")) + "\xFF\r\n");
     const Run result = run({QStringLiteral("show"), QStringLiteral("a.inf")});
     QCOMPARE(result.status, 0);
-    QVERIFY2(result.out.contains(QStringLiteral("  Author: 作者～\uFFFD\n").toUtf8()), result.out.constData());
+    QVERIFY2(result.out.contains(QStringLiteral("  Author: 作者～\uF8F3\n").toUtf8()), result.out.constData());
 }
 
 void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName_data() {

@@ -1,5 +1,6 @@
 // qrvl-inf: the update information file from the command line, for release scripts.
 #include "cli/InfCommands.h"
+#include "platform/Cp932.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -10,7 +11,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
 
-    // Checks that the platform can serve the file's code page belong here, before any command runs.
+    // Without the converter every text would be garbled or refused: stop before touching a file.
+    if (!Cp932::isAvailable()) {
+        std::fputs("qrvl-inf: the code page 932 converter (glibc's CP932 module) is missing\n", stderr);
+        return 1;
+    }
     InfCommands commands;
     const int status = commands.run(args);
     std::fwrite(commands.out().constData(), 1, size_t(commands.out().size()), stdout);
