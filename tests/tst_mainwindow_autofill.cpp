@@ -39,7 +39,9 @@ void TestMainWindowAutoFill::init() {
     fx->open(fx->writeInf("[Soft1]\r\nDistinctName=\r\nBuild=3\r\n[Soft2]\r\nDistinctName=two\r\n"));
 }
 
-void TestMainWindowAutoFill::cleanup() { fx.reset(); }
+void TestMainWindowAutoFill::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowAutoFill::fillsNamesVersionAndBuildFromOwnExecutable() {
     fx->clickRow(1);
@@ -83,7 +85,11 @@ void TestMainWindowAutoFill::fileWithoutResourceChangesNothingButIsRemembered() 
     QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("1"));
     QVERIFY(!fx->form->isModified());
     QCOMPARE(location(2), notAnExecutable.toUtf8());
-    QVERIFY(fx->dialogs.messages.isEmpty());
+    // Nothing filled is said, naming the file and what it lacked.
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Information);
+    QVERIFY(fx->dialogs.messages[0].text.contains(notAnExecutable));
+    QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("バージョン情報")));
 }
 
 void TestMainWindowAutoFill::cancelRewritesRememberedPath() {

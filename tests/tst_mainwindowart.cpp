@@ -1,6 +1,7 @@
 #include "app/MainWindowArt.h"
 #include "ui_TfrmMain.h"
 
+#include <QHeaderView>
 #include <QStyle>
 #include <QTest>
 
@@ -70,8 +71,13 @@ void TestMainWindowArt::noticeColumns() {
 
     applyMainWindowArt(&form);
 
-    QCOMPARE(ui.lsvNotice->columnWidth(0), 50);
-    QCOMPARE(ui.lsvNotice->columnWidth(1), 190);
+    // The target build column is 50 wide unless its header text needs more; the text
+    // column takes the rest of the 240.
+    const int target = ui.lsvNotice->columnWidth(0);
+    QVERIFY(target >= 50);
+    QVERIFY2(target >= ui.lsvNotice->header()->sectionSizeHint(0), qPrintable(QString::number(target)));
+    QVERIFY(target == 50 || target == ui.lsvNotice->header()->sectionSizeHint(0));
+    QCOMPARE(ui.lsvNotice->columnWidth(1), 240 - target);
 }
 
 QTEST_MAIN(TestMainWindowArt)

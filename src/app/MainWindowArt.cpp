@@ -1,5 +1,6 @@
 #include "MainWindowArt.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -26,10 +27,12 @@ void applyMainWindowArt(QWidget* frmMain) {
         help->setIcon(frmMain->style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, help));
     if (auto* online = frmMain->findChild<QPushButton*>(QStringLiteral("btnWMXOnline")))
         online->setIcon(QIcon(QStringLiteral(":/icons/globe-search-16.png")));
-    // A form description holds no per-column widths.
+    // A form description holds no per-column widths. The target build column is widened
+    // to its header's text where the font needs it, at the expense of the text column.
     if (auto* notices = frmMain->findChild<QTreeWidget*>(QStringLiteral("lsvNotice"))) {
-        notices->setColumnWidth(0, 50);
-        notices->setColumnWidth(1, 190);
+        const int target = std::max(50, notices->header()->sectionSizeHint(0));
+        notices->setColumnWidth(0, target);
+        notices->setColumnWidth(1, 240 - target);
     }
     // The label widths were laid out for a narrower Japanese UI font; labels grow
     // to their text as auto-sized labels do, so no caption loses its end.
