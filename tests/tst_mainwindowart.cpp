@@ -13,6 +13,7 @@ private slots:
     void buttonsGetTheirGlyphs();
     void labelsGrowToTheirTextOnly();
     void noticeColumns();
+    void fieldGivesWayToItsGrownLabel();
 };
 
 static QImage imageOf(const QIcon& icon, int size) {
@@ -78,6 +79,27 @@ void TestMainWindowArt::noticeColumns() {
     QVERIFY2(target >= ui.lsvNotice->header()->sectionSizeHint(0), qPrintable(QString::number(target)));
     QVERIFY(target == 50 || target == ui.lsvNotice->header()->sectionSizeHint(0));
     QCOMPARE(ui.lsvNotice->columnWidth(1), 240 - target);
+}
+
+void TestMainWindowArt::fieldGivesWayToItsGrownLabel() {
+    QWidget form;
+    Ui::TfrmMain ui;
+    ui.setupUi(&form);
+    // A caption just long enough to reach into the field.
+    QString caption = QStringLiteral("(&U)：");
+    ui.Label3->setText(caption);
+    while (16 + ui.Label3->sizeHint().width() <= 208) {
+        caption.prepend(QLatin1Char('W'));
+        ui.Label3->setText(caption);
+    }
+    const int labelEnd = 16 + ui.Label3->sizeHint().width();
+    QVERIFY(labelEnd < 240);
+
+    applyMainWindowArt(&form);
+
+    QCOMPARE(ui.edtWMXVer->x(), labelEnd + 3);
+    QCOMPARE(ui.edtWMXVer->geometry().right(), 264);
+    QCOMPARE(ui.edtAuthor->geometry(), QRect(88, 45, 193, 20));
 }
 
 QTEST_MAIN(TestMainWindowArt)

@@ -36,6 +36,17 @@ void applyMainWindowArt(QWidget* frmMain) {
     }
     // The label widths were laid out for a narrower Japanese UI font; labels grow
     // to their text as auto-sized labels do, so no caption loses its end.
-    for (QLabel* label : frmMain->findChildren<QLabel*>())
+    // A field to the right of its grown label gives way, keeping its right edge, so that
+    // it does not cover the label's end.
+    for (QLabel* label : frmMain->findChildren<QLabel*>()) {
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+        QWidget* buddy = label->buddy();
+        const int clear = label->geometry().right() + 4;
+        if (buddy && buddy->parentWidget() == label->parentWidget() && buddy->x() > label->x() && buddy->x() < clear &&
+            clear < buddy->geometry().right() && buddy->geometry().bottom() >= label->y() &&
+            buddy->y() <= label->geometry().bottom()) {
+            const QRect field = buddy->geometry();
+            buddy->setGeometry(clear, field.y(), field.right() + 1 - clear, field.height());
+        }
+    }
 }
