@@ -97,6 +97,17 @@ QString unsavableCharacters(const QString& text) {
     return found.join(QStringLiteral("」「"));
 }
 
+// "CR" or "LF" for the first line break in a value, or nothing.
+QString lineBreakIn(const QByteArray& value) {
+    for (const char c : value) {
+        if (c == '\r')
+            return QStringLiteral("CR");
+        if (c == '\n')
+            return QStringLiteral("LF");
+    }
+    return {};
+}
+
 // The columns are narrow, so a row shows all of itself on hover.
 void setNoticeToolTip(QTreeWidgetItem* item) {
     const QString tip = QStringLiteral("対象ビルド：%1\n内容：%2").arg(item->text(0), item->text(1));
@@ -488,6 +499,13 @@ void TfrmMain::btnSetSoftClick() {
                                   unsavableCharacters(item->text(target ? 1 : 0))));
             return;
         }
+        const QString lineBreak = lineBreakIn(*target + *message);
+        if (!lineBreak.isEmpty()) {
+            warnAtNotice(
+                item, QStringLiteral("保存できない文字"),
+                QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています").arg(rowName, lineBreak));
+            return;
+        }
         // The target build becomes part of the key "Notice<build>", whose name ends at "=".
         if (target->contains('=')) {
             warnAtNotice(item, QStringLiteral("使えない文字"),
@@ -592,23 +610,37 @@ QByteArray TfrmMain::DecodeLineBreaks(const QByteArray& text) const {
 
 void TfrmMain::loadText(QLineEdit* edit, const QByteArray& bytes) {
     m_loaded[edit] = LoadedText(bytes);
+    // A value is shown whole as read, so that it is written back unchanged; only what
+    // the author types or pastes is kept to one line.
+    const QValidator* oneLine = edit->validator();
+    edit->setValidator(nullptr);
     edit->setText(m_loaded[edit].text());
+    edit->setValidator(oneLine);
     // A long value shows its beginning, not its end.
     edit->setCursorPosition(0);
 }
 
 std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fieldName, const QString& text) {
     const LoadedText loaded = m_loaded.value(field);
-    if (text == loaded.text())
-        return loaded.bytes();
-    const auto bytes = Cp932::fromUnicode(field == m_ui->memNotice ? memoTextWithCrLf(text) : text);
-    if (bytes)
-        return bytes;
-    warn(QStringLiteral("保存できない文字"),
-         QStringLiteral("%1 に、ファイルに保存できない文字「%2」が含まれています")
-             .arg(fieldName, unsavableCharacters(text)),
-         field);
-    return std::nullopt;
+    const auto bytes = text == loaded.text()
+                           ? std::optional(loaded.bytes())
+                           : Cp932::fromUnicode(field == m_ui->memNotice ? memoTextWithCrLf(text) : text);
+    if (!bytes) {
+        warn(QStringLiteral("保存できない文字"),
+             QStringLiteral("%1 に、ファイルに保存できない文字「%2」が含まれています")
+                 .arg(fieldName, unsavableCharacters(text)),
+             field);
+        return std::nullopt;
+    }
+    // A line break the file read inside a value cannot be written back as one line.
+    const QString lineBreak = field == m_ui->memNotice ? QString() : lineBreakIn(*bytes);
+    if (!lineBreak.isEmpty()) {
+        warn(QStringLiteral("保存できない文字"),
+             QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています").arg(fieldName, lineBreak),
+             field);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void TfrmMain::showWriteFailure(const EIniFileError& error) {
