@@ -2,6 +2,7 @@
 #include "platform/ShellOpen.h"
 #include "support/Fixtures.h"
 #include "support/PeVersionFixture.h"
+#include "support/ScriptedDialogs.h"
 #include "version/TfrmAbout.h"
 
 #include <QApplication>
@@ -48,10 +49,13 @@ private slots:
     void linksOpenWhatTheyShow();
     void paintsApplicationIcon();
     void showForIsModalAndFrees();
+    void linkTheDesktopCannotOpenWarns();
+    void copyrightLineIsNotClipped();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_opened;
+    bool m_desktopOpens = true;
 };
 
 void tst_About::init() {
@@ -59,7 +63,11 @@ void tst_About::init() {
     QVERIFY(m_dir->isValid());
     setExecutablePathForTesting(m_dir->filePath(QStringLiteral("qrvl.exe")));
     m_opened.clear();
-    ShellOpen::setHandlerForTesting([this](const QString& target) { m_opened << target; });
+    m_desktopOpens = true;
+    ShellOpen::setHandlerForTesting([this](const QString& target) {
+        m_opened << target;
+        return m_desktopOpens;
+    });
 }
 
 void tst_About::cleanup() {
@@ -121,7 +129,6 @@ void tst_About::designedGeometry_data() {
     QTest::newRow("Copyright") << QStringLiteral("Copyright") << QRect(72, 72, 69, 12);
     QTest::newRow("Version") << QStringLiteral("Version") << QRect(72, 44, 69, 12);
     QTest::newRow("ProductName") << QStringLiteral("ProductName") << QRect(70, 24, 77, 12);
-    QTest::newRow("Label3") << QStringLiteral("Label3") << QRect(200, 88, 105, 12);
     QTest::newRow("cmdOK") << QStringLiteral("cmdOK") << QRect(112, 224, 97, 26);
     QTest::newRow("GroupBox1") << QStringLiteral("GroupBox1") << QRect(8, 120, 313, 92);
     QTest::newRow("Label1, fits its address") << QStringLiteral("Label1") << QRect(104, 43, -1, -1);
@@ -222,6 +229,32 @@ void tst_About::showForIsModalAndFrees() {
     QVERIFY(modalWhileShown);
     QVERIFY(seen.isNull());
     QCOMPARE(frmAbout, nullptr);
+}
+
+void tst_About::linkTheDesktopCannotOpenWarns() {
+    m_desktopOpens = false;
+    ScriptedDialogs boxes;
+    TfrmAbout dialog;
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QLabel*>(QStringLiteral("Label4")), Qt::LeftButton);
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(boxes.messages.size(), 1);
+    QCOMPARE(boxes.messages[0].owner, &dialog);
+    QCOMPARE(boxes.messages[0].icon, MessageIcon::Warning);
+    QVERIFY(boxes.messages[0].text.contains(m_opened.constFirst()));
+}
+
+void tst_About::copyrightLineIsNotClipped() {
+    TfrmAbout dialog;
+    dialog.show();
+    const QLabel* label = dialog.findChild<QLabel*>(QStringLiteral("Label3"));
+    QCOMPARE(label->text(), QStringLiteral("All Rights Reserved."));
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QString::number(label->fontMetrics().horizontalAdvance(label->text()))));
+    QCOMPARE(label->geometry().right(), 304);
+    QCOMPARE(label->y(), 88);
+    QCOMPARE(label->height(), 12);
+    QVERIFY(label->width() >= 105);
 }
 
 QTEST_MAIN(tst_About)

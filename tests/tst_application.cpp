@@ -1,8 +1,9 @@
 #include "app/Application.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTest>
-
 #include <stdexcept>
 
 // An exception escaping an event handler is shown and the tool keeps running.
@@ -11,6 +12,7 @@ class TestApplication : public QObject {
 private slots:
     void titleIsTheApplicationName();
     void escapedExceptionIsShownAndEventLoopGoesOn();
+    void qtsOwnTextsAreJapanese();
 };
 
 namespace {
@@ -44,6 +46,12 @@ void TestApplication::escapedExceptionIsShownAndEventLoopGoesOn() {
         QCOMPARE(shown.icon, MessageIcon::Error);
         QCOMPARE(shown.owner, nullptr);
     }
+}
+
+void TestApplication::qtsOwnTextsAreJapanese() {
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("アドレス:"));
 }
 
 int main(int argc, char** argv) {

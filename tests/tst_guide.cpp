@@ -19,10 +19,13 @@ private slots:
     void localGuide();
     void missingGuideWarns();
     void onlineGuide();
+    void desktopThatCannotOpenWarns_data();
+    void desktopThatCannotOpenWarns();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_opened;
+    bool m_desktopOpens = true;
     QString m_savedCurrent;
 };
 
@@ -30,7 +33,11 @@ void tst_Guide::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_opened.clear();
-    ShellOpen::setHandlerForTesting([this](const QString& target) { m_opened << target; });
+    m_desktopOpens = true;
+    ShellOpen::setHandlerForTesting([this](const QString& target) {
+        m_opened << target;
+        return m_desktopOpens;
+    });
     m_savedCurrent = QDir::currentPath();
 }
 
@@ -116,9 +123,35 @@ void tst_Guide::missingGuideWarns() {
 
 void tst_Guide::onlineGuide() {
     ScriptedDialogs boxes;
-    openOnlineGuide();
+    openOnlineGuide(nullptr);
     QCOMPARE(m_opened, QStringList{QStringLiteral(QRVL_GUIDE_URL)});
     QVERIFY(boxes.messages.isEmpty());
+}
+
+void tst_Guide::desktopThatCannotOpenWarns_data() {
+    QTest::addColumn<bool>("local");
+    QTest::newRow("local guide") << true;
+    QTest::newRow("online guide") << false;
+}
+
+void tst_Guide::desktopThatCannotOpenWarns() {
+    QFETCH(bool, local);
+    setExecutablePathForTesting(m_dir->filePath(QStringLiteral("qrvl")));
+    writeBytes(m_dir->filePath(QStringLiteral("zorp.chm")), "ITSF");
+    m_desktopOpens = false;
+    ScriptedDialogs boxes;
+    QWidget owner;
+    if (local)
+        openLocalGuide(&owner);
+    else
+        openOnlineGuide(&owner);
+    QCOMPARE(m_opened.size(), 1);
+    QCOMPARE(boxes.messages.size(), 1);
+    const MessageRequest& box = boxes.messages.constFirst();
+    QCOMPARE(box.owner, &owner);
+    QCOMPARE(box.icon, MessageIcon::Warning);
+    QVERIFY2(box.text.contains(local ? QDir::toNativeSeparators(m_opened.constFirst()) : m_opened.constFirst()),
+             qPrintable(box.text));
 }
 
 QTEST_MAIN(tst_Guide)

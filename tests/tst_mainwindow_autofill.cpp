@@ -1,7 +1,9 @@
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
+#include "support/PeVersionFixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,6 +19,9 @@ private slots:
     void fileWithoutResourceChangesNothingButIsRemembered();
     void cancelRewritesRememberedPath();
     void eachRowRemembersItsOwnExecutable();
+    void englishOnlyBlockSaysWhatIsMissing();
+    void loweredBuildWarnsUnlessMarkedVersionDown_data();
+    void loweredBuildWarnsUnlessMarkedVersionDown();
 
 private:
     QLineEdit* edit(const char* name) const { return fx->widget<QLineEdit>(name); }
@@ -39,7 +44,9 @@ void TestMainWindowAutoFill::init() {
     fx->open(fx->writeInf("[Soft1]\r\nDistinctName=\r\nBuild=3\r\n[Soft2]\r\nDistinctName=two\r\n"));
 }
 
-void TestMainWindowAutoFill::cleanup() { fx.reset(); }
+void TestMainWindowAutoFill::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowAutoFill::fillsNamesVersionAndBuildFromOwnExecutable() {
     fx->clickRow(1);
@@ -83,7 +90,11 @@ void TestMainWindowAutoFill::fileWithoutResourceChangesNothingButIsRemembered() 
     QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("1"));
     QVERIFY(!fx->form->isModified());
     QCOMPARE(location(2), notAnExecutable.toUtf8());
-    QVERIFY(fx->dialogs.messages.isEmpty());
+    // Nothing filled is said, naming the file and what it lacked.
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Information);
+    QVERIFY(fx->dialogs.messages[0].text.contains(notAnExecutable));
+    QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("バージョン情報")));
 }
 
 void TestMainWindowAutoFill::cancelRewritesRememberedPath() {
@@ -117,6 +128,51 @@ void TestMainWindowAutoFill::eachRowRemembersItsOwnExecutable() {
     QVERIFY(fx->dialogs.fileDialogs.last().fileName.isEmpty());
     QCOMPARE(location(1), ownExecutable.toUtf8());
     QCOMPARE(location(2), QByteArray());
+}
+
+void TestMainWindowAutoFill::englishOnlyBlockSaysWhatIsMissing() {
+    const QString english = fx->path(QStringLiteral("english.exe"));
+    writeVersionedExecutable(english,
+                             {{QStringLiteral("ProductName"), QStringLiteral("P")},
+                              {QStringLiteral("FileVersion"), QStringLiteral("1.2.0.84")}},
+                             QStringLiteral("040904B0"));
+    fx->clickRow(1);
+    fx->dialogs.chooseNextFile(english);
+    fx->form->btnAutoSetClick();
+    QVERIFY(edit("edtDistinct")->text().isEmpty());
+    QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("3"));
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(location(1), english.toUtf8());
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Information);
+    QVERIFY2(text.contains(english), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("041103A4")) && text.contains(QStringLiteral("ProductName")),
+             qPrintable(text));
+}
+
+void TestMainWindowAutoFill::loweredBuildWarnsUnlessMarkedVersionDown_data() {
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("84 below 100") << QByteArray("Build=100\r\n") << true;
+    QTest::newRow("84 below 100, marked") << QByteArray("Build=100\r\nDownGrade=1\r\n") << false;
+    QTest::newRow("84 above 3") << QByteArray("Build=3\r\n") << false;
+    QTest::newRow("84 equal") << QByteArray("Build=84\r\n") << false;
+}
+
+void TestMainWindowAutoFill::loweredBuildWarnsUnlessMarkedVersionDown() {
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, warns);
+    fx->open(fx->writeInf("[Soft1]\r\nDistinctName=one\r\n" + entry, QStringLiteral("down.inf")));
+    fx->clickRow(1);
+    fx->dialogs.chooseNextFile(ownExecutable);
+    fx->form->btnAutoSetClick();
+    QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("84"));
+    QCOMPARE(fx->dialogs.messages.size(), warns ? 1 : 0);
+    if (warns) {
+        QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("バージョンダウン")));
+        QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("100")));
+    }
 }
 
 QTEST_MAIN(TestMainWindowAutoFill)

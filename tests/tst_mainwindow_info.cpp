@@ -42,9 +42,13 @@ void TestMainWindowInfo::init() {
     fx->open(file);
 }
 
-void TestMainWindowInfo::cleanup() { fx.reset(); }
+void TestMainWindowInfo::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowInfo::editLocksListUntilSaved() {
+    // A loaded field shows its beginning; the author goes to the end to append.
+    QTest::keyClick(fx->widget<QLineEdit>("edtAuthor"), Qt::Key_End);
     QTest::keyClicks(fx->widget<QLineEdit>("edtAuthor"), QStringLiteral("b"));
     QVERIFY(fx->form->isModified());
     QVERIFY(fx->widget<QPushButton>("btnSetInfo")->isEnabled());
@@ -126,6 +130,7 @@ void TestMainWindowInfo::enterSavesAndEscapeCancelsOnlyWhileEnabled() {
     QCOMPARE(author->text(), QStringLiteral("a"));
 
     author->setFocus();
+    QTest::keyClick(author, Qt::Key_End);
     QTest::keyClicks(author, QStringLiteral("y"));
     QTest::keyClick(author, Qt::Key_Return);
     QVERIFY(!fx->form->isModified());

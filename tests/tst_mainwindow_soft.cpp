@@ -65,7 +65,9 @@ void TestMainWindowSoft::init() {
     fx->open(file);
 }
 
-void TestMainWindowSoft::cleanup() { fx.reset(); }
+void TestMainWindowSoft::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowSoft::selectingRowLoadsEntryClean() {
     edit("edtBuild")->setText(QStringLiteral("5"));
@@ -206,7 +208,6 @@ void TestMainWindowSoft::saveRefusesBuildThatIsNoInteger_data() {
     QTest::newRow("empty") << QString();
     QTest::newRow("trailing letters") << QStringLiteral("12a");
     QTest::newRow("too large") << QStringLiteral("2147483648");
-    QTest::newRow("full-width digits") << QStringLiteral("１２");
 }
 
 void TestMainWindowSoft::saveRefusesBuildThatIsNoInteger() {

@@ -1,6 +1,7 @@
 #include "app/MainWindowArt.h"
 #include "ui_TfrmMain.h"
 
+#include <QHeaderView>
 #include <QStyle>
 #include <QTest>
 
@@ -12,6 +13,7 @@ private slots:
     void buttonsGetTheirGlyphs();
     void labelsGrowToTheirTextOnly();
     void noticeColumns();
+    void fieldGivesWayToItsGrownLabel();
 };
 
 static QImage imageOf(const QIcon& icon, int size) {
@@ -70,8 +72,34 @@ void TestMainWindowArt::noticeColumns() {
 
     applyMainWindowArt(&form);
 
-    QCOMPARE(ui.lsvNotice->columnWidth(0), 50);
-    QCOMPARE(ui.lsvNotice->columnWidth(1), 190);
+    // The target build column is 50 wide unless its header text needs more; the text
+    // column takes the rest of the 240.
+    const int target = ui.lsvNotice->columnWidth(0);
+    QVERIFY(target >= 50);
+    QVERIFY2(target >= ui.lsvNotice->header()->sectionSizeHint(0), qPrintable(QString::number(target)));
+    QVERIFY(target == 50 || target == ui.lsvNotice->header()->sectionSizeHint(0));
+    QCOMPARE(ui.lsvNotice->columnWidth(1), 240 - target);
+}
+
+void TestMainWindowArt::fieldGivesWayToItsGrownLabel() {
+    QWidget form;
+    Ui::TfrmMain ui;
+    ui.setupUi(&form);
+    // A caption just long enough to reach into the field.
+    QString caption = QStringLiteral("(&U)：");
+    ui.Label3->setText(caption);
+    while (16 + ui.Label3->sizeHint().width() <= 208) {
+        caption.prepend(QLatin1Char('W'));
+        ui.Label3->setText(caption);
+    }
+    const int labelEnd = 16 + ui.Label3->sizeHint().width();
+    QVERIFY(labelEnd < 240);
+
+    applyMainWindowArt(&form);
+
+    QCOMPARE(ui.edtWMXVer->x(), labelEnd + 3);
+    QCOMPARE(ui.edtWMXVer->geometry().right(), 264);
+    QCOMPARE(ui.edtAuthor->geometry(), QRect(88, 45, 193, 20));
 }
 
 QTEST_MAIN(TestMainWindowArt)

@@ -4,6 +4,8 @@
 #include "app/MainWindowArt.h"
 #include "platform/Dialogs.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <exception>
 
 QString Application::title() {
@@ -16,6 +18,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(title());
     installFontSubstitutions();
     setWindowIcon(applicationIcon());
+    // The tool speaks Japanese whatever the desktop's language: Qt's own dialogs and
+    // standard buttons too, when the system carries Qt's Japanese translation.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-// The application object: carries the title and shows any exception that escapes an
-// event handler in an error box, after which the tool keeps running.
+// The application object: carries the title, loads Qt's Japanese texts and shows any
+// exception that escapes an event handler in an error box, after which the tool keeps
+// running.
 class Application : public QApplication {
     Q_OBJECT
 public:

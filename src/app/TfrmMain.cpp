@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "app/MainWindowArt.h"
+#include "app/SingleLineValidator.h"
 #include "app/ToolSettings.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
@@ -11,6 +12,7 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
+#include "platform/SystemReason.h"
 #include "registration/TQTindral.h"
 #include "ui_TfrmMain.h"
 #include "version/SplitFileVersion.h"
@@ -23,6 +25,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 TfrmMain* frmMain = nullptr;
@@ -34,13 +37,18 @@ const QString placeholderName = QStringLiteral("Undefined - QRVL");
 constexpr int originalBytesRole = Qt::UserRole;
 constexpr int shownTextRole = Qt::UserRole + 1;
 
-// Only the target build of a notice row can be edited in place.
+// Only the target build of a notice row can be edited in place, as one line of digits.
 class TargetBuildDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        return index.column() == 0 ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
+        if (index.column() != 0)
+            return nullptr;
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setValidator(new SingleLineValidator(edit, SingleLineValidator::Digits::Ascii));
+        return editor;
     }
 };
 
@@ -76,6 +84,38 @@ QString placeholderRow(int index) {
     return QString::number(index) + QStringLiteral(". ") + placeholderName;
 }
 
+// Each character of the text that code page 932 cannot hold, once, in order.
+QString unsavableCharacters(const QString& text) {
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (!Cp932::fromUnicode(character) && !found.contains(character))
+            found << character;
+    }
+    return found.join(QStringLiteral("」「"));
+}
+
+// "CR" or "LF" for the first line break in a value, or nothing.
+QString lineBreakIn(const QByteArray& value) {
+    for (const char c : value) {
+        if (c == '\r')
+            return QStringLiteral("CR");
+        if (c == '\n')
+            return QStringLiteral("LF");
+    }
+    return {};
+}
+
+// The columns are narrow, so a row shows all of itself on hover.
+void setNoticeToolTip(QTreeWidgetItem* item) {
+    const QString tip = QStringLiteral("対象ビルド：%1\n内容：%2").arg(item->text(0), item->text(1));
+    item->setToolTip(0, tip);
+    item->setToolTip(1, tip);
+}
+
 QTreeWidgetItem* noticeItem(const NoticeLine& notice) {
     auto* item = new QTreeWidgetItem;
     const QString target = Cp932::toUnicode(notice.target);
@@ -87,6 +127,7 @@ QTreeWidgetItem* noticeItem(const NoticeLine& notice) {
     item->setData(1, originalBytesRole, notice.message);
     item->setData(1, shownTextRole, message);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    setNoticeToolTip(item);
     return item;
 }
 
@@ -112,6 +153,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->lsvNotice->setItemDelegate(new TargetBuildDelegate(m_ui->lsvNotice));
     // A build number is typed in plain digits: no input method composes into it.
     m_ui->edtSoftBuild->setAttribute(Qt::WA_InputMethodEnabled, false);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        const bool number = edit == m_ui->edtSoftBuild || edit == m_ui->edtWMXVer || edit == m_ui->edtBuild;
+        edit->setValidator(new SingleLineValidator(edit, number ? SingleLineValidator::Digits::Ascii
+                                                                : SingleLineValidator::Digits::AsTyped));
+    }
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -139,10 +185,15 @@ void TfrmMain::connectHandlers() {
          {m_ui->edtSoftBuild, m_ui->edtDistinct, m_ui->edtDisplay, m_ui->edtSoftVer, m_ui->edtUpdate, m_ui->edtSource})
         connect(edit, &QLineEdit::textChanged, this, &TfrmMain::edtDistinctChange);
     connect(m_ui->chkVersionDown, &QCheckBox::toggled, this, &TfrmMain::edtDistinctChange);
-    connect(m_ui->lsvNotice, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+    connect(m_ui->lsvNotice, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         // Only the author's in-place edit of a target build changes a row that is already listed.
-        if (column == 0)
-            edtDistinctChange();
+        if (column != 0)
+            return;
+        {
+            const QSignalBlocker tipIsNoEdit(m_ui->lsvNotice);
+            setNoticeToolTip(item);
+        }
+        edtDistinctChange();
     });
     connect(m_ui->btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
     connect(m_ui->btnDelSoftNotice, &QPushButton::clicked, this, &TfrmMain::btnDelSoftNoticeClick);
@@ -167,6 +218,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 // Enter and Escape press the visible group's Save and Cancel, as a form's default and
 // cancel buttons do, but only while those are enabled; the memo keeps Enter for itself.
+// In the notice entry fields Enter adds the notice, so a typed notice is never saved
+// away unadded.
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
     const bool infoShown = m_ui->grpInfo->isVisible();
     const bool softShown = m_ui->grpSoft->isVisible();
@@ -174,6 +227,8 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
             target = focused;
+        else if (focusWidget() == m_ui->edtMes || focusWidget() == m_ui->edtBuild)
+            target = m_ui->btnAdd;
         else
             target = infoShown ? m_ui->btnSetInfo : softShown ? m_ui->btnSetSoft : nullptr;
     } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -196,18 +251,23 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::FormClose() {
-    if (FModified && Dialogs::message({this, QStringLiteral("変更の破棄を確認"),
-                                       QStringLiteral("表示中の内容が変更されています。編集を破棄しますか？"),
-                                       MessageIcon::Question, MessageButtons::YesNo}) != MessageAnswer::Yes)
+    // Enter on this question must not throw the edits away.
+    if (FModified &&
+        Dialogs::message({this, QStringLiteral("変更の破棄を確認"),
+                          QStringLiteral("表示中の内容が変更されています。編集を破棄しますか？"), MessageIcon::Question,
+                          MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes)
         return false;
     ToolSettings::writeUpdateLocation(m_ui->edtUpfile->text());
     return true;
 }
 
 void TfrmMain::btnSelFileClick() {
+    // The dialog starts beside the file named, not in the last folder it showed.
+    const QString named = QDir::fromNativeSeparators(m_ui->edtUpfile->text());
+    const QString folder = named.isEmpty() ? QString() : QFileInfo(named).absolutePath();
     const std::optional<QString> chosen = Dialogs::openFile(
         {this, QStringLiteral("情報ファイルの選択"),
-         QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"), QString(), QString(), true});
+         QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"), folder, QString(), true});
     if (chosen)
         m_ui->edtUpfile->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
 }
@@ -222,6 +282,7 @@ void TfrmMain::edtUpfileChange() {
     }
     m_ui->lstContent->clear();
     m_ui->lstContent->addItem(infoRowText);
+    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
 
     IniFile file(m_ui->edtUpfile->text());
     try {
@@ -263,14 +324,16 @@ void TfrmMain::edtUpfileChange() {
     m_ui->grpSoft->setEnabled(false);
     m_ui->grpSoft->hide();
     m_ui->lstContent->setCurrentRow(0);
-    FModified = false;
+    setModified(false);
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
 }
 
 void TfrmMain::edtWMXVerChange() {
-    FModified = true;
+    if (m_loading)
+        return;
+    setModified(true);
     m_ui->btnSetInfo->setEnabled(true);
     m_ui->btnCancelInfo->setEnabled(true);
     m_ui->lstContent->setEnabled(false);
@@ -296,7 +359,7 @@ void TfrmMain::btnSetInfoClick() {
         showWriteFailure(error);
         return;
     }
-    FModified = false;
+    setModified(false);
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
@@ -312,7 +375,7 @@ void TfrmMain::lstContentClick() {
                               QStringLiteral("表示中の内容が変更されています。編集を破棄しますか？"),
                               MessageIcon::Question, MessageButtons::YesNo}) == MessageAnswer::No)
             return;
-        FModified = false;
+        setModified(false);
     }
     const int row = m_ui->lstContent->currentRow();
     if (row <= 0) {
@@ -324,12 +387,15 @@ void TfrmMain::lstContentClick() {
     m_ui->grpInfo->hide();
     m_ui->grpSoft->show();
     m_ui->grpSoft->setEnabled(true);
+    // Filling the fields is no edit: the list stays enabled and keeps the focus.
+    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
     m_ui->edtMes->clear();
     m_ui->edtBuild->clear();
     m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
 
     try {
         const SoftEntryFields entry = readSoftEntry(*IniFile(m_ui->edtUpfile->text()).snapshot(), softSectionName(row));
+        m_loadedBuild = entry.build;
         m_ui->edtSoftBuild->setText(QString::number(entry.build));
         loadText(m_ui->edtDistinct, entry.distinctName);
         loadText(m_ui->edtDisplay, entry.displayName);
@@ -342,7 +408,7 @@ void TfrmMain::lstContentClick() {
         // An entry that cannot be read shows what was filled so far, clean.
     }
 
-    FModified = false;
+    setModified(false);
     m_ui->btnSetSoft->setEnabled(false);
     m_ui->btnCancelSoft->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
@@ -360,6 +426,7 @@ void TfrmMain::btnAddClick() {
         return;
     auto* item = new QTreeWidgetItem({trimmedText(m_ui->edtBuild->text()), trimmedText(m_ui->edtMes->text())});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    setNoticeToolTip(item);
     m_ui->lsvNotice->addTopLevelItem(item);
     edtDistinctChange();
 }
@@ -377,14 +444,16 @@ void TfrmMain::btnTodayClick() {
 }
 
 void TfrmMain::edtDistinctChange() {
-    FModified = true;
+    if (m_loading)
+        return;
+    setModified(true);
     m_ui->btnSetSoft->setEnabled(true);
     m_ui->btnCancelSoft->setEnabled(true);
     m_ui->lstContent->setEnabled(false);
 }
 
 void TfrmMain::btnCancelSoftClick() {
-    FModified = false;
+    setModified(false);
     lstContentClick();
 }
 
@@ -420,12 +489,28 @@ void TfrmMain::btnSetSoftClick() {
         *field.target = *bytes;
     }
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
+        QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
+        const QString rowName = QStringLiteral("お知らせ の %1 行目").arg(i + 1);
         const auto target = loadedCell(item, 0).bytesFor(item->text(0));
         const auto message = loadedCell(item, 1).bytesFor(item->text(1));
         if (!target || !message) {
-            warn(QStringLiteral("保存できない文字"),
-                 QStringLiteral("お知らせ に、ファイルに保存できない文字が含まれています"), m_ui->lsvNotice);
+            warnAtNotice(item, QStringLiteral("保存できない文字"),
+                         QStringLiteral("%1 の%2に、ファイルに保存できない文字「%3」が含まれています")
+                             .arg(rowName, target ? QStringLiteral("内容") : QStringLiteral("対象ビルド"),
+                                  unsavableCharacters(item->text(target ? 1 : 0))));
+            return;
+        }
+        const QString lineBreak = lineBreakIn(*target + *message);
+        if (!lineBreak.isEmpty()) {
+            warnAtNotice(
+                item, QStringLiteral("保存できない文字"),
+                QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています").arg(rowName, lineBreak));
+            return;
+        }
+        // The target build becomes part of the key "Notice<build>", whose name ends at "=".
+        if (target->contains('=')) {
+            warnAtNotice(item, QStringLiteral("使えない文字"),
+                         QStringLiteral("%1 の対象ビルドに「=」は使えません").arg(rowName));
             return;
         }
         entry.notices << NoticeLine{*target, *message};
@@ -456,6 +541,7 @@ void TfrmMain::btnAddSoftClick() {
         }
     }
     m_ui->lstContent->addItem(placeholderRow(m_ui->lstContent->count()));
+    m_ui->lstContent->scrollToItem(m_ui->lstContent->item(m_ui->lstContent->count() - 1));
 }
 
 void TfrmMain::btnAutoSetClick() {
@@ -464,24 +550,48 @@ void TfrmMain::btnAutoSetClick() {
     const std::optional<QString> chosen = Dialogs::openFile(
         {this, QStringLiteral("自動取得するファイルの指定"),
          QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"), folderOf(remembered), remembered, true});
+    // What the file lacked, for the author: the filling stops there.
+    QString missing;
+    std::optional<qint32> filledBuild;
     if (chosen) {
+        missing = QStringLiteral("バージョン情報");
         try {
             const TVersionInfoReader reader(*chosen);
+            const QString productNameMissing = QStringLiteral("日本語 (041103A4) の ProductName");
+            const QString fileVersionMissing = QStringLiteral("日本語 (041103A4) の FileVersion");
+            const bool distinctNameEmpty = m_ui->edtDistinct->text().isEmpty();
+            missing = distinctNameEmpty ? productNameMissing : fileVersionMissing;
             fillFromVersionResource(
-                reader, m_ui->edtDistinct->text().isEmpty(),
-                [this](const QByteArray& productName) {
+                reader, distinctNameEmpty,
+                [&](const QByteArray& productName) {
                     m_ui->edtDistinct->setText(Cp932::toUnicode(productName));
                     m_ui->edtDisplay->setText(Cp932::toUnicode(productName));
+                    missing = fileVersionMissing;
                 },
-                [this](const SplitVersion& version) {
+                [&](const SplitVersion& version) {
                     m_ui->edtSoftVer->setText(Cp932::toUnicode(version.displayVersion));
                     m_ui->edtSoftBuild->setText(Cp932::toUnicode(version.build));
+                    missing.clear();
+                    filledBuild = parseInteger(trimmedText(m_ui->edtSoftBuild->text()).toLatin1());
                 });
         } catch (const EVersionInfoError&) {
             // A file without the values fills what it has; the choice is remembered all the same.
         }
     }
     ToolSettings::writeLocation(row, chosen.value_or(remembered));
+    if (!missing.isEmpty()) {
+        Dialogs::message({this, QStringLiteral("自動取得できない項目"),
+                          QStringLiteral("%1\nに %2 が見つかりませんでした。\nそれより後の項目は設定していません。")
+                              .arg(QDir::toNativeSeparators(*chosen), missing),
+                          MessageIcon::Information, MessageButtons::Ok});
+    } else if (filledBuild && *filledBuild < m_loadedBuild && !m_ui->chkVersionDown->isChecked()) {
+        Dialogs::message({this, QStringLiteral("バージョンダウン"),
+                          QStringLiteral("ビルド番号が %1 から %2 に下がります。\n"
+                                         "「バージョンダウン」をチェックしないと、ユーザーには通知されません。")
+                              .arg(m_loadedBuild)
+                              .arg(*filledBuild),
+                          MessageIcon::Warning, MessageButtons::Ok});
+    }
 }
 
 void TfrmMain::btnAboutClick() {
@@ -493,7 +603,7 @@ void TfrmMain::btnHTMLWMXClick() {
 }
 
 void TfrmMain::btnWMXOnlineClick() {
-    openOnlineGuide();
+    openOnlineGuide(this);
 }
 
 QByteArray TfrmMain::EncodeLineBreaks(const QByteArray& text) const {
@@ -506,29 +616,62 @@ QByteArray TfrmMain::DecodeLineBreaks(const QByteArray& text) const {
 
 void TfrmMain::loadText(QLineEdit* edit, const QByteArray& bytes) {
     m_loaded[edit] = LoadedText(bytes);
+    // A value is shown whole as read, so that it is written back unchanged; only what
+    // the author types or pastes is kept to one line.
+    const QValidator* oneLine = edit->validator();
+    edit->setValidator(nullptr);
     edit->setText(m_loaded[edit].text());
+    edit->setValidator(oneLine);
+    // A long value shows its beginning, not its end.
+    edit->setCursorPosition(0);
 }
 
 std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fieldName, const QString& text) {
     const LoadedText loaded = m_loaded.value(field);
-    if (text == loaded.text())
-        return loaded.bytes();
-    const auto bytes = Cp932::fromUnicode(field == m_ui->memNotice ? memoTextWithCrLf(text) : text);
-    if (bytes)
-        return bytes;
-    warn(QStringLiteral("保存できない文字"),
-         fieldName + QStringLiteral(" に、ファイルに保存できない文字が含まれています"), field);
-    return std::nullopt;
+    const auto bytes = text == loaded.text()
+                           ? std::optional(loaded.bytes())
+                           : Cp932::fromUnicode(field == m_ui->memNotice ? memoTextWithCrLf(text) : text);
+    if (!bytes) {
+        warn(QStringLiteral("保存できない文字"),
+             QStringLiteral("%1 に、ファイルに保存できない文字「%2」が含まれています")
+                 .arg(fieldName, unsavableCharacters(text)),
+             field);
+        return std::nullopt;
+    }
+    // A line break the file read inside a value cannot be written back as one line.
+    const QString lineBreak = field == m_ui->memNotice ? QString() : lineBreakIn(*bytes);
+    if (!lineBreak.isEmpty()) {
+        warn(QStringLiteral("保存できない文字"),
+             QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています").arg(fieldName, lineBreak),
+             field);
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void TfrmMain::showWriteFailure(const EIniFileError& error) {
     Dialogs::message({this, QStringLiteral("保存の失敗"),
                       QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2")
-                          .arg(QDir::toNativeSeparators(error.path()), error.reason()),
+                          .arg(QDir::toNativeSeparators(error.path()),
+                               error.code() != 0 ? systemReason(error.code()) : error.reason()),
                       MessageIcon::Error, MessageButtons::Ok});
 }
 
 void TfrmMain::warn(const QString& caption, const QString& text, QWidget* focus) {
     Dialogs::message({this, caption, text, MessageIcon::Warning, MessageButtons::Ok});
     focus->setFocus();
+}
+
+void TfrmMain::warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text) {
+    m_ui->lsvNotice->setCurrentItem(row);
+    m_ui->lsvNotice->scrollToItem(row);
+    warn(caption, text, m_ui->lsvNotice);
+}
+
+// The path field and its button stay locked while edits wait, as the list is, so that
+// no other file replaces them unasked.
+void TfrmMain::setModified(bool modified) {
+    FModified = modified;
+    m_ui->edtUpfile->setEnabled(!modified);
+    m_ui->btnSelFile->setEnabled(!modified);
 }

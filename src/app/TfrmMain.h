@@ -6,12 +6,12 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 
 class EIniFileError;
 class QLineEdit;
+class QTreeWidgetItem;
 class TQTindral;
 
 namespace Ui {
@@ -71,10 +71,17 @@ private:
     std::optional<QByteArray> fieldBytes(QWidget* field, const QString& fieldName, const QString& text);
     void showWriteFailure(const EIniFileError& error);
     void warn(const QString& caption, const QString& text, QWidget* focus);
+    // Selects the notice row the warning is about and puts the focus on the list.
+    void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
+    void setModified(bool modified);
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QPointer<TQTindral> QTindral1;
     bool FModified = false;
+    // Set while fields are filled from the file: those changes are no edits.
+    bool m_loading = false;
+    // The build of the entry as loaded, against which an auto-fill is compared.
+    qint32 m_loadedBuild = 1;
     QHash<QWidget*, LoadedText> m_loaded;
 };
 

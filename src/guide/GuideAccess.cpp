@@ -25,7 +25,7 @@ QString localGuidePath() {
 void openLocalGuide(QWidget* owner) {
     const QString path = localGuidePath();
     if (QFileInfo(path).isFile()) {
-        ShellOpen::open(path);
+        ShellOpen::openOrWarn(owner, path);
         return;
     }
     Dialogs::message(
@@ -34,6 +34,6 @@ void openLocalGuide(QWidget* owner) {
          MessageIcon::Warning, MessageButtons::Ok});
 }
 
-void openOnlineGuide() {
-    ShellOpen::open(QString::fromUtf8(kGuideUrl));
+void openOnlineGuide(QWidget* owner) {
+    ShellOpen::openOrWarn(owner, QString::fromUtf8(kGuideUrl));
 }

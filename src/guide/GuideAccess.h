@@ -9,8 +9,10 @@ class QWidget;
 // case (the first such name in sorted order). Without either, the exact name.
 QString localGuidePath();
 
-// Opens the local guide, or warns with a box owned by `owner` when there is none.
+// Opens the local guide, or warns with a box owned by `owner` when there is none or
+// the desktop cannot show it.
 void openLocalGuide(QWidget* owner);
 
-// Opens the guide's online page.
-void openOnlineGuide();
+// Opens the guide's online page, or warns with a box owned by `owner` when the desktop
+// cannot.
+void openOnlineGuide(QWidget* owner);

@@ -26,8 +26,9 @@ QMessageBox::Icon toQtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// "desc|*.inf|desc|*.*" to Qt's "desc (*.inf);;desc (*)". "*.*" means every file here,
-// as it does on the system the filters were written for.
+// "desc|*.inf|desc|*.*" to Qt's "desc (*.inf);;desc (*)", shown without the
+// parenthesised patterns. "*.*" means every file here, as it does on the system the
+// filters were written for.
 QStringList toQtFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
@@ -47,10 +48,13 @@ MessageAnswer Dialogs::message(const MessageRequest& request) {
         return testHandler()->message(request);
 
     QMessageBox box(toQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton, request.owner);
+    // A box is a window of its own and would not inherit the owner's Japanese font.
+    if (request.owner)
+        box.setFont(request.owner->window()->font());
     if (request.buttons == MessageButtons::YesNo) {
         QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(request.defaultAnswer == MessageAnswer::No ? no : yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -68,6 +72,7 @@ std::optional<QString> Dialogs::openFile(const FileDialogRequest& request) {
 
     QFileDialog dialog(request.owner, request.title, request.initialDir);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(toQtFilters(request.filter));
@@ -78,4 +83,6 @@ std::optional<QString> Dialogs::openFile(const FileDialogRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
-void Dialogs::setHandlerForTesting(Handler* handler) { testHandler() = handler; }
+void Dialogs::setHandlerForTesting(Handler* handler) {
+    testHandler() = handler;
+}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QWidget;
@@ -16,12 +15,16 @@ struct MessageRequest {
     QString text;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
+    // The button Enter presses in a Yes/No box.
+    MessageAnswer defaultAnswer = MessageAnswer::Yes;
 };
 
 struct FileDialogRequest {
     QWidget* owner = nullptr;
     QString title;
-    QString filter; // pairs of description and pattern separated by '|'; the first pair is preselected
+    // Pairs of description and pattern separated by '|'; the first pair is preselected.
+    // Only the descriptions are shown, so they carry any pattern the user should read.
+    QString filter;
     QString initialDir;
     QString fileName;
     bool fileMustExist = true;

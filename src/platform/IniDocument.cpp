@@ -24,7 +24,7 @@ QByteArray cutToLimit(const QByteArray& value) {
 }
 
 [[noreturn]] void refuse() {
-    throw EIniFileError(QString(), qt_error_string(EINVAL));
+    throw EIniFileError(QString(), qt_error_string(EINVAL), EINVAL);
 }
 
 bool hasLineBreak(QByteArrayView text) {

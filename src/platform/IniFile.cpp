@@ -125,9 +125,9 @@ void modify(const QString& path, const std::function<void(IniDocument&)>& edits)
 
 } // namespace
 
-EIniFileError::EIniFileError(QString path, QString reason)
+EIniFileError::EIniFileError(QString path, QString reason, int code)
     : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(std::move(path)),
-      m_reason(std::move(reason)) {}
+      m_reason(std::move(reason)), m_code(code) {}
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
@@ -183,13 +183,13 @@ void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
     try {
         modify(m_path, edits);
     } catch (const SystemError& error) {
-        throw EIniFileError(m_path, qt_error_string(error.code));
+        throw EIniFileError(m_path, qt_error_string(error.code), error.code);
     } catch (const AtomicFile::Error& error) {
-        throw EIniFileError(m_path, qt_error_string(error.code()));
+        throw EIniFileError(m_path, qt_error_string(error.code()), error.code());
     } catch (const EIniFileError& error) {
         if (!error.path().isEmpty())
             throw;
         // A name or value the document refused: report it against this file.
-        throw EIniFileError(m_path, error.reason());
+        throw EIniFileError(m_path, error.reason(), error.code());
     }
 }

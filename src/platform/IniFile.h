@@ -3,23 +3,25 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
 
 class IniDocument;
 
-// A write that could not be carried out; names the file and the system's reason.
+// A write that could not be carried out; names the file and the system's reason, with
+// its errno (0 when the reason is not the system's) for callers that word it themselves.
 class EIniFileError : public std::runtime_error {
 public:
-    EIniFileError(QString path, QString reason);
+    EIniFileError(QString path, QString reason, int code = 0);
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
+    int code() const { return m_code; }
 
 private:
     QString m_path;
     QString m_reason;
+    int m_code;
 };
 
 // A profile file on one path. Names and values are bytes, passed through unchanged;

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
-// Hands a file path, web address or "mailto:" address to the desktop's default
-// handler and does not look at the outcome.
+class QWidget;
+
+// Hands a file path, web address or "mailto:" address to the desktop's default handler.
 namespace ShellOpen {
 
-void open(const QString& target);
+// False when the desktop could not hand it over (no browser, mail program or viewer).
+bool open(const QString& target);
 
-// Tests see the targets instead of launching anything; an empty function restores the desktop.
-void setHandlerForTesting(std::function<void(const QString&)> handler);
+// Opens, or says in a warning box owned by `owner` that the target could not be opened.
+void openOrWarn(QWidget* owner, const QString& target);
+
+// Tests see the targets and answer for the desktop; an empty function restores the desktop.
+void setHandlerForTesting(std::function<bool(const QString&)> handler);
 
 } // namespace ShellOpen

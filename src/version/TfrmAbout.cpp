@@ -51,6 +51,12 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     m_ui->Label1->adjustSize();
     m_ui->Label4->setText(supportMail());
     m_ui->Label4->adjustSize();
+    // The right-aligned line keeps its designed right edge and grows leftward when the
+    // font is wider than the one it was designed for.
+    const QRect designed = m_ui->Label3->geometry();
+    const int needed = m_ui->Label3->sizeHint().width();
+    if (needed > designed.width())
+        m_ui->Label3->setGeometry(designed.right() + 1 - needed, designed.y(), needed, designed.height());
     m_ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
     for (QLabel* link : {m_ui->Label1, m_ui->Label2, m_ui->Label4})
         link->installEventFilter(this);
@@ -121,13 +127,13 @@ void TfrmAbout::cmdOKClick() {
 }
 
 void TfrmAbout::Label1Click() {
-    ShellOpen::open(authorSite());
+    ShellOpen::openOrWarn(this, authorSite());
 }
 
 void TfrmAbout::Label2Click() {
-    ShellOpen::open(authorSite() + QStringLiteral("users/"));
+    ShellOpen::openOrWarn(this, authorSite() + QStringLiteral("users/"));
 }
 
 void TfrmAbout::Label4Click() {
-    ShellOpen::open(QStringLiteral("mailto:") + supportMail());
+    ShellOpen::openOrWarn(this, QStringLiteral("mailto:") + supportMail());
 }

@@ -1,0 +1,119 @@
+#include "platform/IniFile.h"
+#include "support/Fixtures.h"
+#include "support/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+// Refusals and failures the author can act on: they name the field, the characters and
+// the notice row, put the focus there, and give the system's reason in Japanese.
+class TestMainWindowMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unsavableCharactersAreNamed_data();
+    void unsavableCharactersAreNamed();
+    void noticeRowRefusalNamesAndSelectsTheRow_data();
+    void noticeRowRefusalNamesAndSelectsTheRow();
+    void writeFailureGivesJapaneseReason();
+
+private:
+    QTreeWidget* notices() const { return fx->widget<QTreeWidget>("lsvNotice"); }
+
+    std::unique_ptr<MainWindowFixture> fx;
+    QString file;
+};
+
+namespace {
+const QByteArray sample = "[Info]\r\nVersion=6\r\n[Soft1]\r\nDistinctName=one\r\nBuild=5\r\nNotice=A\r\n"
+                          "Notice7=B\r\n";
+}
+
+void TestMainWindowMessages::init() {
+    fx = std::make_unique<MainWindowFixture>();
+    fx->start();
+    fx->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx->form.get()));
+    file = fx->writeInf(sample, QStringLiteral("messages/update.inf"));
+    fx->open(file);
+}
+
+void TestMainWindowMessages::cleanup() {
+    fx.reset();
+}
+
+void TestMainWindowMessages::unsavableCharactersAreNamed_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("fieldName");
+    QTest::newRow("author") << 0 << QStringLiteral("edtAuthor") << QStringLiteral("作者名");
+    QTest::newRow("display name") << 1 << QStringLiteral("edtDisplay") << QStringLiteral("DisplayName");
+}
+
+void TestMainWindowMessages::unsavableCharactersAreNamed() {
+    QFETCH(int, row);
+    QFETCH(QString, field);
+    QFETCH(QString, fieldName);
+    if (row > 0)
+        fx->clickRow(row);
+    auto* target = fx->widget<QLineEdit>(field.toLatin1().constData());
+    target->setText(QStringLiteral("a\U0001F600b\u00E9c\U0001F600"));
+    if (row == 0)
+        fx->form->btnSetInfoClick();
+    else
+        fx->form->btnSetSoftClick();
+    QCOMPARE(readBytes(file), sample);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QVERIFY2(text.contains(fieldName), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("「\U0001F600」「\u00E9」")), qPrintable(text));
+    QCOMPARE(QApplication::focusWidget(), target);
+}
+
+void TestMainWindowMessages::noticeRowRefusalNamesAndSelectsTheRow_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named"); // what the message must show
+    QTest::newRow("\"=\" in the target build") << 0 << QStringLiteral("1=2") << QStringLiteral("「=」");
+    QTest::newRow("unsavable text") << 1 << QStringLiteral("x\U0001F600") << QStringLiteral("「\U0001F600」");
+    QTest::newRow("unsavable target build") << 0 << QStringLiteral("\u00E9") << QStringLiteral("「\u00E9」");
+}
+
+void TestMainWindowMessages::noticeRowRefusalNamesAndSelectsTheRow() {
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    fx->clickRow(1);
+    notices()->topLevelItem(1)->setText(column, text);
+    notices()->setCurrentItem(notices()->topLevelItem(0));
+    fx->form->btnSetSoftClick();
+    QCOMPARE(readBytes(file), sample);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString message = fx->dialogs.messages[0].text;
+    QVERIFY2(message.contains(QStringLiteral("2 行目")), qPrintable(message));
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("Invalid argument")), qPrintable(message));
+    QCOMPARE(notices()->currentItem(), notices()->topLevelItem(1));
+    QCOMPARE(QApplication::focusWidget(), notices());
+}
+
+void TestMainWindowMessages::writeFailureGivesJapaneseReason() {
+    fx->clickRow(1);
+    fx->widget<QLineEdit>("edtDisplay")->setText(QStringLiteral("edited"));
+    makeReadOnly(file);
+    {
+        FileAccessAsNobody nobody;
+        fx->form->btnSetSoftClick();
+    }
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("アクセスが拒否されました")), qPrintable(text));
+    QVERIFY2(text.contains(file), qPrintable(text));
+}
+
+QTEST_MAIN(TestMainWindowMessages)
+#include "tst_mainwindow_messages.moc"
