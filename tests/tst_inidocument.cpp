@@ -149,7 +149,7 @@ void TestIniDocument::sectionExists_data() {
 
     QTest::newRow("with a key") << QByteArray("[S]\nk=v\n") << true;
     QTest::newRow("with an empty value") << QByteArray("[S]\nk=\n") << true;
-    QTest::newRow("with a key without equals") << QByteArray("[S]\nk\n") << true;
+    QTest::newRow("only a line without equals") << QByteArray("[S]\nk\n") << false;
     QTest::newRow("header only") << QByteArray("[S]\n") << false;
     QTest::newRow("comments and blanks only") << QByteArray("[S]\n;k=v\n\n") << false;
     QTest::newRow("other letter case") << QByteArray("[s]\nk=v\n") << true;
@@ -166,10 +166,10 @@ void TestIniDocument::sectionExists() {
 void TestIniDocument::readSectionValuesLeavesOutEmptyValues() {
     const IniDocument doc =
         IniDocument::parse("[S]\r\nA=1\r\nB=\r\nC\r\n;D=4\r\n E = 'q' \r\nNotice=a=b\r\nA=2\r\n[T]\r\nF=5\r\n");
-    const QList<QByteArray> expected{"A=1", "E=q", "Notice=a=b", "A=2"};
+    const QList<QByteArray> expected{"A=1", "E=q", "Notice=a=b"};
     QCOMPARE(doc.ReadSectionValues("s"), expected);
     QVERIFY(doc.ValueExists("S", "b"));
-    QVERIFY(doc.ValueExists("S", "c"));
+    QVERIFY(!doc.ValueExists("S", "c"));
     QVERIFY(!doc.ValueExists("S", "D"));
     QVERIFY(!doc.ValueExists("S", "F"));
 }
@@ -271,8 +271,9 @@ void TestIniDocument::write_data() {
     QTest::newRow("new section after comment only file")
         << QByteArray("; top") << str << QByteArray("S") << QByteArray("k") << QByteArray("v")
         << QByteArray("; top\r\n\r\n[S]\r\nk=v\r\n");
-    QTest::newRow("key without equals gets value") << QByteArray("[S]\nk\n") << str << QByteArray("S")
-                                                   << QByteArray("k") << QByteArray("v") << QByteArray("[S]\nk=v\n");
+    QTest::newRow("line without equals stays, key added")
+        << QByteArray("[S]\nk\n") << str << QByteArray("S") << QByteArray("k") << QByteArray("v")
+        << QByteArray("[S]\nk\nk=v\n");
     QTest::newRow("first duplicate written")
         << QByteArray("[S]\nk=1\nk=2\n[S]\nk=3\n") << str << QByteArray("S") << QByteArray("K") << QByteArray("9")
         << QByteArray("[S]\nk=9\nk=2\n[S]\nk=3\n");
