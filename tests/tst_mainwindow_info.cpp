@@ -24,6 +24,9 @@ private slots:
     void failedSaveIsReportedAndKeepsEdits();
     void textTheFileCannotHoldIsRefused();
     void untouchedTextIsWrittenBackAsRead();
+    void untouchedWholeValuesGoBackByteForByte_data();
+    void untouchedWholeValuesGoBackByteForByte();
+    void editedLongValueIsWrittenAsTyped();
 
 private:
     std::unique_ptr<MainWindowFixture> fx;
@@ -42,7 +45,9 @@ void TestMainWindowInfo::init() {
     fx->open(file);
 }
 
-void TestMainWindowInfo::cleanup() { fx.reset(); }
+void TestMainWindowInfo::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowInfo::editLocksListUntilSaved() {
     QTest::keyClicks(fx->widget<QLineEdit>("edtAuthor"), QStringLiteral("b"));
@@ -183,6 +188,37 @@ void TestMainWindowInfo::untouchedTextIsWrittenBackAsRead() {
     QCOMPARE(saved.ReadString("Info", "Author", {}), author);
     QCOMPARE(saved.ReadString("Info", "Notice", {}), QByteArray("\x87\x90#rb"));
     QCOMPARE(saved.ReadString("Info", "URL", {}), QByteArray("new"));
+}
+
+void TestMainWindowInfo::untouchedWholeValuesGoBackByteForByte_data() {
+    QTest::addColumn<QByteArray>("author");
+    QTest::addColumn<QByteArray>("notice");
+
+    QTest::newRow("upper-case escape") << QByteArray("a") << QByteArray("a#Rb");
+    QTest::newRow("escapes at the ends") << QByteArray("a") << QByteArray("#ra#r");
+    QTest::newRow("escape after a hash") << QByteArray("a") << QByteArray("a##rb");
+    QTest::newRow("values longer than 2047 bytes") << QByteArray(5000, 'a') << QByteArray(3000, 'n') + "#rend";
+}
+
+void TestMainWindowInfo::untouchedWholeValuesGoBackByteForByte() {
+    QFETCH(QByteArray, author);
+    QFETCH(QByteArray, notice);
+    const QByteArray content = "[Info]\r\nVersion=6\r\nAuthor=" + author + "\r\nURL=u\r\nNotice=" + notice + "\r\n";
+    const QString path = fx->writeInf(content, QStringLiteral("whole.inf"));
+    fx->open(path);
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text().size(), qMin(author.size(), qsizetype(2047)));
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("v"));
+    fx->form->btnSetInfoClick();
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(readBytes(path), "[Info]\r\nVersion=6\r\nAuthor=" + author + "\r\nURL=v\r\nNotice=" + notice + "\r\n");
+}
+
+void TestMainWindowInfo::editedLongValueIsWrittenAsTyped() {
+    const QString path = fx->writeInf("[Info]\r\nAuthor=" + QByteArray(5000, 'a') + "\r\n", QStringLiteral("long.inf"));
+    fx->open(path);
+    fx->widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("typed"));
+    fx->form->btnSetInfoClick();
+    QCOMPARE(IniFile(path).ReadString("Info", "Author", {}), QByteArray("typed"));
 }
 
 QTEST_MAIN(TestMainWindowInfo)
