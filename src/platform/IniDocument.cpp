@@ -105,6 +105,10 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         }
         doc.m_sections.last().lines.append(line);
     }
+    if (!doc.m_sections.last().lines.isEmpty() && doc.m_sections.last().lines.last().ending == Ending::None) {
+        doc.m_openSection = doc.m_sections.size() - 1;
+        doc.m_openLine = doc.m_sections.last().lines.size() - 1;
+    }
     for (Section& section : doc.m_sections) {
         if (section.lines.size() > indexedSectionLines)
             doc.indexKeys(section);
@@ -204,7 +208,7 @@ void IniDocument::DeleteKey(const QByteArray& section, const QByteArray& key) {
     const qsizetype line = firstCopy(target, toFile(trimmed(key)), false);
     if (line < 0)
         return;
-    removeLine(target, line);
+    removeLine(index, line);
     ++m_revision;
 }
 
@@ -223,7 +227,7 @@ void IniDocument::DeleteListedKeys(const QByteArray& section, const std::functio
             chosen.append(i);
     }
     for (qsizetype line : chosen)
-        removeLine(target, line);
+        removeLine(index, line);
     if (!chosen.isEmpty())
         ++m_revision;
 }
@@ -457,15 +461,19 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
         while (at > (target.hasHeader ? 1 : 0) &&
                (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment))
             --at;
-        insertLine(target, at, makeLine(fileKey + '=' + toFile(value), dominantEnding()));
+        insertLine(index, at, makeLine(fileKey + '=' + toFile(value), dominantEnding()));
     }
     ++m_revision;
 }
 
-void IniDocument::insertLine(Section& section, qsizetype at, Line line) {
-    if (Line* before = lastVisible(section, at); before && before->ending == Ending::None) {
-        before->ending = line.ending;
+void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
+    Section& section = m_sections[index];
+    if (m_openSection == index && m_openLine < at) {
+        section.lines[m_openLine].ending = line.ending;
         count(line.ending, 1);
+        m_openSection = m_openLine = -1;
+    } else if (m_openSection == index) {
+        ++m_openLine;
     }
     // A lone CR right before an empty LF line would read back as one CR LF.
     if (line.ending == Ending::Cr && at < section.lines.size() && section.lines[at].length == 0 &&
@@ -486,7 +494,10 @@ void IniDocument::insertLine(Section& section, qsizetype at, Line line) {
         section.listBytes += nameOf(line).size() + 1;
 }
 
-void IniDocument::removeLine(Section& section, qsizetype index) {
+void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
+    Section& section = m_sections[sectionIndex];
+    if (m_openSection == sectionIndex && m_openLine == index)
+        m_openSection = m_openLine = -1;
     Line& line = section.lines[index];
     const bool wasFirst = isFirstCopy(section, index);
     const QByteArray name = nameOf(line).toByteArray();
@@ -498,12 +509,12 @@ void IniDocument::removeLine(Section& section, qsizetype index) {
         section.listBytes -= name.size() + 1;
 
     // The lines around it now touch: a lone CR and an empty LF line form one CR LF.
-    Line* before = lastVisible(section, index);
     qsizetype after = index + 1;
     while (after < section.lines.size() && section.lines[after].kind == LineKind::Deleted)
         ++after;
-    if (before && before->ending == Ending::Cr && after < section.lines.size() && section.lines[after].length == 0 &&
-        section.lines[after].ending == Ending::Lf) {
+    if (after == section.lines.size() || section.lines[after].length != 0 || section.lines[after].ending != Ending::Lf)
+        return;
+    if (Line* before = lastVisible(section, index); before && before->ending == Ending::Cr) {
         count(Ending::Cr, -1);
         count(Ending::CrLf, 1);
         before->ending = Ending::CrLf;
@@ -520,6 +531,7 @@ void IniDocument::appendSection(QByteArrayView name) {
         if (previous->ending == Ending::None) {
             previous->ending = ending;
             count(ending, 1);
+            m_openSection = m_openLine = -1;
         }
         if (previous->kind != LineKind::Blank) {
             // An empty LF line after a lone CR would read back as part of a CR LF.

@@ -132,8 +132,8 @@ private:
     static void addEntry(NameIndex& index, quint32 hash, quint32 entry);
 
     void write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase);
-    void insertLine(Section& section, qsizetype at, Line line);
-    void removeLine(Section& section, qsizetype line);
+    void insertLine(qsizetype section, qsizetype at, Line line);
+    void removeLine(qsizetype section, qsizetype line);
     void appendSection(QByteArrayView name);
     Line* lastVisible(Section& section, qsizetype before);
     Ending dominantEnding() const;
@@ -146,4 +146,7 @@ private:
     quint64 m_revision = 0;
     qsizetype m_endings[4] = {0, 0, 0, 0};
     bool m_utf8 = false;
+    // The file's last line when it has no line ending: the one line that may need one.
+    qsizetype m_openSection = -1;
+    qsizetype m_openLine = -1;
 };
