@@ -99,6 +99,8 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         doc.count(line.ending, 1);
         line.kind = doc.classify(doc.textOf(line));
         if (line.kind == LineKind::Header) {
+            // A finished section gives back what its growth reserved.
+            doc.m_sections.last().lines.squeeze();
             doc.m_sections.append(Section{{}, {}, 1, true, false});
             doc.m_sectionIndex.next.append(noEntry);
             addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(line)), quint32(doc.m_sections.size() - 1));
