@@ -48,6 +48,23 @@ void BM_IniOpenLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_IniOpenLookups)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
+// What opening asks of the document when nothing is cached: one read, one parse, the list.
+void BM_ParseAndList(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFile(dir.path(), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the generated file");
+            return;
+        }
+        const IniDocument document = IniDocument::parse(file.readAll());
+        benchmark::DoNotOptimize(softEntryRows(document).size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseAndList)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
 // Saves one entry whose N notice rows all get new messages: per row a delete and a write.
 void BM_SaveNotices(benchmark::State& state) {
     QTemporaryDir dir;

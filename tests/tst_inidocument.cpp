@@ -24,6 +24,7 @@ private slots:
     void deleteListedKeys();
     void writeSameCase_data();
     void writeSameCase();
+    void largeSectionReadsAsItsFile();
     void valueIsCutAt2047Bytes_data();
     void valueIsCutAt2047Bytes();
     void keyNameListEndsAt16384Bytes();
@@ -290,6 +291,49 @@ void TestIniDocument::writeSameCase() {
     QCOMPARE(doc.serialize(), after);
     doc.WriteStringSameCase("S", "Notice5", "new");
     QCOMPARE(doc.serialize(), after);
+}
+
+void TestIniDocument::largeSectionReadsAsItsFile() {
+    // Large sections look names up through an index; after each edit it must agree with
+    // a fresh parse of the bytes the document now serializes to.
+    QByteArray bytes = "[S]\r\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += 'k' + QByteArray::number(i % 40) + '=' + QByteArray::number(i) + "\r\n";
+    bytes += "K5=upper\r\n\r\n;end\r\n[T]\r\nk1=t\r\n";
+    IniDocument doc = IniDocument::parse(bytes);
+    auto readsAsItsFile = [&doc] {
+        const IniDocument reread = IniDocument::parse(doc.serialize());
+        QCOMPARE(doc.ReadSectionValues("S"), reread.ReadSectionValues("S"));
+        for (int i = 0; i < 41; ++i) {
+            const QByteArray key = 'K' + QByteArray::number(i);
+            QCOMPARE(doc.ReadString("S", key, "-"), reread.ReadString("S", key, "-"));
+            QCOMPARE(doc.ValueExists("S", key), reread.ValueExists("S", key));
+        }
+    };
+    QCOMPARE(doc.ReadString("S", "K5", "-"), QByteArray("5"));
+    doc.DeleteKey("S", "k5");
+    QCOMPARE(doc.ReadString("S", "k5", "-"), QByteArray("45"));
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
+    doc.WriteStringSameCase("S", "K5", "x");
+    QCOMPARE(doc.ReadString("S", "k5", "-"), QByteArray("45"));
+    QVERIFY(doc.serialize().contains("\r\nK5=x\r\n"));
+    doc.WriteString("S", "k40", "new");
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
+    doc.DeleteListedKeys("S", [](const QByteArray& name) { return name.startsWith("k1"); });
+    QCOMPARE(doc.ReadString("S", "k1", "-"), QByteArray("41"));
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
+    doc.WriteString("S", "k1", "again");
+    QCOMPARE(doc.ReadString("S", "k1", "-"), QByteArray("again"));
+    QCOMPARE(doc.ReadString("T", "k1", "-"), QByteArray("t"));
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void TestIniDocument::valueIsCutAt2047Bytes_data() {

@@ -14,7 +14,7 @@ constexpr qsizetype maxValueBytes = 2047;
 // The key-name list: each name and its terminating byte, then one closing byte.
 constexpr qsizetype keyListBytes = 16384;
 // Sections with more lines than this get a hash index of their key names.
-constexpr qsizetype indexedSectionLines = 16;
+constexpr qsizetype indexedSectionLines = 48;
 constexpr quint32 noEntry = std::numeric_limits<quint32>::max();
 // Offsets are 32 bits wide; no update information file comes near this.
 constexpr qsizetype maxBufferBytes = std::numeric_limits<quint32>::max();
@@ -551,19 +551,12 @@ void IniDocument::appendSection(QByteArrayView name) {
     addEntry(m_sectionIndex, hashName(name), quint32(m_sections.size() - 1));
 }
 
+// Within one section: a section's header is never removed, and the lines before any
+// section come first in the file.
 IniDocument::Line* IniDocument::lastVisible(Section& section, qsizetype before) {
     for (qsizetype i = before - 1; i >= 0; --i) {
         if (section.lines[i].kind != LineKind::Deleted)
             return &section.lines[i];
-    }
-    // Sections before this one: only the last section's end is ever asked for without
-    // a header in front, and then the file may end in an earlier section.
-    for (qsizetype s = &section - m_sections.data() - 1; s >= 0; --s) {
-        QList<Line>& lines = m_sections[s].lines;
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            if (lines[i].kind != LineKind::Deleted)
-                return &lines[i];
-        }
     }
     return nullptr;
 }
