@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A UTF-8 name that code page 932 cannot hold is listed with "?" in it.
             check(doc.isUtf8() || doc.ValueExists(name, key));
             check(doc.ReadString(name, key, {}).size() <= 2047);
+            check(doc.ReadWholeString(name, key, {}).startsWith(doc.ReadString(name, key, {})));
         }
         doc.ReadInteger(name, line, 0);
     }
@@ -85,5 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(doc.ReadInteger(section, "N", -1) == int(size));
     doc.DeleteKey(section, key);
     check(IniDocument::parse(doc.serialize()).serialize() == doc.serialize());
+    // Removing the listed lines of one spelling, then writing that spelling, gives what
+    // the same on the reparsed file gives.
+    doc.DeleteListedKeys(section, [](const QByteArray& name) { return name.startsWith('N'); });
+    IniDocument reparsed = IniDocument::parse(doc.serialize());
+    check(reparsed.ReadSectionValues(section) == doc.ReadSectionValues(section));
+    reparsed.WriteStringSameCase(section, "Notice", value);
+    doc.WriteStringSameCase(section, "Notice", value);
+    check(reparsed.serialize() == doc.serialize());
     return 0;
 }
