@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
 #include <benchmark/benchmark.h>
+
 #include <memory>
 
 namespace {
