@@ -197,6 +197,8 @@ void TestMainWindowInfo::untouchedWholeValuesGoBackByteForByte_data() {
     QTest::newRow("upper-case escape") << QByteArray("a") << QByteArray("a#Rb");
     QTest::newRow("escapes at the ends") << QByteArray("a") << QByteArray("#ra#r");
     QTest::newRow("escape after a hash") << QByteArray("a") << QByteArray("a##rb");
+    QTest::newRow("lone cr in the notice line") << QByteArray("a") << QByteArray("a\rb");
+    QTest::newRow("lone lf in the notice line") << QByteArray("a") << QByteArray("a\nb");
     QTest::newRow("values longer than 2047 bytes") << QByteArray(5000, 'a') << QByteArray(3000, 'n') + "#rend";
 }
 

@@ -13,7 +13,6 @@
 class LoadedText {
 public:
     LoadedText() = default;
-    explicit LoadedText(const QByteArray& bytes) : m_bytes(bytes), m_text(Cp932::toUnicode(bytes)) {}
     LoadedText(const QByteArray& bytes, const QString& shown) : m_bytes(bytes), m_text(shown) {}
     // A whole value shown as ReadString cuts it: left alone, the whole value goes back.
     static LoadedText shownCut(const QByteArray& whole) {
