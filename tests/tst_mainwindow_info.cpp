@@ -27,6 +27,7 @@ private slots:
     void untouchedWholeValuesGoBackByteForByte_data();
     void untouchedWholeValuesGoBackByteForByte();
     void editedLongValueIsWrittenAsTyped();
+    void utf8FileIsShownAndSavedAsUtf8();
 
 private:
     std::unique_ptr<MainWindowFixture> fx;
@@ -221,6 +222,20 @@ void TestMainWindowInfo::editedLongValueIsWrittenAsTyped() {
     fx->widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("typed"));
     fx->form->btnSetInfoClick();
     QCOMPARE(IniFile(path).ReadString("Info", "Author", {}), QByteArray("typed"));
+}
+
+void TestMainWindowInfo::utf8FileIsShownAndSavedAsUtf8() {
+    auto content = [](const QString& url) {
+        return "\xEF\xBB\xBF[Info]\r\nVersion=6\r\nAuthor=" + QStringLiteral("テスト").toUtf8() +
+               "\r\nURL=" + url.toUtf8() + "\r\nNotice= n \r\n";
+    };
+    const QString path = fx->writeInf(content(QStringLiteral("u")), QStringLiteral("utf8.inf"));
+    fx->open(path);
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text(), QStringLiteral("テスト"));
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("ゾーン"));
+    fx->form->btnSetInfoClick();
+    QVERIFY(fx->dialogs.messages.isEmpty());
+    QCOMPARE(readBytes(path), content(QStringLiteral("ゾーン")));
 }
 
 QTEST_MAIN(TestMainWindowInfo)
