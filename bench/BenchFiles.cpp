@@ -4,6 +4,18 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+QString writeBench(const QString& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(dir).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+} // namespace
+
 QString writeUpdateInfoFile(const QString& dir, int entries) {
     // "ツール" and "新しいビルドです" in code page 932.
     const QByteArray tool = "\x83\x63\x81\x5b\x83\x8b";
@@ -23,9 +35,13 @@ QString writeUpdateInfoFile(const QString& dir, int entries) {
         bytes += "Notice=" + newBuild + "\r\n";
         bytes += "Notice" + QByteArray::number(100 + n) + "=" + newBuild + "#r" + tool + "\r\n";
     }
-    const QString path = QDir(dir).filePath(QStringLiteral("update.inf"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return writeBench(dir, QStringLiteral("update.inf"), bytes);
+}
+
+QString writeNoticeFile(const QString& dir, int notices) {
+    QByteArray bytes = "[Info]\r\nVersion=6\r\n\r\n[Soft1]\r\nDistinctName=BenchTool\r\nDisplayName=Bench\r\n"
+                       "Build=100\r\nVersion=1.00\r\nUpdate=2026/12/15\r\nGetAt=http://example.invalid/a.zip\r\n";
+    for (int n = 1; n <= notices; ++n)
+        bytes += "Notice" + QByteArray::number(n) + "=old message " + QByteArray::number(n) + "\r\n";
+    return writeBench(dir, QStringLiteral("notices.inf"), bytes);
 }

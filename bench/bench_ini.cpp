@@ -1,4 +1,6 @@
 #include "BenchFiles.h"
+#include "editor/UpdateInfoFile.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
 #include <QFile>
@@ -45,5 +47,43 @@ void BM_IniOpenLookups(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_IniOpenLookups)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// What opening asks of the document when nothing is cached: one read, one parse, the list.
+void BM_ParseAndList(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFile(dir.path(), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the generated file");
+            return;
+        }
+        const IniDocument document = IniDocument::parse(file.readAll());
+        benchmark::DoNotOptimize(softEntryRows(document).size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseAndList)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// Saves one entry whose N notice rows all get new messages: per row a delete and a write.
+void BM_SaveNotices(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int notices = static_cast<int>(state.range(0));
+    const QString path = writeNoticeFile(dir.path(), notices);
+    SoftEntryFields entry = readSoftEntry(*IniFile(path).snapshot(), "Soft1");
+    // Beyond the 16384-byte key-name list notices do not read back; the editor's rows do.
+    entry.notices.clear();
+    for (int n = 1; n <= notices; ++n)
+        entry.notices << NoticeLine{QByteArray::number(n), {}};
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray message = "new message " + QByteArray::number(++round);
+        for (NoticeLine& row : entry.notices)
+            row.message = message;
+        IniFile(path).Update([&](IniDocument& document) { writeSoftEntry(document, "Soft1", entry); });
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SaveNotices)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace

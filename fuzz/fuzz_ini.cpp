@@ -1,5 +1,7 @@
+#include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "platform/IniNames.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,13 +14,20 @@ void check(bool condition) {
 }
 
 // A name that the writer accepts and that reads back as written: no blanks at the ends,
-// no line breaks, nothing that would make the line a header or comment.
+// no line breaks, nothing that would make the line a header or comment, and no first
+// half of a double-byte character at its end.
 QByteArray saneName(QByteArrayView bytes) {
     QByteArray name;
     for (char c : bytes)
         if (c > ' ' && c != '=' && c != '[' && c != ']' && c != ';' && c != 0x7f)
             name += c;
-    return name.left(16);
+    name = name.left(16);
+    qsizetype i = 0;
+    while (i < name.size())
+        i += IniNames::isLeadByte(name[i]) ? 2 : 1;
+    if (i > name.size())
+        name.chop(1);
+    return name;
 }
 
 // A value that reads back as written: no line break, no blank or quote at its ends.
@@ -50,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(values.isEmpty() || doc.SectionExists(name));
         for (const QByteArray& value : values) {
             const QByteArray key = value.left(value.indexOf('='));
-            check(doc.ValueExists(name, key));
+            // A UTF-8 name that code page 932 cannot hold is listed with "?" in it.
+            check(doc.isUtf8() || doc.ValueExists(name, key));
             check(doc.ReadString(name, key, {}).size() <= 2047);
+            check(doc.ReadWholeString(name, key, {}).startsWith(doc.ReadString(name, key, {})));
         }
         doc.ReadInteger(name, line, 0);
     }
@@ -62,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key.isEmpty())
         return 0;
     doc.WriteString(section, key, value);
-    check(doc.ReadString(section, key, "\x01") == value);
+    // A UTF-8 file holds the value as Unicode: bytes code page 932 lacks come back as "?".
+    const QByteArray stored = doc.isUtf8() ? Cp932::fromUnicodeLossy(Cp932::toUnicode(value)) : value;
+    check(doc.ReadString(section, key, "\x01") == stored);
     const IniDocument reread = IniDocument::parse(doc.serialize());
-    check(reread.ReadString(section, key, "\x01") == value);
+    check(reread.ReadString(section, key, "\x01") == stored);
     // Edits on the document give what edits on its reparsed file give.
     IniDocument again = IniDocument::parse(doc.serialize());
     again.WriteInteger(section, "n", int(size));
@@ -73,5 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(doc.ReadInteger(section, "N", -1) == int(size));
     doc.DeleteKey(section, key);
     check(IniDocument::parse(doc.serialize()).serialize() == doc.serialize());
+    // Removing the listed lines of one spelling, then writing that spelling, gives what
+    // the same on the reparsed file gives.
+    doc.DeleteListedKeys(section, [](const QByteArray& name) { return name.startsWith('N'); });
+    IniDocument reparsed = IniDocument::parse(doc.serialize());
+    check(reparsed.ReadSectionValues(section) == doc.ReadSectionValues(section));
+    reparsed.WriteStringSameCase(section, "Notice", value);
+    doc.WriteStringSameCase(section, "Notice", value);
+    check(reparsed.serialize() == doc.serialize());
     return 0;
 }

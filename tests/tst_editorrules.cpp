@@ -23,6 +23,9 @@ private slots:
     void softEntryRowsStopAtFirstEmptySection_data();
     void softEntryRowsStopAtFirstEmptySection();
     void writeSoftEntryReplacesNoticesAndDownGrade();
+    void writeSoftEntryTouchesOnlyNoticeLines_data();
+    void writeSoftEntryTouchesOnlyNoticeLines();
+    void readSoftEntryGivesWholeValues();
     void writeInfoSectionTrimsAndEscapes();
     void settingsFileName_data();
     void settingsFileName();
@@ -151,6 +154,47 @@ void TestEditorRules::writeSoftEntryReplacesNoticesAndDownGrade() {
     entry.downGrade = true;
     writeSoftEntry(document, "Soft1", entry);
     QCOMPARE(document.ReadString("Soft1", "DownGrade", {}), QByteArray("1"));
+}
+
+void TestEditorRules::writeSoftEntryTouchesOnlyNoticeLines_data() {
+    QTest::addColumn<QByteArray>("notices");
+    QTest::addColumn<QList<NoticeLine>>("rows");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("key spelt otherwise above a notice key")
+        << QByteArray("notice5=keep\r\nNotice5=old\r\n") << QList<NoticeLine>{}
+        << QByteArray("notice5=keep\r\nNotice5=old\r\n");
+    QTest::newRow("row does not write into a key spelt otherwise")
+        << QByteArray("Notice=A\r\nnotice=B\r\nOldNotice=x\r\n") << QList<NoticeLine>{{"0", "C"}}
+        << QByteArray("notice=B\r\nOldNotice=x\r\nNotice=C\r\n");
+    QTest::newRow("empty notice stays") << QByteArray("Notice7=\r\nNotice=A\r\nX=1\r\n")
+                                        << QList<NoticeLine>{{"0", "B"}}
+                                        << QByteArray("Notice7=\r\nX=1\r\nNotice=B\r\n");
+    QTest::newRow("duplicate notice: the copy read is the one replaced")
+        << QByteArray("Notice=A\r\nNotice=B\r\n") << QList<NoticeLine>{{"0", "C"}} << QByteArray("Notice=C\r\n");
+}
+
+void TestEditorRules::writeSoftEntryTouchesOnlyNoticeLines() {
+    QFETCH(QByteArray, notices);
+    QFETCH(QList<NoticeLine>, rows);
+    QFETCH(QByteArray, after);
+    const QByteArray head = "[Soft1]\r\nDistinctName=a\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n";
+    IniDocument document = IniDocument::parse(head + notices);
+    SoftEntryFields entry;
+    entry.distinctName = "a";
+    entry.notices = rows;
+    writeSoftEntry(document, "Soft1", entry);
+    QCOMPARE(document.serialize(), head + after);
+}
+
+void TestEditorRules::readSoftEntryGivesWholeValues() {
+    const QByteArray longText(5000, 'x');
+    const IniDocument document =
+        IniDocument::parse("[Soft1]\r\nDistinctName=" + longText + "\r\nNotice3=" + longText + "\r\n");
+    const SoftEntryFields entry = readSoftEntry(document, "Soft1");
+    QCOMPARE(entry.distinctName, longText);
+    QCOMPARE(entry.notices.size(), 1);
+    QCOMPARE(entry.notices.first().message, longText);
 }
 
 void TestEditorRules::writeInfoSectionTrimsAndEscapes() {

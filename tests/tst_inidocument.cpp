@@ -18,6 +18,13 @@ private slots:
     void sectionExists_data();
     void sectionExists();
     void readSectionValuesLeavesOutEmptyValues();
+    void readAsThePlatformReads_data();
+    void readAsThePlatformReads();
+    void deleteListedKeys_data();
+    void deleteListedKeys();
+    void writeSameCase_data();
+    void writeSameCase();
+    void largeSectionReadsAsItsFile();
     void valueIsCutAt2047Bytes_data();
     void valueIsCutAt2047Bytes();
     void keyNameListEndsAt16384Bytes();
@@ -149,7 +156,7 @@ void TestIniDocument::sectionExists_data() {
 
     QTest::newRow("with a key") << QByteArray("[S]\nk=v\n") << true;
     QTest::newRow("with an empty value") << QByteArray("[S]\nk=\n") << true;
-    QTest::newRow("with a key without equals") << QByteArray("[S]\nk\n") << true;
+    QTest::newRow("only a line without equals") << QByteArray("[S]\nk\n") << false;
     QTest::newRow("header only") << QByteArray("[S]\n") << false;
     QTest::newRow("comments and blanks only") << QByteArray("[S]\n;k=v\n\n") << false;
     QTest::newRow("other letter case") << QByteArray("[s]\nk=v\n") << true;
@@ -166,12 +173,167 @@ void TestIniDocument::sectionExists() {
 void TestIniDocument::readSectionValuesLeavesOutEmptyValues() {
     const IniDocument doc =
         IniDocument::parse("[S]\r\nA=1\r\nB=\r\nC\r\n;D=4\r\n E = 'q' \r\nNotice=a=b\r\nA=2\r\n[T]\r\nF=5\r\n");
-    const QList<QByteArray> expected{"A=1", "E=q", "Notice=a=b", "A=2"};
+    const QList<QByteArray> expected{"A=1", "E=q", "Notice=a=b"};
     QCOMPARE(doc.ReadSectionValues("s"), expected);
     QVERIFY(doc.ValueExists("S", "b"));
-    QVERIFY(doc.ValueExists("S", "c"));
+    QVERIFY(!doc.ValueExists("S", "c"));
     QVERIFY(!doc.ValueExists("S", "D"));
     QVERIFY(!doc.ValueExists("S", "F"));
+}
+
+void TestIniDocument::readAsThePlatformReads_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QList<QByteArray>>("listed");
+
+    using List = QList<QByteArray>;
+    QTest::newRow("lone cr ends lines") << QByteArray("[CR]\r c=3\r d=4\r") << QByteArray("CR") << QByteArray("d")
+                                        << QByteArray("4") << List{"c=3", "d=4"};
+    QTest::newRow("lone cr in a crlf file") << QByteArray("[S]\r\nf=6\rg=7\r\n") << QByteArray("S") << QByteArray("g")
+                                            << QByteArray("7") << List{"f=6", "g=7"};
+    QTest::newRow("cr cr lf") << QByteArray("[S]\r\r\nk=v\r\r\n") << QByteArray("S") << QByteArray("k")
+                              << QByteArray("v") << List{"k=v"};
+    QTest::newRow("line without equals is no key")
+        << QByteArray("[S]\nFlag\nk=v\n") << QByteArray("S") << QByteArray("flag") << QByteArray("DEF") << List{"k=v"};
+    QTest::newRow("only lines without equals")
+        << QByteArray("[S]\nFlag\n") << QByteArray("S") << QByteArray("Flag") << QByteArray("DEF") << List{};
+    QTest::newRow("semicolon line is not listed")
+        << QByteArray("[S]\n;c=1\nk=v\n") << QByteArray("S") << QByteArray(";c") << QByteArray("DEF") << List{"k=v"};
+    QTest::newRow("hash line is a key") << QByteArray("[S]\n#h=hash\n") << QByteArray("S") << QByteArray("#h")
+                                        << QByteArray("hash") << List{"#h=hash"};
+    QTest::newRow("duplicate keys: one line, first copy's place and value")
+        << QByteArray("[S]\nNotice=A\nk=1\nnotice=B\n") << QByteArray("S") << QByteArray("NOTICE") << QByteArray("A")
+        << List{"Notice=A", "k=1"};
+    QTest::newRow("duplicate keys: empty first value gives no line")
+        << QByteArray("[S]\nk=\nj=1\nK=2\n") << QByteArray("S") << QByteArray("k") << QByteArray("") << List{"j=1"};
+    // "ゾーン": the first second byte is 0x5D, the "]".
+    QTest::newRow("0x5d second byte in a section name")
+        << QByteArray("[\x83\x5d\x81\x5b\x83\x93]\r\nk=v\r\n") << QByteArray("\x83\x5d\x81\x5b\x83\x93")
+        << QByteArray("k") << QByteArray("v") << List{"k=v"};
+    QTest::newRow("0x5d second byte right before the bracket")
+        << QByteArray("[\x83\x5d]\nk=v\n") << QByteArray("\x83\x5d") << QByteArray("k") << QByteArray("v")
+        << List{"k=v"};
+    // "テスト" in UTF-8, read as code page 932.
+    QTest::newRow("utf-8 mark, first section found, value converted")
+        << QByteArray("\xEF\xBB\xBF[Info]\r\nAuthor=\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\r\n") << QByteArray("Info")
+        << QByteArray("author") << QByteArray("\x83\x65\x83\x58\x83\x67") << List{"Author=\x83\x65\x83\x58\x83\x67"};
+    QTest::newRow("utf-8 character code page 932 lacks")
+        << QByteArray("\xEF\xBB\xBF[S]\nk=\xF0\x9F\x98\x80x\n") << QByteArray("S") << QByteArray("k")
+        << QByteArray("?x") << List{"k=?x"};
+    // "ゾーン" and "キー" in UTF-8, asked for in code page 932.
+    QTest::newRow("utf-8 names match code page 932 names")
+        << QByteArray("\xEF\xBB\xBF[\xE3\x82\xBE\xE3\x83\xBC\xE3\x83\xB3]\n\xE3\x82\xAD\xE3\x83\xBC=v\n")
+        << QByteArray("\x83\x5d\x81\x5b\x83\x93") << QByteArray("\x83\x4c\x81\x5b") << QByteArray("v")
+        << List{"\x83\x4c\x81\x5b=v"};
+    QTest::newRow("utf-8 mark elsewhere is text") << QByteArray("[S]\n\xEF\xBB\xBFk=v\n") << QByteArray("S")
+                                                  << QByteArray("k") << QByteArray("DEF") << List{"\xEF\xBB\xBFk=v"};
+}
+
+void TestIniDocument::readAsThePlatformReads() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QList<QByteArray>, listed);
+    const IniDocument doc = IniDocument::parse(bytes);
+    QCOMPARE(doc.ReadString(section, key, "DEF"), value);
+    QCOMPARE(doc.ValueExists(section, key), value != "DEF");
+    QCOMPARE(doc.ReadSectionValues(section), listed);
+    QCOMPARE(doc.SectionExists(section), !listed.isEmpty() || value != "DEF");
+    QCOMPARE(doc.serialize(), bytes);
+}
+
+void TestIniDocument::deleteListedKeys_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("listed first copies only")
+        << QByteArray("[S]\nNotice=A\nnotice=B\nNotice1=\nOldNotice=C\nNotice2=D\n")
+        << QByteArray("[S]\nnotice=B\nNotice1=\nOldNotice=C\n");
+    QTest::newRow("name spelt otherwise first")
+        << QByteArray("[S]\nnotice5=keep\nNotice5=old\n") << QByteArray("[S]\nnotice5=keep\nNotice5=old\n");
+    QTest::newRow("lone cr and empty lf line join")
+        << QByteArray("[S]\rk=1\rNotice=A\r\n\n") << QByteArray("[S]\rk=1\r\n");
+}
+
+void TestIniDocument::deleteListedKeys() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    IniDocument doc = IniDocument::parse(before);
+    doc.DeleteListedKeys("S", [](const QByteArray& name) { return name.startsWith("Notice"); });
+    QCOMPARE(doc.serialize(), after);
+    const IniDocument reread = IniDocument::parse(after);
+    QCOMPARE(doc.ReadSectionValues("S"), reread.ReadSectionValues("S"));
+    doc.WriteString("S", "z", "1");
+    IniDocument again = IniDocument::parse(after);
+    again.WriteString("S", "z", "1");
+    QCOMPARE(doc.serialize(), again.serialize());
+}
+
+void TestIniDocument::writeSameCase_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("copy spelt exactly changed")
+        << QByteArray("[S]\nnotice5=keep\nNotice5=old\n") << QByteArray("[S]\nnotice5=keep\nNotice5=new\n");
+    QTest::newRow("only another spelling: line added")
+        << QByteArray("[S]\nnotice5=keep\n\n") << QByteArray("[S]\nnotice5=keep\nNotice5=new\n\n");
+    QTest::newRow("missing key added") << QByteArray("[S]\na=1\n") << QByteArray("[S]\na=1\nNotice5=new\n");
+}
+
+void TestIniDocument::writeSameCase() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    IniDocument doc = IniDocument::parse(before);
+    doc.WriteStringSameCase("S", "Notice5", "new");
+    QCOMPARE(doc.serialize(), after);
+    doc.WriteStringSameCase("S", "Notice5", "new");
+    QCOMPARE(doc.serialize(), after);
+}
+
+void TestIniDocument::largeSectionReadsAsItsFile() {
+    // Large sections look names up through an index; after each edit it must agree with
+    // a fresh parse of the bytes the document now serializes to.
+    QByteArray bytes = "[S]\r\n";
+    for (int i = 0; i < 100; ++i)
+        bytes += 'k' + QByteArray::number(i % 40) + '=' + QByteArray::number(i) + "\r\n";
+    bytes += "K5=upper\r\n\r\n;end\r\n[T]\r\nk1=t\r\n";
+    IniDocument doc = IniDocument::parse(bytes);
+    auto readsAsItsFile = [&doc] {
+        const IniDocument reread = IniDocument::parse(doc.serialize());
+        QCOMPARE(doc.ReadSectionValues("S"), reread.ReadSectionValues("S"));
+        for (int i = 0; i < 41; ++i) {
+            const QByteArray key = 'K' + QByteArray::number(i);
+            QCOMPARE(doc.ReadString("S", key, "-"), reread.ReadString("S", key, "-"));
+            QCOMPARE(doc.ValueExists("S", key), reread.ValueExists("S", key));
+        }
+    };
+    QCOMPARE(doc.ReadString("S", "K5", "-"), QByteArray("5"));
+    doc.DeleteKey("S", "k5");
+    QCOMPARE(doc.ReadString("S", "k5", "-"), QByteArray("45"));
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
+    doc.WriteStringSameCase("S", "K5", "x");
+    QCOMPARE(doc.ReadString("S", "k5", "-"), QByteArray("45"));
+    QVERIFY(doc.serialize().contains("\r\nK5=x\r\n"));
+    doc.WriteString("S", "k40", "new");
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
+    doc.DeleteListedKeys("S", [](const QByteArray& name) { return name.startsWith("k1"); });
+    QCOMPARE(doc.ReadString("S", "k1", "-"), QByteArray("41"));
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
+    doc.WriteString("S", "k1", "again");
+    QCOMPARE(doc.ReadString("S", "k1", "-"), QByteArray("again"));
+    QCOMPARE(doc.ReadString("T", "k1", "-"), QByteArray("t"));
+    readsAsItsFile();
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void TestIniDocument::valueIsCutAt2047Bytes_data() {
@@ -195,6 +357,9 @@ void TestIniDocument::valueIsCutAt2047Bytes() {
     const IniDocument doc = IniDocument::parse("[S]\nk=" + value + "\nj=" + value + '\n');
     QCOMPARE(doc.ReadString("S", "k", {}), expected);
     QCOMPARE(doc.ReadSectionValues("S"), QList<QByteArray>({"k=" + expected, "j=" + expected}));
+    QCOMPARE(doc.ReadWholeString("S", "k", {}), value);
+    QCOMPARE(doc.ReadWholeSectionValues("S"), QList<QByteArray>({"k=" + value, "j=" + value}));
+    QCOMPARE(IniDocument::cutValue(value), expected);
 }
 
 void TestIniDocument::keyNameListEndsAt16384Bytes() {
@@ -271,8 +436,9 @@ void TestIniDocument::write_data() {
     QTest::newRow("new section after comment only file")
         << QByteArray("; top") << str << QByteArray("S") << QByteArray("k") << QByteArray("v")
         << QByteArray("; top\r\n\r\n[S]\r\nk=v\r\n");
-    QTest::newRow("key without equals gets value") << QByteArray("[S]\nk\n") << str << QByteArray("S")
-                                                   << QByteArray("k") << QByteArray("v") << QByteArray("[S]\nk=v\n");
+    QTest::newRow("line without equals stays, key added")
+        << QByteArray("[S]\nk\n") << str << QByteArray("S") << QByteArray("k") << QByteArray("v")
+        << QByteArray("[S]\nk\nk=v\n");
     QTest::newRow("first duplicate written")
         << QByteArray("[S]\nk=1\nk=2\n[S]\nk=3\n") << str << QByteArray("S") << QByteArray("K") << QByteArray("9")
         << QByteArray("[S]\nk=9\nk=2\n[S]\nk=3\n");
@@ -293,6 +459,51 @@ void TestIniDocument::write_data() {
                                          << QByteArray("kEY") << QByteArray() << QByteArray("[Sec]\r\n");
     QTest::newRow("delete first duplicate") << QByteArray("[S]\nk=1\nk=2\n") << del << QByteArray("S")
                                             << QByteArray("k") << QByteArray() << QByteArray("[S]\nk=2\n");
+    QTest::newRow("lone cr file gets lone cr lines")
+        << QByteArray("[S]\rk=1\r") << str << QByteArray("S") << QByteArray("j") << QByteArray("2")
+        << QByteArray("[S]\rk=1\rj=2\r");
+    QTest::newRow("key after a lone cr replaced")
+        << QByteArray("[S]\r\nf=6\rg=7\r\n") << str << QByteArray("S") << QByteArray("g") << QByteArray("8")
+        << QByteArray("[S]\r\nf=6\rg=8\r\n");
+    QTest::newRow("new lone cr line before an empty lf line")
+        << QByteArray("[S]\ra=0\rk=1\r\n\n") << str << QByteArray("S") << QByteArray("j") << QByteArray("2")
+        << QByteArray("[S]\ra=0\rk=1\r\nj=2\r\n\n");
+    QTest::newRow("hash key written") << QByteArray("[S]\n#h=hash\n") << str << QByteArray("S") << QByteArray("#h")
+                                      << QByteArray("x") << QByteArray("[S]\n#h=x\n");
+    QTest::newRow("new key after a line without equals")
+        << QByteArray("[S]\nFlag\n\n") << str << QByteArray("S") << QByteArray("Flag") << QByteArray("on")
+        << QByteArray("[S]\nFlag\nFlag=on\n\n");
+    QTest::newRow("first duplicate written, other spelling")
+        << QByteArray("[S]\nNotice=A\nnotice=B\n") << str << QByteArray("S") << QByteArray("notice") << QByteArray("C")
+        << QByteArray("[S]\nNotice=C\nnotice=B\n");
+    QTest::newRow("delete first duplicate, other spelling")
+        << QByteArray("[S]\nnotice=A\nNotice=B\n") << del << QByteArray("S") << QByteArray("Notice") << QByteArray()
+        << QByteArray("[S]\nNotice=B\n");
+    QTest::newRow("0x5d second byte: section found")
+        << QByteArray("[\x83\x5d]\nk=v\n") << str << QByteArray("\x83\x5d") << QByteArray("k") << QByteArray("w")
+        << QByteArray("[\x83\x5d]\nk=w\n");
+    QTest::newRow("0x5d second byte: section added")
+        << QByteArray() << str << QByteArray("\x83\x5d\x81\x5b\x83\x93") << QByteArray("k") << QByteArray("v")
+        << QByteArray("[\x83\x5d\x81\x5b\x83\x93]\r\nk=v\r\n");
+    QTest::newRow("utf-8: value written as utf-8, mark kept")
+        << QByteArray("\xEF\xBB\xBF[S]\r\nk=old\r\nj=\xE3\x83\x86\r\n") << str << QByteArray("S") << QByteArray("k")
+        << QByteArray("\x83\x65\x83\x58\x83\x67")
+        << QByteArray("\xEF\xBB\xBF[S]\r\nk=\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\r\nj=\xE3\x83\x86\r\n");
+    QTest::newRow("utf-8: first section not hidden by the mark")
+        << QByteArray("\xEF\xBB\xBF[Info]\nk=1\n") << str << QByteArray("Info") << QByteArray("k") << QByteArray("2")
+        << QByteArray("\xEF\xBB\xBF[Info]\nk=2\n");
+    QTest::newRow("utf-8: names in code page 932 match")
+        << QByteArray("\xEF\xBB\xBF[\xE3\x82\xBE]\n\xE3\x82\xAD=1\n") << str << QByteArray("\x83\x5d")
+        << QByteArray("\x83\x4c") << QByteArray("2") << QByteArray("\xEF\xBB\xBF[\xE3\x82\xBE]\n\xE3\x82\xAD=2\n");
+    QTest::newRow("utf-8: new section and key")
+        << QByteArray("\xEF\xBB\xBF") << str << QByteArray("\x83\x5d") << QByteArray("k") << QByteArray("\x83\x65")
+        << QByteArray("\xEF\xBB\xBF[\xE3\x82\xBE]\r\nk=\xE3\x83\x86\r\n");
+    QTest::newRow("utf-8: value that reads the same leaves the line")
+        << QByteArray("\xEF\xBB\xBF[S]\nk = \"\xE3\x83\x86\" \n") << str << QByteArray("S") << QByteArray("k")
+        << QByteArray("\x83\x65") << QByteArray("\xEF\xBB\xBF[S]\nk = \"\xE3\x83\x86\" \n");
+    QTest::newRow("utf-8: delete") << QByteArray("\xEF\xBB\xBF[\xE3\x82\xBE]\n\xE3\x82\xAD=1\nj=2\n") << del
+                                   << QByteArray("\x83\x5d") << QByteArray("\x83\x4c") << QByteArray()
+                                   << QByteArray("\xEF\xBB\xBF[\xE3\x82\xBE]\nj=2\n");
     QTest::newRow("delete missing key") << QByteArray("[S]\na=1") << del << QByteArray("S") << QByteArray("b")
                                         << QByteArray() << QByteArray("[S]\na=1");
     QTest::newRow("delete in missing section") << QByteArray("[S]\na=1\n") << del << QByteArray("T") << QByteArray("a")
@@ -338,6 +549,9 @@ void TestIniDocument::refusedWrite_data() {
     QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v");
     QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v");
     QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v");
+    QTest::newRow("section ending in half a double-byte character")
+        << QByteArray("a\x83") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("bracket after a 0x5d second byte") << QByteArray("\x83\x5d]") << QByteArray("k") << QByteArray("v");
 }
 
 void TestIniDocument::refusedWrite() {

@@ -24,6 +24,10 @@ private slots:
     void failedSaveIsReportedAndKeepsEdits();
     void textTheFileCannotHoldIsRefused();
     void untouchedTextIsWrittenBackAsRead();
+    void untouchedWholeValuesGoBackByteForByte_data();
+    void untouchedWholeValuesGoBackByteForByte();
+    void editedLongValueIsWrittenAsTyped();
+    void utf8FileIsShownAndSavedAsUtf8();
 
 private:
     std::unique_ptr<MainWindowFixture> fx;
@@ -188,6 +192,53 @@ void TestMainWindowInfo::untouchedTextIsWrittenBackAsRead() {
     QCOMPARE(saved.ReadString("Info", "Author", {}), author);
     QCOMPARE(saved.ReadString("Info", "Notice", {}), QByteArray("\x87\x90#rb"));
     QCOMPARE(saved.ReadString("Info", "URL", {}), QByteArray("new"));
+}
+
+void TestMainWindowInfo::untouchedWholeValuesGoBackByteForByte_data() {
+    QTest::addColumn<QByteArray>("author");
+    QTest::addColumn<QByteArray>("notice");
+
+    QTest::newRow("upper-case escape") << QByteArray("a") << QByteArray("a#Rb");
+    QTest::newRow("escapes at the ends") << QByteArray("a") << QByteArray("#ra#r");
+    QTest::newRow("escape after a hash") << QByteArray("a") << QByteArray("a##rb");
+    QTest::newRow("lone cr in the notice line") << QByteArray("a") << QByteArray("a\rb");
+    QTest::newRow("lone lf in the notice line") << QByteArray("a") << QByteArray("a\nb");
+    QTest::newRow("values longer than 2047 bytes") << QByteArray(5000, 'a') << QByteArray(3000, 'n') + "#rend";
+}
+
+void TestMainWindowInfo::untouchedWholeValuesGoBackByteForByte() {
+    QFETCH(QByteArray, author);
+    QFETCH(QByteArray, notice);
+    const QByteArray content = "[Info]\r\nVersion=6\r\nAuthor=" + author + "\r\nURL=u\r\nNotice=" + notice + "\r\n";
+    const QString path = fx->writeInf(content, QStringLiteral("whole.inf"));
+    fx->open(path);
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text().size(), qMin(author.size(), qsizetype(2047)));
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("v"));
+    fx->form->btnSetInfoClick();
+    QVERIFY(!fx->form->isModified());
+    QCOMPARE(readBytes(path), "[Info]\r\nVersion=6\r\nAuthor=" + author + "\r\nURL=v\r\nNotice=" + notice + "\r\n");
+}
+
+void TestMainWindowInfo::editedLongValueIsWrittenAsTyped() {
+    const QString path = fx->writeInf("[Info]\r\nAuthor=" + QByteArray(5000, 'a') + "\r\n", QStringLiteral("long.inf"));
+    fx->open(path);
+    fx->widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("typed"));
+    fx->form->btnSetInfoClick();
+    QCOMPARE(IniFile(path).ReadString("Info", "Author", {}), QByteArray("typed"));
+}
+
+void TestMainWindowInfo::utf8FileIsShownAndSavedAsUtf8() {
+    auto content = [](const QString& url) {
+        return "\xEF\xBB\xBF[Info]\r\nVersion=6\r\nAuthor=" + QStringLiteral("テスト").toUtf8() +
+               "\r\nURL=" + url.toUtf8() + "\r\nNotice= n \r\n";
+    };
+    const QString path = fx->writeInf(content(QStringLiteral("u")), QStringLiteral("utf8.inf"));
+    fx->open(path);
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text(), QStringLiteral("テスト"));
+    fx->widget<QLineEdit>("edtURL")->setText(QStringLiteral("ゾーン"));
+    fx->form->btnSetInfoClick();
+    QVERIFY(fx->dialogs.messages.isEmpty());
+    QCOMPARE(readBytes(path), content(QStringLiteral("ゾーン")));
 }
 
 QTEST_MAIN(TestMainWindowInfo)

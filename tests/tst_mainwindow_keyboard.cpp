@@ -25,8 +25,6 @@ private slots:
     void oneLineFieldsKeepTheFirstLine_data();
     void oneLineFieldsKeepTheFirstLine();
     void pastedLineBreakIsNotSaved();
-    void loadedCarriageReturnIsShownWholeAndRefusedByName_data();
-    void loadedCarriageReturnIsShownWholeAndRefusedByName();
     void fullWidthDigitsAreDigits_data();
     void fullWidthDigitsAreDigits();
     void arrowKeysWalkTheList();
@@ -164,44 +162,6 @@ void TestMainWindowKeyboard::pastedLineBreakIsNotSaved() {
     fx->form->btnSetInfoClick();
     QVERIFY(fx->dialogs.messages.isEmpty());
     QCOMPARE(IniFile(file).ReadString("Info", "Author", {}), QByteArray("Name"));
-}
-
-void TestMainWindowKeyboard::loadedCarriageReturnIsShownWholeAndRefusedByName_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("author") << 0 << QStringLiteral("edtAuthor") << QStringLiteral("作者名");
-    QTest::newRow("display name") << 1 << QStringLiteral("edtDisplay") << QStringLiteral("DisplayName");
-    QTest::newRow("notice row") << 1 << QStringLiteral("lsvNotice") << QStringLiteral("お知らせ の 1 行目");
-}
-
-// A value holding a lone CR, as a hand-edited file may, is shown as read and never cut
-// unasked; since the file cannot take it back as one line, saving names the field.
-void TestMainWindowKeyboard::loadedCarriageReturnIsShownWholeAndRefusedByName() {
-    QFETCH(int, row);
-    QFETCH(QString, field);
-    QFETCH(QString, named);
-    const QByteArray bytes = "[Info]\nAuthor=a\rb\n[Soft1]\nDistinctName=one\nDisplayName=c\rd\nNotice5=e\rf\n";
-    const QString lf = fx->writeInf(bytes, QStringLiteral("lf.inf"));
-    fx->open(lf);
-    if (row > 0)
-        fx->clickRow(row);
-    if (field != QStringLiteral("lsvNotice"))
-        QCOMPARE(fx->widget<QLineEdit>(field.toLatin1().constData())->text().size(), 3);
-    if (row == 0) {
-        edit("edtURL")->setText(QStringLiteral("u"));
-        fx->form->btnSetInfoClick();
-    } else {
-        edit("edtSoftVer")->setText(QStringLiteral("2"));
-        if (field == QStringLiteral("lsvNotice"))
-            edit("edtDisplay")->setText(QStringLiteral("plain"));
-        fx->form->btnSetSoftClick();
-    }
-    QCOMPARE(readBytes(lf), bytes);
-    QCOMPARE(fx->dialogs.messages.size(), 1);
-    const QString text = fx->dialogs.messages[0].text;
-    QVERIFY2(text.contains(named) && text.contains(QStringLiteral("CR")), qPrintable(text));
-    QCOMPARE(QApplication::focusWidget()->objectName(), field);
 }
 
 void TestMainWindowKeyboard::fullWidthDigitsAreDigits_data() {

@@ -31,6 +31,8 @@ private slots:
     void inPlaceEditOfTargetBuildIsAnEdit();
     void cancelReloadsEntry();
     void untouchedTextIsWrittenBackAsRead();
+    void untouchedLongValuesAreKeptWhole();
+    void loneCrInValuesDoesNotBlockTheSave();
     void placeholderLifecycle();
     void placeholderBlockedByEqualRowText();
     void placeholderOnEmptyList();
@@ -335,6 +337,39 @@ void TestMainWindowSoft::placeholderOnEmptyList() {
     QCOMPARE(empty.rows(), QStringList{QStringLiteral("0. Undefined - QRVL")});
     empty.clickRow(0);
     QVERIFY(!empty.widget<QGroupBox>("grpSoft")->isVisible());
+}
+
+void TestMainWindowSoft::untouchedLongValuesAreKeptWhole() {
+    const QByteArray name(5000, 'x');
+    const QByteArray message = QByteArray(3000, 'y') + "#rend";
+    auto content = [&](const QByteArray& display) {
+        return "[Soft1]\r\nDistinctName=" + name + "\r\nDisplayName=" + display +
+               "\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=\r\nNotice3=" + message + "\r\n";
+    };
+    const QString path = fx->writeInf(content("old"), QStringLiteral("long.inf"));
+    fx->open(path);
+    fx->clickRow(1);
+    QCOMPARE(edit("edtDistinct")->text(), QString(2047, QLatin1Char('x')));
+    QCOMPARE(noticeRows().value(0).value(1), QString(2047, QLatin1Char('y')));
+    edit("edtDisplay")->setText(QStringLiteral("new"));
+    fx->form->btnSetSoftClick();
+    QVERIFY(fx->dialogs.messages.isEmpty());
+    QCOMPARE(readBytes(path), content("new"));
+}
+
+void TestMainWindowSoft::loneCrInValuesDoesNotBlockTheSave() {
+    const QString path =
+        fx->writeInf("[Soft1]\r\nDistinctName=a\rb\r\nNotice=first\rsecond\r\n", QStringLiteral("cr.inf"));
+    fx->open(path);
+    fx->clickRow(1);
+    QCOMPARE(noticeRows(), QList<QStringList>({{QStringLiteral("0"), QStringLiteral("first")}}));
+    edit("edtDisplay")->setText(QStringLiteral("new"));
+    fx->form->btnSetSoftClick();
+    QVERIFY(fx->dialogs.messages.isEmpty());
+    const IniFile saved(path);
+    QCOMPARE(saved.ReadString("Soft1", "DisplayName", {}), QByteArray("new"));
+    QCOMPARE(saved.ReadString("Soft1", "DistinctName", {}), QByteArray("a"));
+    QCOMPARE(saved.ReadString("Soft1", "Notice", {}), QByteArray("first"));
 }
 
 QTEST_MAIN(TestMainWindowSoft)

@@ -119,7 +119,7 @@ void setNoticeToolTip(QTreeWidgetItem* item) {
 QTreeWidgetItem* noticeItem(const NoticeLine& notice) {
     auto* item = new QTreeWidgetItem;
     const QString target = Cp932::toUnicode(notice.target);
-    const QString message = Cp932::toUnicode(notice.message);
+    const QString message = LoadedText::shownCut(notice.message).text();
     item->setText(0, target);
     item->setText(1, message);
     item->setData(0, originalBytesRole, notice.target);
@@ -302,12 +302,13 @@ void TfrmMain::edtUpfileChange() {
             }
         }
         m_ui->updWMXVer->setPosition(static_cast<qint16>(version));
-        loadText(m_ui->edtAuthor, snapshot->ReadString("Info", "Author", {}));
-        loadText(m_ui->edtURL, snapshot->ReadString("Info", "URL", {}));
-        const QByteArray notice = snapshot->ReadString("Info", "Notice", {});
-        const QByteArray decoded = DecodeLineBreaks(notice);
-        m_loaded[m_ui->memNotice] = LoadedText(decoded, shownMemoText(decoded));
-        m_ui->memNotice->setPlainText(Cp932::toUnicode(notice));
+        loadText(m_ui->edtAuthor, snapshot->ReadWholeString("Info", "Author", {}));
+        loadText(m_ui->edtURL, snapshot->ReadWholeString("Info", "URL", {}));
+        // Left alone, the notice goes back as the file holds it, whole and escapes unchanged.
+        const QByteArray notice = snapshot->ReadWholeString("Info", "Notice", {});
+        const QByteArray cut = IniDocument::cutValue(notice);
+        m_loaded[m_ui->memNotice] = LoadedText(notice, shownMemoText(DecodeLineBreaks(cut)));
+        m_ui->memNotice->setPlainText(Cp932::toUnicode(cut));
         QStringList rows;
         for (const QByteArray& row : softEntryRows(*snapshot))
             rows << Cp932::toUnicode(row);
@@ -315,6 +316,7 @@ void TfrmMain::edtUpfileChange() {
         if (snapshot->ValueExists("Info", "Software"))
             file.DeleteKey("Info", "Software");
         m_ui->memNotice->setPlainText(m_loaded[m_ui->memNotice].text());
+        m_loaded[m_ui->memNotice] = LoadedText(notice, m_ui->memNotice->toPlainText());
     } catch (const std::exception&) {
         // Loading shows what it could read; the closing steps below still run.
     }
@@ -615,7 +617,7 @@ QByteArray TfrmMain::DecodeLineBreaks(const QByteArray& text) const {
 }
 
 void TfrmMain::loadText(QLineEdit* edit, const QByteArray& bytes) {
-    m_loaded[edit] = LoadedText(bytes);
+    m_loaded[edit] = LoadedText::shownCut(bytes);
     // A value is shown whole as read, so that it is written back unchanged; only what
     // the author types or pastes is kept to one line.
     const QValidator* oneLine = edit->validator();

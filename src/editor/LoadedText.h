@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/Cp932.h"
+#include "platform/IniDocument.h"
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // What a loader put into a field: the file's bytes and the text shown for them.
@@ -13,8 +13,11 @@
 class LoadedText {
 public:
     LoadedText() = default;
-    explicit LoadedText(const QByteArray& bytes) : m_bytes(bytes), m_text(Cp932::toUnicode(bytes)) {}
     LoadedText(const QByteArray& bytes, const QString& shown) : m_bytes(bytes), m_text(shown) {}
+    // A whole value shown as ReadString cuts it: left alone, the whole value goes back.
+    static LoadedText shownCut(const QByteArray& whole) {
+        return LoadedText(whole, Cp932::toUnicode(IniDocument::cutValue(whole)));
+    }
 
     const QByteArray& bytes() const { return m_bytes; }
     const QString& text() const { return m_text; }

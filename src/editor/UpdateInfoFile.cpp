@@ -20,12 +20,12 @@ QList<QByteArray> softEntryRows(const IniDocument& file) {
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section) {
     SoftEntryFields entry;
     entry.build = file.ReadInteger(section, "Build", 1);
-    entry.distinctName = file.ReadString(section, "DistinctName", {});
-    entry.displayName = file.ReadString(section, "DisplayName", {});
-    entry.version = file.ReadString(section, "Version", {});
-    entry.update = file.ReadString(section, "Update", {});
-    entry.getAt = file.ReadString(section, "GetAt", {});
-    for (const QByteArray& line : file.ReadSectionValues(section)) {
+    entry.distinctName = file.ReadWholeString(section, "DistinctName", {});
+    entry.displayName = file.ReadWholeString(section, "DisplayName", {});
+    entry.version = file.ReadWholeString(section, "Version", {});
+    entry.update = file.ReadWholeString(section, "Update", {});
+    entry.getAt = file.ReadWholeString(section, "GetAt", {});
+    for (const QByteArray& line : file.ReadWholeSectionValues(section)) {
         if (const auto notice = noticeFromSectionLine(line))
             entry.notices << *notice;
     }
@@ -41,13 +41,12 @@ void writeSoftEntry(IniDocument& document, const QByteArray& section, const Soft
     document.WriteString(section, "Update", Cp932::trimmed(entry.update));
     document.WriteString(section, "GetAt", Cp932::trimmed(entry.getAt));
 
-    for (const QByteArray& line : document.ReadSectionValues(section)) {
-        if (isNoticeKey(line.left(line.indexOf('='))))
-            document.DeleteKey(section, line.left(line.indexOf('=')));
-    }
+    // Exactly the lines that were read as notices go, and the rows touch no key spelt
+    // otherwise: "notice5" is not a notice, even where it shadows a later "Notice5".
+    document.DeleteListedKeys(section, isNoticeKey);
     for (const NoticeLine& row : entry.notices) {
         const KeyValue notice = noticeKeyAndValue(row.target, row.message);
-        document.WriteString(section, notice.key, notice.value);
+        document.WriteStringSameCase(section, notice.key, notice.value);
     }
 
     if (entry.downGrade)

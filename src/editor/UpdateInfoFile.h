@@ -27,11 +27,14 @@ struct SoftEntryFields {
     bool downGrade = false;
 };
 
+// Values come whole, longer than ReadString would give them; the editor shows them cut
+// (IniDocument::cutValue) and writes the whole value back when a field was not edited.
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section);
 
 // Writes the entry's keys in this order: DistinctName, DisplayName, Build, Version,
-// Update, GetAt; then replaces every notice key by one key per row (a later row wins
-// over an earlier one with the same key); then sets DownGrade or removes it.
+// Update, GetAt; then replaces the notice lines ReadSectionValues lists by one key per
+// row (a later row wins over an earlier one with the same key), leaving every key not
+// spelt "Notice..." in exactly this case alone; then sets DownGrade or removes it.
 void writeSoftEntry(IniDocument& document, const QByteArray& section, const SoftEntryFields& entry);
 
 // Writes Version, Author and URL trimmed, and the notice trimmed with its line breaks as "#r".

@@ -1,101 +1,153 @@
 #include "IniDocument.h"
 
+#include "Cp932.h"
 #include "IniFile.h"
 #include "IniNames.h"
 #include "IntegerText.h"
 
 #include <cerrno>
+#include <limits>
 
 namespace {
 
 constexpr qsizetype maxValueBytes = 2047;
 // The key-name list: each name and its terminating byte, then one closing byte.
 constexpr qsizetype keyListBytes = 16384;
+// Sections with more lines than this get a hash index of their key names.
+constexpr qsizetype indexedSectionLines = 48;
+constexpr quint32 noEntry = std::numeric_limits<quint32>::max();
+// Offsets are 32 bits wide; no update information file comes near this.
+constexpr qsizetype maxBufferBytes = std::numeric_limits<quint32>::max();
+const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 using IniNames::trimmed;
 
-QByteArray cutToLimit(const QByteArray& value) {
-    if (value.size() <= maxValueBytes)
-        return value;
-    qsizetype i = 0;
-    while (i < maxValueBytes)
-        i += IniNames::isLeadByte(value[i]) ? 2 : 1;
-    return value.left(i > maxValueBytes ? maxValueBytes - 1 : maxValueBytes);
-}
-
-[[noreturn]] void refuse() {
-    throw EIniFileError(QString(), qt_error_string(EINVAL), EINVAL);
+[[noreturn]] void refuse(int error = EINVAL) {
+    throw EIniFileError(QString(), qt_error_string(error), error);
 }
 
 bool hasLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
 }
 
+QByteArrayView endingBytes(quint8 ending) {
+    static const QByteArrayView bytes[] = {"", "\n", "\r\n", "\r"};
+    return bytes[ending];
+}
+
+char lowered(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Where "]" closes a header's name, skipping second bytes of double-byte characters.
+qsizetype closingBracket(QByteArrayView text, bool utf8) {
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == ']')
+            return i;
+        if (!utf8 && IniNames::isLeadByte(text[i]))
+            ++i;
+    }
+    return -1;
+}
+
+// True when a name, put between "[" and "]", would not read back as that name.
+bool breaksHeader(QByteArrayView name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] == ']')
+            return true;
+        if (IniNames::isLeadByte(name[i]) && ++i == name.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-IniDocument::IniDocument() = default;
+IniDocument::IniDocument() {
+    m_sections.append(Section{});
+}
 
 IniDocument IniDocument::parse(const QByteArray& bytes) {
+    if (bytes.size() > maxBufferBytes)
+        refuse(EFBIG);
     IniDocument doc;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', pos);
-        qsizetype end = lf < 0 ? bytes.size() : lf;
-        QByteArray ending;
-        if (lf >= 0)
-            ending = (end > pos && bytes[end - 1] == '\r') ? QByteArray("\r\n") : QByteArray("\n");
-        if (ending.size() == 2)
-            --end;
-        doc.countEnding(ending, 1);
-        Line line = makeLine(bytes.sliced(pos, end - pos), ending);
-        if (line.kind == LineKind::Header) {
-            QByteArray folded = IniNames::fold(line.name);
-            if (!doc.m_sectionIndex.contains(folded))
-                doc.m_sectionIndex.insert(folded, doc.m_sections.size());
-            doc.m_sections.append(Section{std::move(line), {}, {}, 0, false});
-        } else if (doc.m_sections.isEmpty()) {
-            doc.m_preamble.append(std::move(line));
-        } else {
-            doc.m_sections.last().body.append(std::move(line));
+    doc.m_bytes = bytes;
+    doc.m_utf8 = bytes.startsWith(utf8Mark);
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype pos = doc.m_utf8 ? utf8Mark.size() : 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        Line line;
+        line.offset = quint32(pos);
+        line.length = quint32(end - pos);
+        pos = end;
+        if (end < size) {
+            if (data[end] == '\n') {
+                line.ending = Ending::Lf;
+                pos += 1;
+            } else if (end + 1 < size && data[end + 1] == '\n') {
+                line.ending = Ending::CrLf;
+                pos += 2;
+            } else {
+                line.ending = Ending::Cr;
+                pos += 1;
+            }
         }
-        pos = lf < 0 ? bytes.size() : lf + 1;
+        doc.count(line.ending, 1);
+        line.kind = doc.classify(doc.textOf(line));
+        if (line.kind == LineKind::Header) {
+            // A finished section gives back what its growth reserved.
+            doc.m_sections.last().lines.squeeze();
+            doc.m_sections.append(Section{{}, {}, 1, true, false});
+            doc.m_sectionIndex.next.append(noEntry);
+            addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(line)), quint32(doc.m_sections.size() - 1));
+        }
+        doc.m_sections.last().lines.append(line);
     }
-    for (Section& section : doc.m_sections)
-        doc.indexSection(section);
+    if (!doc.m_sections.last().lines.isEmpty() && doc.m_sections.last().lines.last().ending == Ending::None) {
+        doc.m_openSection = doc.m_sections.size() - 1;
+        doc.m_openLine = doc.m_sections.last().lines.size() - 1;
+    }
+    for (Section& section : doc.m_sections) {
+        if (section.lines.size() > indexedSectionLines)
+            doc.indexKeys(section);
+        for (qsizetype i = 0; i < section.lines.size(); ++i) {
+            if (section.lines[i].kind == LineKind::Key && doc.isFirstCopy(section, i))
+                section.listBytes += doc.nameOf(section.lines[i]).size() + 1;
+        }
+    }
     return doc;
 }
 
 QByteArray IniDocument::serialize() const {
-    qsizetype size = 0;
-    auto measure = [&size](const Line& line) { size += line.text.size() + line.ending.size(); };
-    for (const Line& line : m_preamble)
-        measure(line);
-    for (const Section& section : m_sections) {
-        measure(section.header);
-        for (const Line& line : section.body)
-            measure(line);
-    }
+    qsizetype size = m_utf8 ? utf8Mark.size() : 0;
+    for (const Section& section : m_sections)
+        for (const Line& line : section.lines)
+            size += line.length + endingBytes(quint8(line.ending)).size();
     QByteArray out;
     out.reserve(size);
-    auto put = [&out](const Line& line) {
-        out += line.text;
-        out += line.ending;
-    };
-    for (const Line& line : m_preamble)
-        put(line);
+    if (m_utf8)
+        out += utf8Mark;
     for (const Section& section : m_sections) {
-        put(section.header);
-        for (const Line& line : section.body)
-            put(line);
+        for (const Line& line : section.lines) {
+            out += textOf(line);
+            out += endingBytes(quint8(line.ending));
+        }
     }
     return out;
 }
 
 QByteArray IniDocument::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
     const Line* line = findKey(section, key);
-    if (!line || line->valueStart < 0)
-        return def;
-    return valueOf(*line);
+    return line ? valueOf(*line, false) : def;
+}
+
+QByteArray IniDocument::ReadWholeString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
+    const Line* line = findKey(section, key);
+    return line ? valueOf(*line, true) : def;
 }
 
 int IniDocument::ReadInteger(const QByteArray& section, const QByteArray& key, int def) const {
@@ -106,84 +158,40 @@ bool IniDocument::ReadBool(const QByteArray& section, const QByteArray& key, boo
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-bool IniDocument::SectionExists(const QByteArray& section) const {
-    const Section* found = findSection(section);
-    return found && found->hasListedKey;
+bool IniDocument::SectionExists(const QByteArray& name) const {
+    const qsizetype index = findSection(toFile(trimmed(name)));
+    if (index < 0)
+        return false;
+    for (const Line& line : m_sections[index].lines) {
+        if (line.kind == LineKind::Key)
+            return nameOf(line).size() + 2 <= keyListBytes;
+    }
+    return false;
 }
 
 bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) const {
-    const Section* found = findSection(section);
-    if (!found)
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
         return false;
-    qsizetype index = found->firstKey.value(IniNames::fold(key), -1);
-    return index >= 0 && index < found->listEnd;
+    const Section& found = m_sections[index];
+    const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
+    return line >= 0 && line < listEnd(found);
 }
 
 QList<QByteArray> IniDocument::ReadSectionValues(const QByteArray& section) const {
-    QList<QByteArray> lines;
-    const Section* found = findSection(section);
-    if (!found)
-        return lines;
-    for (qsizetype i = 0; i < found->listEnd; ++i) {
-        const Line& line = found->body[i];
-        if (line.kind != LineKind::Key || line.valueStart < 0)
-            continue;
-        QByteArray value = valueOf(line);
-        if (!value.isEmpty())
-            lines.append(line.name + '=' + value);
-    }
-    return lines;
+    return sectionValues(section, false);
+}
+
+QList<QByteArray> IniDocument::ReadWholeSectionValues(const QByteArray& section) const {
+    return sectionValues(section, true);
 }
 
 void IniDocument::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
-    const QByteArray sectionName = trimmed(section).toByteArray();
-    const QByteArray keyName = trimmed(key).toByteArray();
-    if (hasLineBreak(sectionName) || sectionName.contains(']') || hasLineBreak(keyName) || keyName.contains('=') ||
-        keyName.isEmpty() || keyName.startsWith('[') || keyName.startsWith(';') || hasLineBreak(value))
-        refuse();
+    write(section, key, value, false);
+}
 
-    const QByteArray ending = dominantEnding();
-    qsizetype index = m_sectionIndex.value(IniNames::fold(sectionName), -1);
-    if (index < 0) {
-        if (Line* last = lastLine()) {
-            terminate(*last, ending);
-            if (last->kind != LineKind::Blank) {
-                countEnding(ending, 1);
-                (m_sections.isEmpty() ? m_preamble : m_sections.last().body).append(makeLine({}, ending));
-            }
-        }
-        countEnding(ending, 1);
-        index = m_sections.size();
-        m_sections.append(Section{makeLine('[' + sectionName + ']', ending), {}, {}, 0, false});
-        m_sectionIndex.insert(IniNames::fold(sectionName), index);
-    }
-
-    Section& target = m_sections[index];
-    qsizetype existing = target.firstKey.value(IniNames::fold(keyName), -1);
-    if (existing >= 0) {
-        Line& line = target.body[existing];
-        qsizetype keep = line.valueStart < 0 ? line.text.size() : line.valueStart;
-        QByteArray text = line.text.left(keep);
-        if (line.valueStart < 0)
-            text += '=';
-        else
-            while (keep < line.text.size() && (line.text[keep] == ' ' || line.text[keep] == '\t'))
-                text += line.text[keep++];
-        text += value;
-        if (text == line.text)
-            return;
-        line = makeLine(text, line.ending);
-    } else {
-        qsizetype at = target.body.size();
-        while (at > 0 && target.body[at - 1].kind != LineKind::Key && target.body[at - 1].kind != LineKind::Other)
-            --at;
-        Line& before = at == 0 ? target.header : target.body[at - 1];
-        terminate(before, ending);
-        countEnding(ending, 1);
-        target.body.insert(at, makeLine(keyName + '=' + value, ending));
-    }
-    indexSection(target);
-    ++m_revision;
+void IniDocument::WriteStringSameCase(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+    write(section, key, value, true);
 }
 
 void IniDocument::WriteInteger(const QByteArray& section, const QByteArray& key, int value) {
@@ -195,109 +203,373 @@ void IniDocument::WriteBool(const QByteArray& section, const QByteArray& key, bo
 }
 
 void IniDocument::DeleteKey(const QByteArray& section, const QByteArray& key) {
-    qsizetype index = m_sectionIndex.value(IniNames::fold(section), -1);
+    const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return;
     Section& target = m_sections[index];
-    qsizetype existing = target.firstKey.value(IniNames::fold(key), -1);
-    if (existing < 0)
+    const qsizetype line = firstCopy(target, toFile(trimmed(key)), false);
+    if (line < 0)
         return;
-    countEnding(target.body[existing].ending, -1);
-    target.body.removeAt(existing);
-    indexSection(target);
+    removeLine(index, line);
     ++m_revision;
 }
 
-IniDocument::Line IniDocument::makeLine(QByteArray text, QByteArray ending) {
-    Line line{std::move(text), std::move(ending), LineKind::Other, {}, -1};
-    QByteArrayView content = trimmed(line.text);
-    if (content.isEmpty()) {
-        line.kind = LineKind::Blank;
-    } else if (content.front() == ';') {
-        line.kind = LineKind::Comment;
-    } else if (content.front() == '[') {
-        qsizetype close = content.indexOf(']');
-        if (close > 0) {
-            line.kind = LineKind::Header;
-            line.name = trimmed(content.sliced(1, close - 1)).toByteArray();
-        }
-    } else {
-        qsizetype equals = line.text.indexOf('=');
-        QByteArrayView name = trimmed(equals < 0 ? QByteArrayView(line.text) : QByteArrayView(line.text).first(equals));
-        if (!name.isEmpty()) {
-            line.kind = LineKind::Key;
-            line.name = name.toByteArray();
-            line.valueStart = equals < 0 ? -1 : equals + 1;
-        }
+void IniDocument::DeleteListedKeys(const QByteArray& section, const std::function<bool(const QByteArray& name)>& test) {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return;
+    Section& target = m_sections[index];
+    // Chosen before any is removed: removing a first copy makes a later one first.
+    QList<qsizetype> chosen;
+    const qsizetype end = listEnd(target);
+    for (qsizetype i = 0; i < end; ++i) {
+        const Line& line = target.lines[i];
+        if (line.kind == LineKind::Key && !rawValueOf(line).isEmpty() && isFirstCopy(target, i) &&
+            test(fromFile(nameOf(line))))
+            chosen.append(i);
     }
+    for (qsizetype line : chosen)
+        removeLine(index, line);
+    if (!chosen.isEmpty())
+        ++m_revision;
+}
+
+QByteArray IniDocument::cutValue(const QByteArray& value) {
+    if (value.size() <= maxValueBytes)
+        return value;
+    qsizetype i = 0;
+    while (i < maxValueBytes)
+        i += IniNames::isLeadByte(value[i]) ? 2 : 1;
+    return value.left(i > maxValueBytes ? maxValueBytes - 1 : maxValueBytes);
+}
+
+QByteArrayView IniDocument::textOf(const Line& line) const {
+    return QByteArrayView(line.added ? m_added : m_bytes).sliced(line.offset, line.length);
+}
+
+QByteArrayView IniDocument::nameOf(const Line& line) const {
+    const QByteArrayView text = textOf(line);
+    if (line.kind == LineKind::Header) {
+        const QByteArrayView content = trimmed(text);
+        return trimmed(content.sliced(1, closingBracket(content, m_utf8) - 1));
+    }
+    return trimmed(text.first(text.indexOf('=')));
+}
+
+QByteArrayView IniDocument::rawValueOf(const Line& line) const {
+    const QByteArrayView text = textOf(line);
+    QByteArrayView value = trimmed(text.sliced(text.indexOf('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    return value;
+}
+
+QByteArray IniDocument::valueOf(const Line& line, bool whole) const {
+    const QByteArray value = fromFile(rawValueOf(line));
+    return whole ? value : cutValue(value);
+}
+
+IniDocument::LineKind IniDocument::classify(QByteArrayView text) const {
+    const QByteArrayView content = trimmed(text);
+    if (content.isEmpty())
+        return LineKind::Blank;
+    if (content.front() == ';')
+        return LineKind::Comment;
+    if (content.front() == '[')
+        return closingBracket(content, m_utf8) > 0 ? LineKind::Header : LineKind::Other;
+    const qsizetype equals = text.indexOf('=');
+    if (equals < 0 || trimmed(text.first(equals)).isEmpty())
+        return LineKind::Other;
+    return LineKind::Key;
+}
+
+IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
+    if (m_added.size() + text.size() > maxBufferBytes)
+        refuse(EFBIG);
+    Line line;
+    line.offset = quint32(m_added.size());
+    line.length = quint32(text.size());
+    line.ending = ending;
+    line.added = true;
+    m_added += text;
+    line.kind = classify(text);
+    count(ending, 1);
     return line;
 }
 
-QByteArray IniDocument::valueOf(const Line& line) {
-    QByteArrayView value = trimmed(QByteArrayView(line.text).sliced(line.valueStart));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.sliced(1, value.size() - 2);
-    return cutToLimit(value.toByteArray());
+QByteArray IniDocument::toFile(QByteArrayView text) const {
+    return m_utf8 ? Cp932::toUnicode(text.toByteArray()).toUtf8() : text.toByteArray();
 }
 
-void IniDocument::indexSection(Section& section) const {
-    section.firstKey.clear();
-    section.listEnd = section.body.size();
-    section.hasListedKey = false;
-    qsizetype listBytes = 1;
-    for (qsizetype i = 0; i < section.body.size(); ++i) {
-        const Line& line = section.body[i];
-        if (line.kind != LineKind::Key)
-            continue;
-        listBytes += line.name.size() + 1;
-        if (listBytes > keyListBytes && section.listEnd == section.body.size())
-            section.listEnd = i;
-        if (section.listEnd == section.body.size())
-            section.hasListedKey = true;
-        QByteArray folded = IniNames::fold(line.name);
-        if (!section.firstKey.contains(folded))
-            section.firstKey.insert(folded, i);
+QByteArray IniDocument::fromFile(QByteArrayView text) const {
+    return m_utf8 ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
+}
+
+quint32 IniDocument::hashName(QByteArrayView name) const {
+    quint32 hash = 2166136261u;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (!m_utf8 && IniNames::isLeadByte(c) && i + 1 < name.size()) {
+            hash = (hash ^ quint8(c)) * 16777619u;
+            c = name[++i];
+        } else {
+            c = lowered(c);
+        }
+        hash = (hash ^ quint8(c)) * 16777619u;
     }
+    return hash;
 }
 
-const IniDocument::Section* IniDocument::findSection(const QByteArray& section) const {
-    qsizetype index = m_sectionIndex.value(IniNames::fold(section), -1);
-    return index < 0 ? nullptr : &m_sections[index];
+bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!m_utf8 && IniNames::isLeadByte(a[i])) {
+            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
+                return false;
+            ++i;
+        } else if (lowered(a[i]) != lowered(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+qsizetype IniDocument::findSection(QByteArrayView name) const {
+    for (quint32 i = m_sectionIndex.first.value(hashName(name), noEntry); i != noEntry; i = m_sectionIndex.next[i]) {
+        if (sameName(nameOf(m_sections[i].lines.front()), name))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype IniDocument::firstCopy(const Section& section, QByteArrayView name, bool exact) const {
+    auto matches = [&](const Line& line) {
+        return line.kind == LineKind::Key && (exact ? nameOf(line) == name : sameName(nameOf(line), name));
+    };
+    if (section.indexed) {
+        for (quint32 i = section.keys.first.value(hashName(name), noEntry); i != noEntry; i = section.keys.next[i]) {
+            if (matches(section.lines[i]))
+                return i;
+        }
+        return -1;
+    }
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        if (matches(section.lines[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool IniDocument::isFirstCopy(const Section& section, qsizetype line) const {
+    return firstCopy(section, nameOf(section.lines[line]), false) == line;
+}
+
+qsizetype IniDocument::listEnd(const Section& section) const {
+    if (section.listBytes <= keyListBytes)
+        return section.lines.size();
+    qsizetype bytes = 1;
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind != LineKind::Key || !isFirstCopy(section, i))
+            continue;
+        bytes += nameOf(line).size() + 1;
+        if (bytes > keyListBytes)
+            return i;
+    }
+    return section.lines.size();
+}
+
+QList<QByteArray> IniDocument::sectionValues(const QByteArray& section, bool whole) const {
+    QList<QByteArray> lines;
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return lines;
+    const Section& found = m_sections[index];
+    const qsizetype end = listEnd(found);
+    for (qsizetype i = 0; i < end; ++i) {
+        const Line& line = found.lines[i];
+        if (line.kind != LineKind::Key || rawValueOf(line).isEmpty() || !isFirstCopy(found, i))
+            continue;
+        lines.append(fromFile(nameOf(line)) + '=' + valueOf(line, whole));
+    }
+    return lines;
 }
 
 const IniDocument::Line* IniDocument::findKey(const QByteArray& section, const QByteArray& key) const {
-    const Section* found = findSection(section);
-    if (!found)
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
         return nullptr;
-    qsizetype index = found->firstKey.value(IniNames::fold(key), -1);
-    return index < 0 ? nullptr : &found->body[index];
+    const Section& found = m_sections[index];
+    const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
+    return line < 0 ? nullptr : &found.lines[line];
 }
 
-IniDocument::Line* IniDocument::lastLine() {
-    if (m_sections.isEmpty())
-        return m_preamble.isEmpty() ? nullptr : &m_preamble.last();
-    Section& last = m_sections.last();
-    return last.body.isEmpty() ? &last.header : &last.body.last();
+void IniDocument::indexKeys(Section& section) {
+    section.indexed = true;
+    section.keys.first.clear();
+    section.keys.next.fill(noEntry, section.lines.size());
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        if (section.lines[i].kind == LineKind::Key)
+            addEntry(section.keys, hashName(nameOf(section.lines[i])), quint32(i));
+    }
 }
 
-QByteArray IniDocument::dominantEnding() const {
-    return m_lfCount > m_crlfCount ? QByteArray("\n") : QByteArray("\r\n");
-}
-
-void IniDocument::terminate(Line& line, const QByteArray& ending) {
-    if (!line.ending.isEmpty())
+void IniDocument::addEntry(NameIndex& index, quint32 hash, quint32 entry) {
+    auto head = index.first.find(hash);
+    if (head == index.first.end()) {
+        index.first.insert(hash, entry);
         return;
-    // A CR already closing the text forms a CRLF with the new LF, as a later parse sees it.
-    if (ending == "\n" && line.text.endsWith('\r'))
-        line = makeLine(line.text.chopped(1), QByteArrayLiteral("\r\n"));
-    else
-        line.ending = ending;
-    countEnding(line.ending, 1);
+    }
+    quint32 last = head.value();
+    while (index.next[last] != noEntry)
+        last = index.next[last];
+    index.next[last] = entry;
 }
 
-void IniDocument::countEnding(const QByteArray& ending, int delta) {
-    if (ending.size() == 2)
-        m_crlfCount += delta;
-    else if (ending.size() == 1)
-        m_lfCount += delta;
+void IniDocument::write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase) {
+    const QByteArrayView sectionName = trimmed(section);
+    const QByteArrayView keyName = trimmed(key);
+    if (hasLineBreak(sectionName) || breaksHeader(sectionName) || hasLineBreak(keyName) || keyName.contains('=') ||
+        keyName.isEmpty() || keyName.startsWith('[') || keyName.startsWith(';') || hasLineBreak(value))
+        refuse();
+
+    const QByteArray fileSection = toFile(sectionName);
+    const QByteArray fileKey = toFile(keyName);
+    qsizetype index = findSection(fileSection);
+    if (index < 0) {
+        appendSection(fileSection);
+        index = m_sections.size() - 1;
+    }
+    Section& target = m_sections[index];
+    const qsizetype existing = firstCopy(target, fileKey, sameCase);
+    if (existing >= 0) {
+        Line& line = target.lines[existing];
+        if (m_utf8 && valueOf(line, true) == value)
+            return;
+        const QByteArrayView text = textOf(line);
+        qsizetype keep = text.indexOf('=') + 1;
+        while (keep < text.size() && (text[keep] == ' ' || text[keep] == '\t'))
+            ++keep;
+        const QByteArray replaced = text.first(keep).toByteArray() + toFile(value);
+        if (replaced == text)
+            return;
+        const Ending ending = line.ending;
+        count(ending, -1);
+        const Line made = makeLine(replaced, ending);
+        target.lines[existing] = made;
+    } else {
+        qsizetype at = target.lines.size();
+        while (at > (target.hasHeader ? 1 : 0) &&
+               (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment))
+            --at;
+        insertLine(index, at, makeLine(fileKey + '=' + toFile(value), dominantEnding()));
+    }
+    ++m_revision;
+}
+
+void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
+    Section& section = m_sections[index];
+    if (m_openSection == index && m_openLine < at) {
+        section.lines[m_openLine].ending = line.ending;
+        count(line.ending, 1);
+        m_openSection = m_openLine = -1;
+    } else if (m_openSection == index) {
+        ++m_openLine;
+    }
+    // A lone CR right before an empty LF line would read back as one CR LF.
+    if (line.ending == Ending::Cr && at < section.lines.size() && section.lines[at].length == 0 &&
+        section.lines[at].ending == Ending::Lf) {
+        count(Ending::Cr, -1);
+        count(Ending::CrLf, 1);
+        line.ending = Ending::CrLf;
+    }
+    section.lines.insert(at, line);
+    if (section.indexed) {
+        section.keys.next.insert(at, noEntry);
+        if (line.kind == LineKind::Key)
+            addEntry(section.keys, hashName(nameOf(line)), quint32(at));
+    } else if (section.lines.size() > indexedSectionLines) {
+        indexKeys(section);
+    }
+    if (line.kind == LineKind::Key && isFirstCopy(section, at))
+        section.listBytes += nameOf(line).size() + 1;
+}
+
+void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
+    Section& section = m_sections[sectionIndex];
+    if (m_openSection == sectionIndex && m_openLine == index)
+        m_openSection = m_openLine = -1;
+    Line& line = section.lines[index];
+    const bool wasFirst = isFirstCopy(section, index);
+    const QByteArray name = nameOf(line).toByteArray();
+    count(line.ending, -1);
+    line.kind = LineKind::Deleted;
+    line.length = 0;
+    line.ending = Ending::None;
+    if (wasFirst && firstCopy(section, name, false) < 0)
+        section.listBytes -= name.size() + 1;
+
+    // The lines around it now touch: a lone CR and an empty LF line form one CR LF.
+    qsizetype after = index + 1;
+    while (after < section.lines.size() && section.lines[after].kind == LineKind::Deleted)
+        ++after;
+    if (after == section.lines.size() || section.lines[after].length != 0 || section.lines[after].ending != Ending::Lf)
+        return;
+    if (Line* before = lastVisible(section, index); before && before->ending == Ending::Cr) {
+        count(Ending::Cr, -1);
+        count(Ending::CrLf, 1);
+        before->ending = Ending::CrLf;
+        count(Ending::Lf, -1);
+        section.lines[after].kind = LineKind::Deleted;
+        section.lines[after].ending = Ending::None;
+    }
+}
+
+void IniDocument::appendSection(QByteArrayView name) {
+    const Ending ending = dominantEnding();
+    Section& last = m_sections.last();
+    if (Line* previous = lastVisible(last, last.lines.size())) {
+        if (previous->ending == Ending::None) {
+            previous->ending = ending;
+            count(ending, 1);
+            m_openSection = m_openLine = -1;
+        }
+        if (previous->kind != LineKind::Blank) {
+            // An empty LF line after a lone CR would read back as part of a CR LF.
+            const Ending blank = ending == Ending::Lf && previous->ending == Ending::Cr ? Ending::Cr : ending;
+            last.lines.append(makeLine({}, blank));
+            if (last.indexed)
+                last.keys.next.append(noEntry);
+        }
+    }
+    Section added;
+    added.hasHeader = true;
+    added.lines.append(makeLine('[' + name.toByteArray() + ']', ending));
+    m_sections.append(added);
+    m_sectionIndex.next.append(noEntry);
+    addEntry(m_sectionIndex, hashName(name), quint32(m_sections.size() - 1));
+}
+
+// Within one section: a section's header is never removed, and the lines before any
+// section come first in the file.
+IniDocument::Line* IniDocument::lastVisible(Section& section, qsizetype before) {
+    for (qsizetype i = before - 1; i >= 0; --i) {
+        if (section.lines[i].kind != LineKind::Deleted)
+            return &section.lines[i];
+    }
+    return nullptr;
+}
+
+IniDocument::Ending IniDocument::dominantEnding() const {
+    const qsizetype lf = m_endings[quint8(Ending::Lf)];
+    const qsizetype crlf = m_endings[quint8(Ending::CrLf)];
+    const qsizetype cr = m_endings[quint8(Ending::Cr)];
+    if (crlf >= lf && crlf >= cr)
+        return Ending::CrLf;
+    return lf >= cr ? Ending::Lf : Ending::Cr;
+}
+
+void IniDocument::count(Ending ending, int delta) {
+    m_endings[quint8(ending)] += delta;
 }

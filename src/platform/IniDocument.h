@@ -1,39 +1,56 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <functional>
 
 // The parsed content of one profile file, in memory. The same read and write
 // operations as IniFile, with the same rules, without touching any file.
 // serialize() gives back every line an edit did not concern byte for byte.
 //
 // Reading, as the Windows profile functions do:
-// - Lines end at LF; a CR before it belongs to the line ending. Blanks (space, tab, CR,
-//   VT, FF) around names and values are ignored; a value wrapped in a pair of the same
-//   quote (' or ") is read without them. No inline comments: ";" after "=" is value.
-// - "[name]" after optional blanks opens a section; text after "]" is ignored. A line
-//   whose first non-blank is ";" is a comment; "[" without "]" is neither header nor key.
-// - Any other non-blank line is a key: the name before the first "=", the value after.
-//   A line without "=" is a key without a value: listed by ValueExists, SectionExists,
-//   read as the default. A line with an empty name is no key.
+// - A line ends at LF, at CR LF, or at a lone CR. Blanks (space, tab, VT, FF) around
+//   names and values are ignored; a value wrapped in a pair of the same quote (' or ")
+//   is read without them. No inline comments: ";" after "=" is value.
+// - "[name]" after optional blanks opens a section; text after "]" is ignored. The "]"
+//   is never the second byte of a double-byte (code page 932) character. A line whose
+//   first non-blank is ";" is a comment; "[" without "]" is neither header nor key.
+// - A line with "=" and a name before it is a key: the name before the first "=", the
+//   value after. Any other line (one without "=", "#h" included) is no key: it is not
+//   listed, reads as missing and makes no section exist. "#h=v" is a key named "#h".
 // - Lines before the first section belong to no section. Only the first section of a
-//   name, and in it the first key of a name, is read and written; later duplicates stay.
-// - ReadSectionValues gives one line per key line within the key-name list, each with
-//   its own value, so deleting every key it lists also removes duplicates.
+//   name is read and written. Of keys that share a name (letter case aside) the first
+//   copy is read, written and deleted; later copies stay as they are.
+// - The key-name list (SectionExists, ValueExists, ReadSectionValues) holds each name
+//   once, spelt as its first copy, in the order of the first copies, within 16384 bytes
+//   (each name and a terminating byte, then one closing byte). ReadSectionValues gives
+//   "name=value" with the first copy's value; a name whose value is empty gives no line.
 // - A value longer than 2047 bytes is cut there, one byte earlier when the cut would
-//   split a double-byte (code page 932) character.
+//   split a double-byte (code page 932) character; ReadWholeString reads it uncut.
+// - A file that starts with the UTF-8 byte-order mark is UTF-8 text: names and values
+//   pass in and out of this class in code page 932 all the same, converted at its edge.
+//   A character that code page 932 cannot hold reads as "?". The mark stays.
 //
 // Writing:
 // - A key that exists keeps its line up to the value (name spelling, blanks around "=").
-// - A new key goes after the section's last key line, or right after its header.
+//   In a UTF-8 file a value that already reads as the one written leaves its line alone.
+// - A new key goes after the section's last line that is neither blank nor a comment,
+//   or right after its header.
 // - A new section goes at the end of the file, after a blank line unless the file is
 //   empty or already ends with one.
-// - New lines take the file's dominant line ending (CRLF on a tie or in an empty file);
-//   a last line without one gets it when a line is added after it.
+// - New lines take the file's dominant line ending (CRLF on a tie or in an empty file,
+//   then LF, then CR); a last line without one gets it when a line is added after it.
 // - A name or value that would not stay one line of the same meaning (CR or LF anywhere,
-//   "]" in a section name, "=" in a key name, a key name empty or beginning with "[" or
-//   ";") is refused with EIniFileError carrying an empty path.
+//   "]" in a section name or a name ending in half a double-byte character, "=" in a
+//   key name, a key name empty or beginning with "[" or ";") is refused with
+//   EIniFileError carrying an empty path.
+//
+// Storage: the file's bytes are kept once; a line is a few integers pointing into
+// them, or into a second buffer for the text of lines that edits wrote. Large sections
+// carry a hash index of their key names, so an edit costs the length of the lines it
+// touches, not of the section or the file.
 class IniDocument {
 public:
     IniDocument();
@@ -41,50 +58,95 @@ public:
     QByteArray serialize() const;
     // Grows with every edit that changed the content, so a writer can skip a no-op save.
     quint64 revision() const { return m_revision; }
+    // True when the text is UTF-8 behind a byte-order mark.
+    bool isUtf8() const { return m_utf8; }
 
     QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
+    // As ReadString, without the 2047-byte cut.
+    QByteArray ReadWholeString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
     int ReadInteger(const QByteArray& section, const QByteArray& key, int def) const;
     bool ReadBool(const QByteArray& section, const QByteArray& key, bool def) const;
     bool SectionExists(const QByteArray& section) const;
     bool ValueExists(const QByteArray& section, const QByteArray& key) const;
     QList<QByteArray> ReadSectionValues(const QByteArray& section) const;
+    // As ReadSectionValues, each value uncut.
+    QList<QByteArray> ReadWholeSectionValues(const QByteArray& section) const;
 
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
+    // As WriteString, but only a copy spelt exactly as key (the first such) is changed;
+    // without one a line is added, and copies spelt in another letter case stay untouched.
+    void WriteStringSameCase(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     void WriteInteger(const QByteArray& section, const QByteArray& key, int value);
     void WriteBool(const QByteArray& section, const QByteArray& key, bool value);
     void DeleteKey(const QByteArray& section, const QByteArray& key);
+    // Deletes the lines that ReadSectionValues lists and whose name, spelt as listed,
+    // passes the test; no other line is touched.
+    void DeleteListedKeys(const QByteArray& section, const std::function<bool(const QByteArray& name)>& test);
+
+    // The value as ReadString cuts it: 2047 bytes, not splitting a double-byte character.
+    static QByteArray cutValue(const QByteArray& value);
 
 private:
-    enum class LineKind : quint8 { Other, Blank, Comment, Header, Key };
+    enum class LineKind : quint8 { Other, Blank, Comment, Header, Key, Deleted };
+    enum class Ending : quint8 { None, Lf, CrLf, Cr };
     struct Line {
-        QByteArray text;   // without its line ending
-        QByteArray ending; // "\r\n", "\n", or empty on the last line
+        quint32 offset = 0; // of the text in m_bytes, or in m_added when added is set
+        quint32 length = 0; // of the text without its line ending
+        Ending ending = Ending::None;
         LineKind kind = LineKind::Other;
-        QByteArray name;           // header or key name, blanks removed
-        qsizetype valueStart = -1; // offset after "=" in a key line
+        bool added = false;
+    };
+    // Maps a name's hash to the first entry of that hash; each entry links to the next
+    // one of the same hash, in file order.
+    struct NameIndex {
+        QHash<quint32, quint32> first;
+        QList<quint32> next;
     };
     struct Section {
-        Line header;
-        QList<Line> body;
-        QHash<QByteArray, qsizetype> firstKey; // folded key name to its first body index
-        qsizetype listEnd = 0;                 // body lines before this are in the key-name list
-        bool hasListedKey = false;
+        QList<Line> lines; // the header first, except in the lines before any section
+        NameIndex keys;    // line indices; only in large sections
+        qsizetype listBytes = 1;
+        bool hasHeader = false;
+        bool indexed = false;
     };
 
-    static Line makeLine(QByteArray text, QByteArray ending);
-    static QByteArray valueOf(const Line& line);
-    void indexSection(Section& section) const;
-    const Section* findSection(const QByteArray& section) const;
-    const Line* findKey(const QByteArray& section, const QByteArray& key) const;
-    Line* lastLine();
-    QByteArray dominantEnding() const;
-    void terminate(Line& line, const QByteArray& ending);
-    void countEnding(const QByteArray& ending, int delta);
+    QByteArrayView textOf(const Line& line) const;
+    QByteArrayView nameOf(const Line& line) const;
+    QByteArrayView rawValueOf(const Line& line) const;
+    QByteArray valueOf(const Line& line, bool whole) const;
+    LineKind classify(QByteArrayView text) const;
+    Line makeLine(QByteArrayView text, Ending ending);
 
-    QList<Line> m_preamble;
-    QList<Section> m_sections;
-    QHash<QByteArray, qsizetype> m_sectionIndex; // folded name to the first section of it
+    QByteArray toFile(QByteArrayView text) const;
+    QByteArray fromFile(QByteArrayView text) const;
+    quint32 hashName(QByteArrayView name) const;
+    bool sameName(QByteArrayView a, QByteArrayView b) const;
+
+    qsizetype findSection(QByteArrayView name) const;
+    qsizetype firstCopy(const Section& section, QByteArrayView name, bool exact) const;
+    bool isFirstCopy(const Section& section, qsizetype line) const;
+    qsizetype listEnd(const Section& section) const;
+    QList<QByteArray> sectionValues(const QByteArray& section, bool whole) const;
+    const Line* findKey(const QByteArray& section, const QByteArray& key) const;
+    void indexKeys(Section& section);
+    static void addEntry(NameIndex& index, quint32 hash, quint32 entry);
+
+    void write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase);
+    void insertLine(qsizetype section, qsizetype at, Line line);
+    void removeLine(qsizetype section, qsizetype line);
+    void appendSection(QByteArrayView name);
+    Line* lastVisible(Section& section, qsizetype before);
+    Ending dominantEnding() const;
+    void count(Ending ending, int delta);
+
+    QByteArray m_bytes;
+    QByteArray m_added;
+    QList<Section> m_sections; // the first holds the lines before any section
+    NameIndex m_sectionIndex;  // section indices
     quint64 m_revision = 0;
-    qsizetype m_crlfCount = 0;
-    qsizetype m_lfCount = 0;
+    qsizetype m_endings[4] = {0, 0, 0, 0};
+    bool m_utf8 = false;
+    // The file's last line when it has no line ending: the one line that may need one.
+    qsizetype m_openSection = -1;
+    qsizetype m_openLine = -1;
 };
