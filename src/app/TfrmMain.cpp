@@ -212,20 +212,33 @@ void TfrmMain::btnSelFileClick() {
 }
 
 void TfrmMain::edtUpfileChange() {
-    if (!QFileInfo(m_ui->edtUpfile->text()).isFile()) {
+    auto hideEditors = [this] {
         m_ui->grpInfo->setEnabled(false);
         m_ui->grpInfo->hide();
         m_ui->grpSoft->setEnabled(false);
         m_ui->grpSoft->hide();
+    };
+    if (!QFileInfo(m_ui->edtUpfile->text()).isFile()) {
+        hideEditors();
+        return;
+    }
+    IniFile file(m_ui->edtUpfile->text());
+    // Everything shown comes from one reading, so the fields and the list agree.
+    std::shared_ptr<const IniDocument> snapshot;
+    try {
+        snapshot = file.snapshot();
+    } catch (const EIniFileError& error) {
+        hideEditors();
+        Dialogs::message({this, QStringLiteral("読み込みの失敗"),
+                          QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
+                              .arg(QDir::toNativeSeparators(error.path()), error.reason()),
+                          MessageIcon::Error, MessageButtons::Ok});
         return;
     }
     m_ui->lstContent->clear();
     m_ui->lstContent->addItem(infoRowText);
 
-    IniFile file(m_ui->edtUpfile->text());
     try {
-        // Everything shown comes from one reading, so the fields and the list agree.
-        const std::shared_ptr<const IniDocument> snapshot = file.snapshot();
         int version = snapshot->ReadInteger("Info", "Version", 6);
         if (version <= 5) {
             try {

@@ -1,9 +1,11 @@
 #include "app/Application.h"
 #include "app/TfrmMain.h"
+#include "platform/FileSizeSignal.h"
 
 #include <QScreen>
 
 int main(int argc, char** argv) {
+    FileSizeSignal::ignore();
     Application application(argc, argv);
     try {
         TfrmMain window;
