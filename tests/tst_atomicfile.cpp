@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Step = AtomicFile::Error::Step;
@@ -48,6 +49,19 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
+// True when the process waits for an flock, as /proc/locks shows it ("-> FLOCK ... pid").
+bool blockedOnFlock(pid_t pid) {
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "->" && fields[2] == "FLOCK" && fields[5] == QByteArray::number(pid))
+            return true;
+    }
+    return false;
+}
+
 class Umask {
 public:
     explicit Umask(mode_t mask) : m_saved(::umask(mask)) {}
@@ -78,6 +92,15 @@ private slots:
     void failureLeavesTargetAndNoTemporary();
     void lockHeldUntilReleased_data();
     void lockHeldUntilReleased();
+    void lockOnMissingTargetLeavesNothing_data();
+    void lockOnMissingTargetLeavesNothing();
+    void waitingWriterLocksTheReplacement();
+    void longNamesFit_data();
+    void longNamesFit();
+    void leftoversOfDeadWritersRemoved();
+    void readIsBounded_data();
+    void readIsBounded();
+    void pipeIsNotWaitedFor();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -200,15 +223,16 @@ void TestAtomicFile::failureLeavesTargetAndNoTemporary() {
 }
 
 void TestAtomicFile::lockHeldUntilReleased_data() {
-    QTest::addColumn<bool>("onFolder");
-    QTest::newRow("folder") << true;
+    QTest::addColumn<bool>("onTarget");
+    QTest::newRow("target file") << true;
     QTest::newRow("lock file") << false;
 }
 
 void TestAtomicFile::lockHeldUntilReleased() {
-    QFETCH(bool, onFolder);
+    QFETCH(bool, onTarget);
     const QByteArray target = local(path(QStringLiteral("file")));
-    const QByteArray locked = onFolder ? local(m_dir->path()) : target + ".lock";
+    writeBytes(QFile::decodeName(target), "old");
+    const QByteArray locked = onTarget ? target : target + ".lock";
     auto othersMayLock = [&] {
         // flock conflicts between open file descriptions, so a second open stands for another process.
         const int fd = ::open(locked.constData(), O_RDONLY | O_CLOEXEC);
@@ -218,12 +242,141 @@ void TestAtomicFile::lockHeldUntilReleased() {
     };
     {
         const AtomicFile::Lock lock =
-            onFolder ? AtomicFile::Lock::onFolderOf(target) : AtomicFile::Lock::onLockFile(target + ".lock");
+            onTarget ? AtomicFile::Lock::onFile(target) : AtomicFile::Lock::onLockFile(target + ".lock");
         QVERIFY(!othersMayLock());
     }
     QVERIFY(othersMayLock());
-    if (!onFolder)
+    if (!onTarget)
         QCOMPARE(statOf(QFile::decodeName(locked)).st_mode & 07777, mode_t(0600));
+}
+
+void TestAtomicFile::lockOnMissingTargetLeavesNothing_data() {
+    QTest::addColumn<int>("newFileMode"); // -1: none given
+    QTest::addColumn<int>("expected");
+    QTest::newRow("umask applies") << -1 << 0644;
+    QTest::newRow("given mode") << 0600 << 0600;
+}
+
+void TestAtomicFile::lockOnMissingTargetLeavesNothing() {
+    QFETCH(int, newFileMode);
+    QFETCH(int, expected);
+    const Umask mask{0022};
+    const QByteArray target = local(path(QStringLiteral("file")));
+    const std::optional<mode_t> given = newFileMode >= 0 ? std::optional<mode_t>(mode_t(newFileMode)) : std::nullopt;
+    {
+        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target, given);
+        QCOMPARE(statOf(QFile::decodeName(target)).st_mode & 07777, mode_t(expected));
+        QCOMPARE(AtomicFile::readAll(lock.fd(), 100), QByteArray());
+    }
+    QVERIFY(folderEntries().isEmpty());
+    {
+        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target, given);
+        AtomicFile::replace(target, "new", given);
+    }
+    QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("new"));
+    QCOMPARE(statOf(QFile::decodeName(target)).st_mode & 07777, mode_t(expected));
+    QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+void TestAtomicFile::waitingWriterLocksTheReplacement() {
+    const QByteArray target = local(path(QStringLiteral("file")));
+    writeBytes(QFile::decodeName(target), "old");
+    pid_t child = -1;
+    {
+        const AtomicFile::Lock first = AtomicFile::Lock::onFile(target);
+        child = ::fork();
+        if (child == 0) {
+            // The inherited descriptor shares the lock; only the parent's copy may hold it.
+            ::close(first.fd());
+            const AtomicFile::Lock second = AtomicFile::Lock::onFile(target);
+            ::_exit(AtomicFile::readAll(second.fd(), 100) == "new" ? 0 : 1);
+        }
+        // Replaced only once the child waits for the lock on the old file.
+        QTRY_VERIFY(blockedOnFlock(child));
+        AtomicFile::replace(target, "new");
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestAtomicFile::longNamesFit_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("242 bytes") << QByteArray(238, 'a') + ".inf";
+    QTest::newRow("255 bytes") << QByteArray(251, 'b') + ".inf";
+    QTest::newRow("81 Japanese characters") << QString(81, QChar(0x3042)).toUtf8() + ".inf";
+}
+
+void TestAtomicFile::longNamesFit() {
+    QFETCH(QByteArray, name);
+    const QString target = path(QFile::decodeName(name));
+    writeBytes(target, "old");
+    AtomicFile::replace(local(target), "new");
+    QCOMPARE(readBytes(target), QByteArray("new"));
+    QCOMPARE(folderEntries(), QStringList{QFile::decodeName(name)});
+}
+
+void TestAtomicFile::leftoversOfDeadWritersRemoved() {
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    const QStringList dead = {QStringLiteral(".file.0a1b2c3.tmp"), QStringLiteral(".file.z.tmp")};
+    const QStringList kept = {QStringLiteral(".file.live000.tmp"), QStringLiteral(".file.NOTE.tmp"),
+                              QStringLiteral(".file.0a1b2c3.tmp.bak"), QStringLiteral(".other.0a1b2c3.tmp"),
+                              QStringLiteral("file")};
+    for (const QString& name : dead + kept)
+        if (name != QLatin1String("file"))
+            writeBytes(path(name), "partial");
+    // A writer still at work holds a lock on its temporary file.
+    const int live = ::open(local(path(QStringLiteral(".file.live000.tmp"))).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(::flock(live, LOCK_EX), 0);
+
+    AtomicFile::replace(local(target), "new");
+    ::close(live);
+
+    QStringList expected = kept;
+    expected.sort();
+    QStringList entries = folderEntries();
+    entries.sort();
+    QCOMPARE(entries, expected);
+    QCOMPARE(readBytes(target), QByteArray("new"));
+}
+
+void TestAtomicFile::readIsBounded_data() {
+    QTest::addColumn<QString>("file"); // empty: a sparse file over the limit in the test folder
+    QTest::addColumn<int>("code");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("reports its size") << QString() << EFBIG << qint64(1 << 20);
+    QTest::newRow("reports size 0, endless") << QStringLiteral("/proc/self/pagemap") << EFBIG << qint64(-1);
+    QTest::newRow("folder") << QStringLiteral("/") << EISDIR << qint64(-1);
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << EINVAL << qint64(-1);
+}
+
+void TestAtomicFile::readIsBounded() {
+    QFETCH(QString, file);
+    QFETCH(int, code);
+    QFETCH(qint64, size);
+    if (file.isEmpty()) {
+        file = path(QStringLiteral("big"));
+        writeBytes(file, QByteArray());
+        QCOMPARE(::truncate(local(file).constData(), size), 0);
+    }
+    try {
+        AtomicFile::readFile(local(file), 4096);
+        QFAIL("the file was read");
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), Step::Read);
+        QCOMPARE(error.code(), code);
+        QCOMPARE(error.size(), size);
+    }
+}
+
+void TestAtomicFile::pipeIsNotWaitedFor() {
+    const QString fifo = path(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(local(fifo).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(AtomicFile::Error, AtomicFile::readFile(local(fifo), 4096));
+    QVERIFY_THROWS_EXCEPTION(AtomicFile::Error, AtomicFile::Lock::onFile(local(fifo)));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

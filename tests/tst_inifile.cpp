@@ -1,14 +1,21 @@
+#include "platform/FileSizeSignal.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <sched.h>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,11 +46,27 @@ int inChild(const std::function<bool()>& step, uid_t uid = ::geteuid()) {
     if (pid == 0) {
         if (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0))
             ::_exit(2);
-        ::_exit(step() ? 0 : 1);
+        try {
+            ::_exit(step() ? 0 : 1);
+        } catch (const std::exception& error) {
+            // Never back into the test runner: the child would run the remaining tests.
+            qWarning("%s", error.what());
+            ::_exit(4);
+        }
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+// Everything in the folder, hidden files included.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 bool refusedWith(IniFile& ini, const QString& reason) {
@@ -75,6 +98,15 @@ private slots:
     void updateMatchesSingleCalls();
     void refusedValueNamesTheFile();
     void concurrentWritersLoseNothing();
+    void coarseTimestampsUndoNothing();
+    void unreadableFileIsRefused_data();
+    void unreadableFileIsRefused();
+    void unchangedSaveLeavesFileClosed();
+    void anotherUserSavesInWriteOnlyFolder();
+    void fileSizeLimitFailsTheSave();
+    void utf16FileRoundTrips_data();
+    void utf16FileRoundTrips();
+    void brokenUtf16IsNotWritten();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -273,8 +305,14 @@ void TestIniFile::concurrentWritersLoseNothing() {
     pid_t children[2];
     for (int id = 0; id < 2; ++id) {
         children[id] = ::fork();
-        if (children[id] == 0)
-            ::_exit(writer(id)() ? 0 : 1);
+        if (children[id] == 0) {
+            try {
+                ::_exit(writer(id)() ? 0 : 1);
+            } catch (const std::exception& error) {
+                qWarning("%s", error.what());
+                ::_exit(4);
+            }
+        }
     }
     for (pid_t child : children) {
         int status = 0;
@@ -286,6 +324,210 @@ void TestIniFile::concurrentWritersLoseNothing() {
     for (int id = 0; id < 2; ++id)
         for (int i = 0; i < keys; ++i)
             QCOMPARE(ini.ReadInteger("S", "w" + QByteArray::number(id) + 'k' + QByteArray::number(i), -1), i);
+}
+
+// The edits a save runs on are read while it holds the lock, never remembered: on a
+// file system that stamps times in whole seconds, another program's same-size edit
+// within one second leaves size and times as they were, and must still not be undone.
+void TestIniFile::coarseTimestampsUndoNothing() {
+    if (::geteuid() != 0)
+        QSKIP("mounting a file system with whole-second timestamps needs root");
+    const QByteArray image = QFile::encodeName(m_dir->filePath(QStringLiteral("fs.img")));
+    const QByteArray mountPoint = QFile::encodeName(m_dir->filePath(QStringLiteral("mnt")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("mnt")));
+    enum { passed, undone, noNamespace, noMkfs, noMount };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(noNamespace);
+        // 128-byte inodes have no room for sub-second times.
+        const QByteArray mkfs =
+            "truncate -s 4M '" + image + "' && mkfs.ext2 -q -F -I 128 '" + image + "' >/dev/null 2>&1";
+        if (std::system(mkfs.constData()) != 0)
+            ::_exit(noMkfs);
+        const QByteArray mount = "mount -o loop '" + image + "' '" + mountPoint + "' 2>/dev/null";
+        if (std::system(mount.constData()) != 0)
+            ::_exit(noMount);
+        const QString file = QFile::decodeName(mountPoint) + QStringLiteral("/update.inf");
+        writeFile(file, "[S]\nk=-\nw=-\n");
+        IniFile ini(file);
+        int undoneEdits = 0;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray value(1, char('a' + i % 26));
+            (void)ini.ReadString("S", "k", {});
+            // Another program rewrites the file in place, same size, same second.
+            QByteArray edited = readAll(file);
+            edited.replace(edited.indexOf("k=") + 2, 1, value);
+            writeFile(file, edited);
+            if (ini.ReadString("S", "k", {}) != value || ini.snapshot()->ReadString("S", "k", {}) != value)
+                ++undoneEdits;
+            ini.WriteString("S", "w", value);
+            if (IniFile(file).ReadString("S", "k", {}) != value)
+                ++undoneEdits;
+        }
+        ::_exit(undoneEdits == 0 ? passed : undone);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    switch (WEXITSTATUS(status)) {
+    case noNamespace:
+        QSKIP("no private mount namespace here (unshare or mount propagation refused)");
+    case noMkfs:
+        QSKIP("mkfs.ext2 (e2fsprogs) is missing");
+    case noMount:
+        QSKIP("loop devices cannot be mounted here");
+    default:
+        QCOMPARE(WEXITSTATUS(status), int(passed));
+    }
+}
+
+void TestIniFile::unreadableFileIsRefused_data() {
+    QTest::addColumn<QString>("file"); // in the test folder unless absolute
+    QTest::addColumn<QString>("reason");
+    const QString limit = QStringLiteral("the limit of 67108864 bytes (64 MiB).");
+    QTest::newRow("over the limit") << QStringLiteral("big.inf")
+                                    << QStringLiteral("The file is 67108865 bytes, more than ") + limit;
+    QTest::newRow("size 0, endless") << QStringLiteral("/proc/self/pagemap")
+                                     << QStringLiteral("The file is larger than ") + limit;
+    QTest::newRow("pipe") << QStringLiteral("pipe.inf") << qt_error_string(EINVAL);
+}
+
+void TestIniFile::unreadableFileIsRefused() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const bool ours = !file.startsWith(QLatin1Char('/'));
+    if (ours)
+        file = m_dir->filePath(file);
+    if (file.endsWith(QLatin1String("big.inf"))) {
+        writeFile(file, "[S]\nk=1\n");
+        QCOMPARE(::truncate(QFile::encodeName(file).constData(), IniFile::maxFileSize + 1), 0);
+    } else if (ours) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    }
+    const struct stat before = statOf(file);
+    IniFile ini(file);
+    try {
+        ini.snapshot();
+        QFAIL("the file was read");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.path(), file);
+        QCOMPARE(error.reason(), reason);
+    }
+    QCOMPARE(ini.ReadString("S", "k", "default"), QByteArray("default"));
+    if (!ours)
+        return;
+    QVERIFY(refusedWith(ini, reason));
+    const struct stat after = statOf(file);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(entriesOf(m_dir->path()).size(), 1);
+}
+
+void TestIniFile::unchangedSaveLeavesFileClosed() {
+    const QByteArray before = "[S]\r\nk=1\r\n";
+    writeFile(m_path, before);
+    const ino_t inode = statOf(m_path).st_ino;
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(m_path).constData(),
+                                IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF) >= 0);
+    IniFile ini(m_path);
+    ini.WriteString("S", "k", "1");
+    ini.WriteInteger("s", "K", 1);
+    ini.DeleteKey("S", "missing");
+    char events[4096];
+    const ssize_t n = ::read(watcher, events, sizeof events);
+    const int error = errno;
+    ::close(watcher);
+    QCOMPARE(n, ssize_t(-1));
+    QCOMPARE(error, EAGAIN);
+    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(statOf(m_path).st_ino, inode);
+}
+
+// Creating and renaming need write and search permission on the folder, and so does the
+// lock: another user may save a file open to all in a folder he cannot list.
+void TestIniFile::anotherUserSavesInWriteOnlyFolder() {
+    if (::geteuid() != 0)
+        QSKIP("switching to another user needs root");
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711), 0);
+    const QString folder = m_dir->filePath(QStringLiteral("drop"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("drop")));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0733), 0);
+    const QString file = folder + QStringLiteral("/update.inf");
+    writeFile(file, "[S]\r\nk=1\r\nkeep=x\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+
+    QCOMPARE(inChild(
+                 [&file] {
+                     try {
+                         IniFile(file).WriteString("S", "k", "2");
+                         return true;
+                     } catch (const EIniFileError& error) {
+                         qWarning("%s", error.what());
+                         return false;
+                     }
+                 },
+                 65534),
+             0);
+    QCOMPARE(readAll(file), QByteArray("[S]\r\nk=2\r\nkeep=x\r\n"));
+    QCOMPARE(statOf(file).st_mode & 07777, mode_t(0666));
+    QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("update.inf")});
+}
+
+void TestIniFile::fileSizeLimitFailsTheSave() {
+    const QByteArray before = "[S]\nk=1\n";
+    writeFile(m_path, before);
+    QCOMPARE(inChild([this] {
+                 FileSizeSignal::ignore();
+                 const rlimit small{64, 64};
+                 if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+                     return false;
+                 try {
+                     IniFile(m_path).WriteString("S", "k", QByteArray(100, 'x'));
+                 } catch (const EIniFileError& error) {
+                     return error.reason() == qt_error_string(EFBIG);
+                 }
+                 return false;
+             }),
+             0);
+    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("update.inf")});
+}
+
+void TestIniFile::utf16FileRoundTrips_data() {
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("little endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("big endian") << int(QStringConverter::Utf16BE);
+}
+
+void TestIniFile::utf16FileRoundTrips() {
+    QFETCH(int, encoding);
+    const auto converter = QStringConverter::Encoding(encoding);
+    const QString text =
+        QStringLiteral("; メモ \U0001F600\r\n[Info]\r\nAuthor=作者\r\n\r\n[Soft1]\r\nBuild=1\r\nNotice=é\r\n");
+    writeFile(m_path, utf16(text, converter));
+    IniFile ini(m_path);
+    QCOMPARE(ini.ReadString("Soft1", "Build", {}), QByteArray("1"));
+
+    ini.WriteString("Soft1", "Build", "2");
+
+    QString expected = text;
+    expected.replace(QStringLiteral("Build=1"), QStringLiteral("Build=2"));
+    QCOMPARE(readAll(m_path), utf16(expected, converter));
+}
+
+void TestIniFile::brokenUtf16IsNotWritten() {
+    // An odd number of bytes after the mark: no way to write it back as it was.
+    const QByteArray before = QByteArray("\xFF\xFE[\0S\0]\0\n\0k\0=\x00"
+                                         "1",
+                                         15);
+    writeFile(m_path, before);
+    IniFile ini(m_path);
+    QVERIFY(refusedWith(ini, qt_error_string(EILSEQ)));
+    QCOMPARE(readAll(m_path), before);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

@@ -2,12 +2,15 @@
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <unistd.h>
 
 // Opening an update information file, the item list, and the path kept between runs.
 class TestMainWindowOpen : public QObject {
@@ -20,6 +23,7 @@ private slots:
     void correctionThatCannotBeWrittenStillLoads();
     void obsoleteSoftwareKeyIsRemoved();
     void missingPathHidesGroupsAndKeepsRows();
+    void oversizedFileIsRefused();
     void typingPathOneCharacterAtATime();
     void fileDialogOpensChosenFile();
     void choosingTheOpenFileAgainReopensNothing();
@@ -29,12 +33,14 @@ private slots:
 };
 
 namespace {
-const QByteArray sample = QByteArray("; comment kept\r\n[Info]\r\nVersion=6\r\nAuthor=") +
-                          sjis(QStringLiteral("作者")) +
-                          "\r\nURL=http://example.com/\r\nNotice=a#rb#Rc\r\n[Soft1]\r\nDistinctName=" +
-                          sjis(QStringLiteral("表示ソフト")) + "\r\n[Soft2]\r\nBuild=2\r\n";
+const QByteArray sample =
+    QByteArray("; comment kept\r\n[Info]\r\nVersion=6\r\nAuthor=") + sjis(QStringLiteral("作者")) +
+    "\r\nURL=http://example.com/\r\nNotice=a#rb#Rc\r\n[Soft1]\r\nDistinctName=" + sjis(QStringLiteral("表示ソフト")) +
+    "\r\n[Soft2]\r\nBuild=2\r\n";
 
-bool groupShown(const MainWindowFixture& fx, const char* name) { return fx.widget<QGroupBox>(name)->isVisible(); }
+bool groupShown(const MainWindowFixture& fx, const char* name) {
+    return fx.widget<QGroupBox>(name)->isVisible();
+}
 } // namespace
 
 void TestMainWindowOpen::initialState() {
@@ -81,8 +87,8 @@ void TestMainWindowOpen::versionCorrection_data() {
                                     << QByteArray("[Info]\r\nVersion=6\r\n");
     QTest::newRow("negative is corrected") << QByteArray("[Info]\nVersion=-1\nAuthor=x\n") << QStringLiteral("6")
                                            << QByteArray("[Info]\nVersion=6\nAuthor=x\n");
-    QTest::newRow("letters read as 6, kept") << QByteArray("[Info]\r\nVersion=abc\r\n") << QStringLiteral("6")
-                                             << QByteArray("[Info]\r\nVersion=abc\r\n");
+    QTest::newRow("letters read as 6, kept")
+        << QByteArray("[Info]\r\nVersion=abc\r\n") << QStringLiteral("6") << QByteArray("[Info]\r\nVersion=abc\r\n");
     QTest::newRow("no Info section, nothing written")
         << QByteArray("[Soft1]\r\nBuild=1\r\n") << QStringLiteral("6") << QByteArray("[Soft1]\r\nBuild=1\r\n");
     QTest::newRow("7 shown") << QByteArray("[Info]\r\nVersion=7\r\n") << QStringLiteral("7")
@@ -151,6 +157,26 @@ void TestMainWindowOpen::missingPathHidesGroupsAndKeepsRows() {
 
     fx.open(fx.path(QString()));
     QVERIFY(!groupShown(fx, "grpInfo"));
+}
+
+void TestMainWindowOpen::oversizedFileIsRefused() {
+    MainWindowFixture fx;
+    fx.start();
+    const QString file = fx.writeInf("[Info]\r\nVersion=3\r\n", QStringLiteral("big.inf"));
+    QCOMPARE(::truncate(QFile::encodeName(file).constData(), IniFile::maxFileSize + 1), 0);
+    fx.open(file);
+
+    QVERIFY(!groupShown(fx, "grpInfo"));
+    QVERIFY(!groupShown(fx, "grpSoft"));
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(fx.dialogs.messages[0].owner, fx.form.get());
+    const QString text = fx.dialogs.messages[0].text;
+    QVERIFY2(text.contains(file) && text.contains(QStringLiteral("67108865")) &&
+                 text.contains(QStringLiteral("64 MiB")),
+             qPrintable(text));
+    QCOMPARE(QFileInfo(file).size(), IniFile::maxFileSize + 1);
+    QVERIFY(!fx.form->isModified());
 }
 
 void TestMainWindowOpen::typingPathOneCharacterAtATime() {

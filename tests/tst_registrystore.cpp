@@ -40,6 +40,8 @@ private slots:
     void deleteValue();
     void lineBreakInTextRefused();
     void replacedAtomically();
+    void unchangedWriteLeavesFile_data();
+    void unchangedWriteLeavesFile();
     void symlinkFollowed();
     void unwritableFolderIsError();
 
@@ -253,6 +255,27 @@ void tst_RegistryStore::lineBreakInTextRefused() {
     QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(QStringLiteral("\\Software\\a\nb"), true));
     QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(QStringLiteral("\\Software\\Vanecall\\"), true));
     QCOMPARE(readBytes(hive()), before);
+}
+
+void tst_RegistryStore::unchangedWriteLeavesFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray key = "[HKEY_CURRENT_USER\\Software\\Vanecall]";
+    QTest::newRow("final newline") << kHeader + key + "\n\"A\"=\"x\"\n\"N\"=dword:00000054\n";
+    QTest::newRow("no final newline") << kHeader + key + "\n\"A\"=\"x\"\n\"N\"=dword:00000054";
+    QTest::newRow("crlf, no final newline")
+        << QByteArray("Windows Registry Editor Version 5.00\r\n\r\n") + key + "\r\n\"N\"=dword:00000054\r\n\"A\"=\"x\"";
+}
+
+void tst_RegistryStore::unchangedWriteLeavesFile() {
+    QFETCH(QByteArray, content);
+    seed(content);
+    const ino_t inode = statOf(hive()).st_ino;
+    RegistryStore store(hive());
+    store.OpenKey(kVanecall, false);
+    store.WriteString(QStringLiteral("A"), QStringLiteral("x"));
+    store.WriteInteger(QStringLiteral("n"), 0x54);
+    QCOMPARE(readBytes(hive()), content);
+    QCOMPARE(statOf(hive()).st_ino, inode);
 }
 
 void tst_RegistryStore::replacedAtomically() {

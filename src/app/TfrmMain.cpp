@@ -109,6 +109,15 @@ QString lineBreakIn(const QByteArray& value) {
     return {};
 }
 
+// Why a file could not be read or written, in the author's language.
+QString failureReason(const EIniFileError& error) {
+    if (error.fileSize() >= 0)
+        return QStringLiteral("ファイルの大きさ %1 バイトが、扱える上限 %2 バイト (64 MiB) を超えています。")
+            .arg(error.fileSize())
+            .arg(IniFile::maxFileSize);
+    return error.code() != 0 ? systemReason(error.code()) : error.reason();
+}
+
 // The columns are narrow, so a row shows all of itself on hover.
 void setNoticeToolTip(QTreeWidgetItem* item) {
     const QString tip = QStringLiteral("対象ビルド：%1\n内容：%2").arg(item->text(0), item->text(1));
@@ -273,21 +282,34 @@ void TfrmMain::btnSelFileClick() {
 }
 
 void TfrmMain::edtUpfileChange() {
-    if (!QFileInfo(m_ui->edtUpfile->text()).isFile()) {
+    auto hideEditors = [this] {
         m_ui->grpInfo->setEnabled(false);
         m_ui->grpInfo->hide();
         m_ui->grpSoft->setEnabled(false);
         m_ui->grpSoft->hide();
+    };
+    if (!QFileInfo(m_ui->edtUpfile->text()).isFile()) {
+        hideEditors();
+        return;
+    }
+    IniFile file(m_ui->edtUpfile->text());
+    // Everything shown comes from one reading, so the fields and the list agree.
+    std::shared_ptr<const IniDocument> snapshot;
+    try {
+        snapshot = file.snapshot();
+    } catch (const EIniFileError& error) {
+        hideEditors();
+        Dialogs::message({this, QStringLiteral("読み込みの失敗"),
+                          QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
+                              .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
+                          MessageIcon::Error, MessageButtons::Ok});
         return;
     }
     m_ui->lstContent->clear();
     m_ui->lstContent->addItem(infoRowText);
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
 
-    IniFile file(m_ui->edtUpfile->text());
     try {
-        // Everything shown comes from one reading, so the fields and the list agree.
-        const std::shared_ptr<const IniDocument> snapshot = file.snapshot();
         int version = snapshot->ReadInteger("Info", "Version", 6);
         if (version <= 5) {
             try {
@@ -654,8 +676,7 @@ std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fi
 void TfrmMain::showWriteFailure(const EIniFileError& error) {
     Dialogs::message({this, QStringLiteral("保存の失敗"),
                       QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2")
-                          .arg(QDir::toNativeSeparators(error.path()),
-                               error.code() != 0 ? systemReason(error.code()) : error.reason()),
+                          .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
                       MessageIcon::Error, MessageButtons::Ok});
 }
 

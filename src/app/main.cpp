@@ -2,12 +2,14 @@
 #include "app/TfrmMain.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSizeSignal.h"
 
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    FileSizeSignal::ignore();
     Application application(argc, argv);
     // Every text of the files edited passes through this converter: without it, Japanese
     // would show as garbage and plain text would be refused, so nothing is edited at all.

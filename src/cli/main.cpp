@@ -1,11 +1,13 @@
 // qrvl-inf: the update information file from the command line, for release scripts.
 #include "cli/InfCommands.h"
 #include "platform/Cp932.h"
+#include "platform/FileSizeSignal.h"
 
 #include <QStringList>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    FileSizeSignal::ignore();
     // Arguments arrive as UTF-8, whatever the locale says.
     QStringList args;
     for (int i = 1; i < argc; ++i)

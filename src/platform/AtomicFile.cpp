@@ -3,10 +3,13 @@
 #include "FileDescriptor.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,6 +18,10 @@ namespace AtomicFile {
 namespace {
 
 using Step = Error::Step;
+
+// The random part of a temporary name: seven base-36 digits hold any 32-bit number.
+constexpr qsizetype kRandomDigits = 7;
+const QByteArray kTemporarySuffix = QByteArrayLiteral(".tmp");
 
 [[noreturn]] void fail(Step step, int code = errno) {
     throw Error(step, code);
@@ -27,17 +34,19 @@ QByteArray directoryOf(const QByteArray& path) {
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-int lockedOrFail(int fd) {
-    if (fd < 0)
-        fail(Step::Lock);
+QByteArray nameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void lockOrFail(int fd) {
     while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int code = errno;
-            ::close(fd);
-            fail(Step::Lock, code);
-        }
+        if (errno != EINTR)
+            fail(Step::Lock);
     }
-    return fd;
 }
 
 void writeAll(int fd, const QByteArray& bytes) {
@@ -52,22 +61,83 @@ void writeAll(int fd, const QByteArray& bytes) {
     }
 }
 
-// An exclusively created, still empty file beside the target, and its name.
-std::pair<int, QByteArray> createTemporary(const QByteArray& target, mode_t mode) {
-    const QByteArray stem = directoryOf(target) + "/." + target.mid(target.lastIndexOf('/') + 1) + '.';
-    for (int attempt = 0;; ++attempt) {
-        QByteArray name = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0)
-            return {fd, name};
-        if (errno != EEXIST || attempt == 100)
-            fail(Step::Create);
+// ".<name>." with the name cut, between UTF-8 characters, so that the whole temporary
+// name fits the folder's limit on name length.
+QByteArray temporaryPrefix(const QByteArray& target) {
+    const QByteArray name = nameOf(target);
+    const long limit = ::pathconf(directoryOf(target).constData(), _PC_NAME_MAX);
+    const qsizetype room = (limit > 0 ? qsizetype(limit) : NAME_MAX) - 2 - kRandomDigits - kTemporarySuffix.size();
+    qsizetype cut = std::min(name.size(), room);
+    while (cut > 0 && cut < name.size() && (uchar(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return '.' + name.left(cut) + '.';
+}
+
+bool isTemporaryName(const QByteArray& name, const QByteArray& prefix) {
+    if (!name.startsWith(prefix) || !name.endsWith(kTemporarySuffix))
+        return false;
+    const QByteArray random = name.mid(prefix.size(), name.size() - prefix.size() - kTemporarySuffix.size());
+    return !random.isEmpty() && std::all_of(random.begin(), random.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Temporary files of the target's name whose writer is gone: a live writer holds a lock
+// on its temporary file until it is renamed. Best effort: a folder this user cannot list,
+// or a file he cannot open, is left as it is.
+void removeLeftovers(const QByteArray& target) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directoryOf(target).constData()), ::closedir);
+    if (!folder)
+        return;
+    const QByteArray prefix = temporaryPrefix(target);
+    const int folderFd = ::dirfd(folder.get());
+    while (const dirent* entry = ::readdir(folder.get())) {
+        if (!isTemporaryName(QByteArray(entry->d_name), prefix))
+            continue;
+        const FileDescriptor fd(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened, named;
+        if (fd.get() >= 0 && ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::unlinkat(folderFd, entry->d_name, 0);
     }
+}
+
+// An exclusively created, still empty and locked file beside the target, and its name.
+std::pair<int, QByteArray> createTemporary(const QByteArray& target, mode_t mode) {
+    const QByteArray stem = directoryOf(target) + '/' + temporaryPrefix(target);
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray random =
+            QByteArray::number(QRandomGenerator::global()->generate(), 36).rightJustified(kRandomDigits, '0');
+        QByteArray name = stem + random + kTemporarySuffix;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return {fd, name};
+            // Another writer's clean-up took it for a leftover in the instant before the
+            // lock and removes it; a fresh name avoids it.
+            ::close(fd);
+        } else if (errno != EEXIST) {
+            fail(Step::Create);
+        }
+        if (attempt == 100)
+            fail(Step::Create, EEXIST);
+    }
+}
+
+// Makes the rename durable. A folder the user may write and search but not read cannot
+// be opened to sync it; syncing the whole file system does the same for it.
+void syncFolder(const QByteArray& folderPath, int fileInFolder) {
+    const FileDescriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int result = folder.get() >= 0 ? ::fsync(folder.get()) : ::syncfs(fileInFolder);
+    // EINVAL: a file system that has nothing to sync for folders.
+    if (result != 0 && errno != EINVAL)
+        fail(Step::Sync);
 }
 
 } // namespace
 
-Error::Error(Step step, int code) : std::runtime_error(std::strerror(code)), m_step(step), m_code(code) {}
+Error::Error(Step step, int code, qint64 size)
+    : std::runtime_error(std::strerror(code)), m_step(step), m_code(code), m_size(size) {}
 
 QByteArray resolveLinks(QByteArray path) {
     for (int hops = 0; hops < 40; ++hops) {
@@ -89,16 +159,101 @@ QByteArray resolveLinks(QByteArray path) {
     fail(Step::Resolve, ELOOP);
 }
 
-Lock Lock::onFolderOf(const QByteArray& file) {
-    return Lock(lockedOrFail(::open(directoryOf(file).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+Lock Lock::onFile(const QByteArray& target, std::optional<mode_t> newFileMode) {
+    // Each round either locks the file the path names or sees that another writer
+    // replaced, created or removed it meanwhile, so every new round follows progress made
+    // by others, and a writer that keeps losing the race waits for them in turn.
+    for (;;) {
+        QByteArray created;
+        int raw = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (raw < 0 && errno == ENOENT) {
+            raw = ::open(target.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         newFileMode.value_or(0666));
+            if (raw < 0 && errno == EEXIST)
+                continue;
+            if (raw >= 0)
+                created = target;
+        }
+        if (raw < 0)
+            fail(Step::Lock);
+        FileDescriptor fd(raw);
+        struct stat locked;
+        if (::fstat(fd.get(), &locked) != 0)
+            fail(Step::Lock);
+        if (!S_ISREG(locked.st_mode))
+            fail(Step::Check, S_ISDIR(locked.st_mode) ? EISDIR : EINVAL);
+        if (!created.isEmpty() && newFileMode && ::fchmod(fd.get(), *newFileMode) != 0) {
+            const int code = errno;
+            ::unlink(target.constData());
+            fail(Step::Lock, code);
+        }
+        lockOrFail(fd.get());
+        struct stat named;
+        if (::stat(target.constData(), &named) == 0 && sameFile(locked, named))
+            return Lock(fd.release(), created);
+    }
 }
 
 Lock Lock::onLockFile(const QByteArray& lockFile) {
-    return Lock(lockedOrFail(::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)));
+    FileDescriptor fd(::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        fail(Step::Lock);
+    lockOrFail(fd.get());
+    return Lock(fd.release(), {});
 }
 
 Lock::~Lock() {
+    // The empty file made only to be locked goes again unless a write replaced it.
+    struct stat locked, named;
+    if (!m_created.isEmpty() && ::fstat(m_fd, &locked) == 0 && ::stat(m_created.constData(), &named) == 0 &&
+        sameFile(locked, named) && named.st_size == 0)
+        ::unlink(m_created.constData());
     ::close(m_fd);
+}
+
+QByteArray readAll(int fd, qint64 limit) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        fail(Step::Read);
+    if (st.st_size > limit)
+        throw Error(Step::Read, EFBIG, st.st_size);
+    // Room for one block beyond the limit shows a file too large. Whole blocks, because
+    // some kernel files can only be read in multiples of their record size.
+    constexpr qint64 block = 65536;
+    const qint64 most = (limit / block + 1) * block;
+    QByteArray bytes(std::min(most, (st.st_size / block + 1) * block), Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(std::min(most, 2 * bytes.size()));
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(Step::Read);
+        if (n == 0)
+            break;
+        filled += n;
+        if (filled > limit)
+            throw Error(Step::Read, EFBIG);
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+QByteArray readFile(const QByteArray& path, qint64 limit) {
+    // A look before opening keeps devices, pipes and sockets from being opened at all.
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        fail(Step::Read);
+    if (!S_ISREG(st.st_mode))
+        fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+        fail(Step::Read);
+    if (!S_ISREG(st.st_mode))
+        fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return readAll(fd.get(), limit);
 }
 
 std::optional<struct stat> writableTarget(const QByteArray& target) {
@@ -116,14 +271,13 @@ std::optional<struct stat> writableTarget(const QByteArray& target) {
         fail(Step::Check, EACCES);
     if (::access(target.constData(), W_OK) != 0)
         fail(Step::Check);
-    if (FileDescriptor(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK)).get() < 0)
-        fail(Step::Check);
     return st;
 }
 
 struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
     const std::optional<struct stat> old = writableTarget(target);
     const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : newFileMode;
+    removeLeftovers(target);
     // A mode set afterwards starts from a private file, so nobody else opens the temporary one.
     auto [raw, temp] = createTemporary(target, mode ? 0600 : 0666);
     const FileDescriptor fd(raw);
@@ -144,9 +298,7 @@ struct stat replace(const QByteArray& target, const QByteArray& bytes, std::opti
     }
     struct stat after {};
     ::fstat(fd.get(), &after);
-    const FileDescriptor folder(::open(directoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
+    syncFolder(directoryOf(target), fd.get());
     return after;
 }
 

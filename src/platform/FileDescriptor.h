@@ -13,6 +13,12 @@ public:
             ::close(m_fd);
     }
     int get() const { return m_fd; }
+    // Hands the descriptor to the caller, who closes it from now on.
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;

@@ -1,162 +1,131 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
-#include "FileDescriptor.h"
+#include "FileEncoding.h"
 #include "IniDocument.h"
 
 #include <QFile>
-#include <QHash>
-#include <QMutex>
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// A file a writer could not read, with the errno; turned into EIniFileError with the path.
+// A file whose text cannot be taken apart or put back, with the errno; turned into
+// EIniFileError with the path.
 struct SystemError {
     int code;
 };
 
-struct Identity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec mtime{};
-    timespec ctime{};
-
-    static Identity of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
-    bool operator==(const Identity& o) const {
-        return device == o.device && inode == o.inode && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+QString reasonOf(const AtomicFile::Error& error) {
+    if (error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG) {
+        const QString limit = QStringLiteral("the limit of %1 bytes (64 MiB)").arg(IniFile::maxFileSize);
+        if (error.size() >= 0)
+            return QStringLiteral("The file is %1 bytes, more than %2.").arg(error.size()).arg(limit);
+        return QStringLiteral("The file is larger than %1.").arg(limit);
     }
-};
-
-using Snapshot = std::shared_ptr<const IniDocument>;
-
-struct CacheEntry {
-    Identity identity;
-    Snapshot document;
-};
-
-// Parsed files by path. Kept small: a handful of files are open in one session.
-class DocumentCache {
-public:
-    Snapshot find(const QByteArray& path, const Identity& identity) {
-        QMutexLocker lock(&m_mutex);
-        auto it = m_entries.constFind(path);
-        return it != m_entries.cend() && it->identity == identity ? it->document : Snapshot();
-    }
-    void store(const QByteArray& path, const Identity& identity, Snapshot document) {
-        QMutexLocker lock(&m_mutex);
-        if (m_entries.size() >= 16 && !m_entries.contains(path))
-            m_entries.clear();
-        m_entries.insert(path, {identity, std::move(document)});
-    }
-
-private:
-    QMutex m_mutex;
-    QHash<QByteArray, CacheEntry> m_entries;
-};
-
-DocumentCache& cache() {
-    static DocumentCache instance;
-    return instance;
+    return qt_error_string(error.code());
 }
 
-Snapshot emptyDocument() {
-    static const Snapshot empty = std::make_shared<const IniDocument>();
-    return empty;
+// Runs a step on the file, giving every failure as EIniFileError against path.
+template <typename Step> auto reported(const QString& path, Step step) {
+    try {
+        return step();
+    } catch (const SystemError& error) {
+        throw EIniFileError(path, qt_error_string(error.code), error.code);
+    } catch (const AtomicFile::Error& error) {
+        const bool tooLarge = error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG;
+        throw EIniFileError(path, reasonOf(error), error.code(), tooLarge ? error.size() : -1);
+    } catch (const EIniFileError& error) {
+        if (!error.path().isEmpty())
+            throw;
+        // A name or value the document refused: report it against this file.
+        throw EIniFileError(path, error.reason(), error.code());
+    }
 }
 
-// The document as the file holds it now. A reader takes a file that cannot be read
-// as empty; a writer must not, or it would replace the file with its own edits alone.
-Snapshot load(const QByteArray& path, bool forWrite = false) {
-    auto unreadable = [forWrite](int code) {
-        if (forWrite)
-            throw SystemError{code};
-        return emptyDocument();
-    };
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return unreadable(errno);
-    if (!S_ISREG(st.st_mode))
-        return unreadable(EINVAL);
-    if (Snapshot cached = cache().find(path, Identity::of(st)))
-        return cached;
-    FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
-        return unreadable(errno);
+IniDocument parsed(const QByteArray& fileBytes, const FileEncoding& encoding) {
+    const std::optional<QByteArray> text = encoding.toDocument(fileBytes);
+    if (!text)
+        throw SystemError{EILSEQ};
+    return IniDocument::parse(*text);
+}
+
+// The document as the file holds it now; a missing file is empty.
+IniDocument read(const QString& path) {
     QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return unreadable(errno);
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
+    try {
+        bytes = AtomicFile::readFile(QFile::encodeName(path), IniFile::maxFileSize);
+    } catch (const AtomicFile::Error& error) {
+        if (error.code() != ENOENT && error.code() != ENOTDIR)
+            throw;
     }
-    auto document = std::make_shared<const IniDocument>(IniDocument::parse(bytes));
-    cache().store(path, Identity::of(st), document);
-    return document;
+    return parsed(bytes, FileEncoding::of(bytes));
 }
 
-// Read-modify-write under an exclusive lock on the file's folder, so every writer of any
-// profile file there waits for the one before.
+// For the plain reads, which take a file that cannot be read as empty.
+IniDocument readOrEmpty(const QString& path) {
+    try {
+        return read(path);
+    } catch (const SystemError&) {
+    } catch (const AtomicFile::Error&) {
+    }
+    return IniDocument::parse({});
+}
+
+// Read-modify-write under an exclusive lock on the file, so every writer of the file
+// waits for the one before and starts from what that one wrote.
 void modify(const QString& path, const std::function<void(IniDocument&)>& edits) {
     const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
-    const AtomicFile::Lock lock = AtomicFile::Lock::onFolderOf(target);
-    const bool exists = AtomicFile::writableTarget(target).has_value();
-    const Snapshot before = exists ? load(target, true) : emptyDocument();
-    auto after = std::make_shared<IniDocument>(*before);
-    edits(*after);
+    const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
+    AtomicFile::writableTarget(target);
+    const QByteArray before = AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
+    const FileEncoding encoding = FileEncoding::of(before);
+    IniDocument document = parsed(before, encoding);
+    const quint64 revision = document.revision();
+    edits(document);
     // A write that changes nothing leaves the file alone.
-    if (after->revision() == before->revision())
+    if (document.revision() == revision)
         return;
-    const struct stat written = AtomicFile::replace(target, after->serialize());
-    cache().store(target, Identity::of(written), std::move(after));
+    const std::optional<QByteArray> after = encoding.toFile(document.serialize());
+    if (!after)
+        throw SystemError{EILSEQ};
+    AtomicFile::replace(target, *after);
 }
 
 } // namespace
 
-EIniFileError::EIniFileError(QString path, QString reason, int code)
+EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
     : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(std::move(path)),
-      m_reason(std::move(reason)), m_code(code) {}
+      m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
-    return load(QFile::encodeName(m_path))->ReadString(section, key, def);
+    return readOrEmpty(m_path).ReadString(section, key, def);
 }
 
 int IniFile::ReadInteger(const QByteArray& section, const QByteArray& key, int def) const {
-    return load(QFile::encodeName(m_path))->ReadInteger(section, key, def);
+    return readOrEmpty(m_path).ReadInteger(section, key, def);
 }
 
 bool IniFile::ReadBool(const QByteArray& section, const QByteArray& key, bool def) const {
-    return load(QFile::encodeName(m_path))->ReadBool(section, key, def);
+    return readOrEmpty(m_path).ReadBool(section, key, def);
 }
 
 bool IniFile::SectionExists(const QByteArray& section) const {
-    return load(QFile::encodeName(m_path))->SectionExists(section);
+    return readOrEmpty(m_path).SectionExists(section);
 }
 
 bool IniFile::ValueExists(const QByteArray& section, const QByteArray& key) const {
-    return load(QFile::encodeName(m_path))->ValueExists(section, key);
+    return readOrEmpty(m_path).ValueExists(section, key);
 }
 
 QList<QByteArray> IniFile::ReadSectionValues(const QByteArray& section) const {
-    return load(QFile::encodeName(m_path))->ReadSectionValues(section);
+    return readOrEmpty(m_path).ReadSectionValues(section);
 }
 
 std::shared_ptr<const IniDocument> IniFile::snapshot() const {
-    return load(QFile::encodeName(m_path));
+    return reported(m_path, [this] { return std::make_shared<const IniDocument>(read(m_path)); });
 }
 
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
@@ -180,16 +149,5 @@ void IniFile::DeleteKey(const QByteArray& section, const QByteArray& key) noexce
 }
 
 void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
-    try {
-        modify(m_path, edits);
-    } catch (const SystemError& error) {
-        throw EIniFileError(m_path, qt_error_string(error.code), error.code);
-    } catch (const AtomicFile::Error& error) {
-        throw EIniFileError(m_path, qt_error_string(error.code()), error.code());
-    } catch (const EIniFileError& error) {
-        if (!error.path().isEmpty())
-            throw;
-        // A name or value the document refused: report it against this file.
-        throw EIniFileError(m_path, error.reason(), error.code());
-    }
+    reported(m_path, [&] { modify(m_path, edits); });
 }

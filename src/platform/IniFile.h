@@ -9,44 +9,56 @@
 
 class IniDocument;
 
-// A write that could not be carried out; names the file and the system's reason, with
-// its errno (0 when the reason is not the system's) for callers that word it themselves.
+// A file that could not be read or written; names the file and the reason, with its
+// errno (0 when the reason is not the system's) for callers that word it themselves.
 class EIniFileError : public std::runtime_error {
 public:
-    EIniFileError(QString path, QString reason, int code = 0);
+    EIniFileError(QString path, QString reason, int code = 0, qint64 fileSize = -1);
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
     int code() const { return m_code; }
+    // The size of a file refused as larger than IniFile::maxFileSize, or -1.
+    qint64 fileSize() const { return m_fileSize; }
 
 private:
     QString m_path;
     QString m_reason;
     int m_code;
+    qint64 m_fileSize;
 };
 
 // A profile file on one path. Names and values are bytes, passed through unchanged;
 // section and key names match without regard to ASCII case.
 //
-// Every operation works on the file as it is at that moment: a parsed copy is kept
-// per file identity (device, inode, size, mtime, ctime), so repeated reads of an unchanged
-// file cost no re-parse, yet a change by another program is seen at the next call.
-// Every write replaces the file atomically under an advisory lock, keeps its mode,
-// follows a symlink, and refuses a target that is not writable. Lines an operation
-// does not concern stay byte for byte.
+// Nothing is cached: every call reads the file as it is at that moment, once, so a
+// change by another program is always seen; a caller that reads many values takes one
+// snapshot() and reads them all from it. Every write reads the file afresh while it
+// holds the lock and replaces it atomically, keeps its mode, follows a symlink, and
+// refuses a target that is not writable. Lines an operation does not concern stay byte
+// for byte.
 //
-// Writing in detail: the lock is an exclusive flock on the target's folder (which the
-// rename leaves in place), held from reading the file to renaming the new one over it,
-// so concurrent writers of the same file lose nothing. The new content goes to a hidden
-// temporary file in that folder, is synced, gets the old file's mode (and owner where
-// permitted) and is renamed over the target. A file without any write bit counts as
-// read-only even for root. A missing file is created, a missing folder is an error.
-// A write that changes no byte leaves the file as it is. Reads never fail: a missing or
-// unreadable file reads as empty. The INI rules themselves are in IniDocument.h.
+// Files over maxFileSize bytes are not read, whatever size they report; only regular
+// files are read at all. A file that starts with a UTF-16 byte-order mark is read and
+// written in UTF-16 (see FileEncoding.h).
+//
+// Writing in detail: the lock is an exclusive flock on the target file itself, held from
+// reading it to renaming the new file over it, so concurrent writers of the same file
+// lose nothing; it needs no read permission on the folder (see AtomicFile.h). The new
+// content goes to a hidden temporary file in that folder, is synced, gets the old file's
+// mode (and owner where permitted) and is renamed over the target, so the file gets a
+// new inode. A file without any write bit counts as read-only even for root. A missing
+// file is created, a missing folder is an error. A write that changes no byte leaves
+// the file as it is and does not open it for writing. The INI rules themselves are in
+// IniDocument.h.
 class IniFile {
 public:
+    // Far above any real update information file, and low enough to hold in memory.
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+
     explicit IniFile(QString path);
     const QString& fileName() const { return m_path; }
 
+    // These reads take a file that is missing or cannot be read as empty.
     // The value, cut to 2047 bytes; the default when file, section or key is missing.
     QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
     // Decimal with optional leading blanks and sign, or hex after "$"/"0x"; otherwise the default.
@@ -59,7 +71,9 @@ public:
     // "key=value" per key in file order; keys with an empty value are left out.
     QList<QByteArray> ReadSectionValues(const QByteArray& section) const;
 
-    // The whole file as it is now, parsed, for a caller that reads many values at once.
+    // The whole file as it is now, read once and parsed, for a caller that reads many
+    // values at once. A missing file is empty; a file that cannot be read (not a regular
+    // file, no permission, over maxFileSize, broken UTF-16) throws EIniFileError.
     std::shared_ptr<const IniDocument> snapshot() const;
 
     // Each throws EIniFileError when the file cannot be written.

@@ -131,6 +131,9 @@ void RegistryDocument::setData(const QString& key, const QString& name, const QB
     addKey(key);
     const qsizetype header = sectionOf(key);
     if (const std::optional<Entry> entry = find(header, name)) {
+        // The same value again leaves its line as it is, line end included.
+        if (entry->first == entry->last && content(m_lines[entry->first]) == entry->nameField + data)
+            return;
         m_lines.remove(entry->first, entry->last - entry->first + 1);
         m_lines.insert(entry->first, newLine(entry->nameField + data));
         return;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -31,13 +32,18 @@ QString normalisedKey(const QString& key) {
     return path;
 }
 
+// Far above any real hive; a larger file, or one that is no regular file, is not read.
+constexpr qint64 kMaxHiveSize = 64 * 1024 * 1024;
+
 QByteArray readHive(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(path).isDir())
-        fail(QStringLiteral("cannot read ") + path);
-    return file.readAll();
+    try {
+        return AtomicFile::readFile(QFile::encodeName(path), kMaxHiveSize);
+    } catch (const AtomicFile::Error& error) {
+        if (error.code() == ENOENT)
+            return {};
+        fail(QStringLiteral("cannot read ") + path + QStringLiteral(": ") +
+             QString::fromLocal8Bit(std::strerror(error.code())));
+    }
 }
 
 // Words a failed file step the way the store reports its own errors.
@@ -56,12 +62,18 @@ QByteArray readHive(const QString& path) {
     case Step::Create:
         what = QStringLiteral("cannot create a file beside");
         break;
+    case Step::Read:
+        what = QStringLiteral("cannot read");
+        break;
     case Step::Check:
     case Step::Write:
         what = QStringLiteral("cannot write");
         break;
     case Step::Replace:
         what = QStringLiteral("cannot replace");
+        break;
+    case Step::Sync:
+        what = QStringLiteral("cannot make the change durable in");
         break;
     }
     fail(what + QStringLiteral(" ") + where + QStringLiteral(": ") +
@@ -84,11 +96,13 @@ template <typename Edit> auto modify(const QString& path, Edit edit) {
     try {
         // The documented lock file beside the hive, not its folder: other writers of the hive take that one.
         const AtomicFile::Lock lock = AtomicFile::Lock::onLockFile(target + ".lock");
-        const QByteArray before = readHive(targetName);
-        RegistryDocument doc = RegistryDocument::parse(before);
+        const RegistryDocument before = RegistryDocument::parse(readHive(targetName));
+        RegistryDocument doc = before;
         const auto result = edit(doc);
+        // Compared as serialized, not with the file's bytes: serializing alone adds a
+        // missing final newline, which is no change worth a new file.
         const QByteArray after = doc.serialize();
-        if (after != before)
+        if (after != before.serialize())
             AtomicFile::replace(target, after, 0600);
         return result;
     } catch (const AtomicFile::Error& error) {
