@@ -2,7 +2,6 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>
-
 #include <stdexcept>
 
 // An exception escaping an event handler is shown and the tool keeps running.

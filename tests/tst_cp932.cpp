@@ -40,7 +40,10 @@ void TestCp932::invalidBytesShowAsReplacement_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("lone lead byte at end") << QByteArray("a\x95") << QStringLiteral("a\uFFFD");
-    QTest::newRow("undefined byte") << QByteArray("\xFF" "b") << QStringLiteral("\uFFFD" "b");
+    QTest::newRow("undefined byte") << QByteArray("\xFF"
+                                                  "b")
+                                    << QStringLiteral("\uFFFD"
+                                                      "b");
     QTest::newRow("lead byte with bad trail") << QByteArray("\x81\x20z") << QStringLiteral("\uFFFD z");
 }
 

@@ -39,7 +39,9 @@ void TestMainWindowAutoFill::init() {
     fx->open(fx->writeInf("[Soft1]\r\nDistinctName=\r\nBuild=3\r\n[Soft2]\r\nDistinctName=two\r\n"));
 }
 
-void TestMainWindowAutoFill::cleanup() { fx.reset(); }
+void TestMainWindowAutoFill::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowAutoFill::fillsNamesVersionAndBuildFromOwnExecutable() {
     fx->clickRow(1);

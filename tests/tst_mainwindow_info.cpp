@@ -42,7 +42,9 @@ void TestMainWindowInfo::init() {
     fx->open(file);
 }
 
-void TestMainWindowInfo::cleanup() { fx.reset(); }
+void TestMainWindowInfo::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowInfo::editLocksListUntilSaved() {
     QTest::keyClicks(fx->widget<QLineEdit>("edtAuthor"), QStringLiteral("b"));

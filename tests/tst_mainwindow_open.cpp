@@ -29,12 +29,14 @@ private slots:
 };
 
 namespace {
-const QByteArray sample = QByteArray("; comment kept\r\n[Info]\r\nVersion=6\r\nAuthor=") +
-                          sjis(QStringLiteral("作者")) +
-                          "\r\nURL=http://example.com/\r\nNotice=a#rb#Rc\r\n[Soft1]\r\nDistinctName=" +
-                          sjis(QStringLiteral("表示ソフト")) + "\r\n[Soft2]\r\nBuild=2\r\n";
+const QByteArray sample =
+    QByteArray("; comment kept\r\n[Info]\r\nVersion=6\r\nAuthor=") + sjis(QStringLiteral("作者")) +
+    "\r\nURL=http://example.com/\r\nNotice=a#rb#Rc\r\n[Soft1]\r\nDistinctName=" + sjis(QStringLiteral("表示ソフト")) +
+    "\r\n[Soft2]\r\nBuild=2\r\n";
 
-bool groupShown(const MainWindowFixture& fx, const char* name) { return fx.widget<QGroupBox>(name)->isVisible(); }
+bool groupShown(const MainWindowFixture& fx, const char* name) {
+    return fx.widget<QGroupBox>(name)->isVisible();
+}
 } // namespace
 
 void TestMainWindowOpen::initialState() {
@@ -81,8 +83,8 @@ void TestMainWindowOpen::versionCorrection_data() {
                                     << QByteArray("[Info]\r\nVersion=6\r\n");
     QTest::newRow("negative is corrected") << QByteArray("[Info]\nVersion=-1\nAuthor=x\n") << QStringLiteral("6")
                                            << QByteArray("[Info]\nVersion=6\nAuthor=x\n");
-    QTest::newRow("letters read as 6, kept") << QByteArray("[Info]\r\nVersion=abc\r\n") << QStringLiteral("6")
-                                             << QByteArray("[Info]\r\nVersion=abc\r\n");
+    QTest::newRow("letters read as 6, kept")
+        << QByteArray("[Info]\r\nVersion=abc\r\n") << QStringLiteral("6") << QByteArray("[Info]\r\nVersion=abc\r\n");
     QTest::newRow("no Info section, nothing written")
         << QByteArray("[Soft1]\r\nBuild=1\r\n") << QStringLiteral("6") << QByteArray("[Soft1]\r\nBuild=1\r\n");
     QTest::newRow("7 shown") << QByteArray("[Info]\r\nVersion=7\r\n") << QStringLiteral("7")

@@ -65,7 +65,9 @@ void TestMainWindowSoft::init() {
     fx->open(file);
 }
 
-void TestMainWindowSoft::cleanup() { fx.reset(); }
+void TestMainWindowSoft::cleanup() {
+    fx.reset();
+}
 
 void TestMainWindowSoft::selectingRowLoadsEntryClean() {
     edit("edtBuild")->setText(QStringLiteral("5"));

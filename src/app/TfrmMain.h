@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // What a loader put into a field: the file's bytes and the text shown for them.

@@ -1,9 +1,8 @@
 #include "Cp932.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <iconv.h>
 #include <string>
 
 namespace {
@@ -79,8 +78,8 @@ std::optional<QByteArray> encode(const QString& text, bool lossy) {
             return std::nullopt;
         out.push_back('?');
         // Skip a whole surrogate pair as one character.
-        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                    (static_cast<unsigned char>(in[1]) << 8));
+        const char16_t unit =
+            static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
         const size_t skip = (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) ? 4 : 2;
         in += skip;
         inLeft -= std::min(skip, inLeft);
@@ -90,9 +89,13 @@ std::optional<QByteArray> encode(const QString& text, bool lossy) {
 
 } // namespace
 
-std::optional<QByteArray> fromUnicode(const QString& text) { return encode(text, false); }
+std::optional<QByteArray> fromUnicode(const QString& text) {
+    return encode(text, false);
+}
 
-QByteArray fromUnicodeLossy(const QString& text) { return *encode(text, true); }
+QByteArray fromUnicodeLossy(const QString& text) {
+    return *encode(text, true);
+}
 
 QByteArray trimmed(const QByteArray& bytes) {
     qsizetype begin = 0;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // Code page 932 as Windows maps it (0x5C is the backslash, 0x8160 is U+FF5E, NEC and

@@ -78,4 +78,6 @@ std::optional<QString> Dialogs::openFile(const FileDialogRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
-void Dialogs::setHandlerForTesting(Handler* handler) { testHandler() = handler; }
+void Dialogs::setHandlerForTesting(Handler* handler) {
+    testHandler() = handler;
+}

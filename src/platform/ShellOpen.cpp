@@ -22,6 +22,8 @@ void open(const QString& target) {
     QDesktopServices::openUrl(url);
 }
 
-void setHandlerForTesting(std::function<void(const QString&)> h) { handler() = std::move(h); }
+void setHandlerForTesting(std::function<void(const QString&)> h) {
+    handler() = std::move(h);
+}
 
 } // namespace ShellOpen

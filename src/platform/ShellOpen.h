@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 // Hands a file path, web address or "mailto:" address to the desktop's default
