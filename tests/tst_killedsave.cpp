@@ -1,6 +1,6 @@
 #include "stress/SaveLoopProcess.h"
-#include "stress/StressCount.h"
 #include "stress/StressEdits.h"
+#include "stress/StressSetup.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -54,7 +54,7 @@ void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill() {
     QFETCH(int, kills);
     kills = stressCount(kills);
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(stressFolderTemplate());
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("files")) && QDir(dir.path()).mkpath(QStringLiteral("scratch")));
     const QString file = dir.filePath(QStringLiteral("files/") + fileName);
@@ -76,8 +76,9 @@ void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill() {
     QByteArray lastContent = contentAfter(last);
     QCOMPARE(readBytes(file), lastContent);
 
-    // Kills land anywhere from the helper's start to the end of its second save (the first
-    // is slower in a fresh process), measured once here.
+    // Kills land anywhere from the helper's start to about the end of its second save (the
+    // first is slower in a fresh process): measured once here, then widened or narrowed so
+    // that about half of the kills come after a whole save.
     qint64 window = 0;
     {
         SaveLoopProcess helper(target, file, tag, last + 1, 2);
@@ -108,6 +109,7 @@ void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill() {
         helperSaves += helper.saves();
         if (helper.saves() > 0)
             ++killsAfterSomeSave;
+        window = helper.saves() == 0 ? window * 21 / 20 : helper.saves() > 1 ? window * 20 / 21 : window;
         if (leftoversBeside(file).size() > leftoversBefore)
             ++killsLeavingTemporary;
 
@@ -143,7 +145,10 @@ void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill() {
           "helper's start",
           QTest::currentDataTag(), kills, seed, killsAfterSomeSave, helperSaves, killsLeavingTemporary,
           leftoversAfterNextSave, window);
-    QVERIFY2(leftoversBeside(file).isEmpty(), qPrintable(leftoversBeside(file).join(QLatin1Char(' '))));
+    const QStringList leftovers = leftoversBeside(file);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(QStringLiteral("%1 temporary files left beside the file, as %2")
+                                                 .arg(leftovers.size())
+                                                 .arg(leftovers.value(0))));
     QCOMPARE(leftoversAfterNextSave, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "stress/SaveLoopProcess.h"
-#include "stress/StressCount.h"
 #include "stress/StressEdits.h"
+#include "stress/StressSetup.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ private:
 };
 
 void tst_TwoWriters::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>(stressFolderTemplate());
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("files")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("scratch")));
