@@ -104,7 +104,10 @@ void tst_TwoWriters::bothWritersKeepTheirLastSave() {
     QCOMPARE(second.saves(), qint64(saves));
     QCOMPARE(StressEdits::savedNumber(target, m_file, firstTag), qint64(saves));
     QCOMPARE(StressEdits::savedNumber(target, m_file, secondTag), qint64(saves));
-    QVERIFY2(readBytes(m_file) == contentAfter(target, {{firstTag, saves}, {secondTag, saves}}),
+    // A value missing at the start is added by whichever writer comes first.
+    const QByteArray bytes = readBytes(m_file);
+    QVERIFY2(bytes == contentAfter(target, {{firstTag, saves}, {secondTag, saves}}) ||
+                 bytes == contentAfter(target, {{secondTag, saves}, {firstTag, saves}}),
              "bytes outside the two saved entries changed");
 }
 
@@ -118,11 +121,15 @@ void tst_TwoWriters::lastSettingsWriterWinsWhole() {
     writeBytes(m_file, StressEdits::initialContent(target));
     const QByteArray tags[] = {"one", "two"};
 
-    // The writer tag and save number the file holds, when it is one whole save.
+    // The writer tag and save number the file holds, when it is one whole save. The
+    // number is read from a copy of the bytes read once, as the file may change meanwhile.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("sample")));
+    const QString sample = m_dir->filePath(QStringLiteral("sample/qrvl.ini"));
     const auto wholeSave = [&]() -> std::optional<std::pair<QByteArray, qint64>> {
         const QByteArray bytes = readBytes(m_file);
+        writeBytes(sample, bytes);
         for (const QByteArray& tag : tags) {
-            const qint64 n = StressEdits::savedNumber(target, m_file, tag);
+            const qint64 n = StressEdits::savedNumber(target, sample, tag);
             if (n >= 0 && bytes == contentAfter(target, {{tag, n}}))
                 return std::make_pair(tag, n);
         }
