@@ -1,5 +1,4 @@
 #include <QApplication>
-
 #include <benchmark/benchmark.h>
 
 // Window code paths are measured too, so a (offscreen) application object must exist.

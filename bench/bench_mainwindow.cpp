@@ -7,9 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 namespace {

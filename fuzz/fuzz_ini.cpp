@@ -13,34 +13,73 @@ void check(bool condition) {
         std::abort();
 }
 
-// A name that the writer accepts and that reads back as written: no blanks at the ends,
-// no line breaks, nothing that would make the line a header or comment, and no first
-// half of a double-byte character at its end.
-QByteArray saneName(QByteArrayView bytes) {
-    QByteArray name;
-    for (char c : bytes)
-        if (c > ' ' && c != '=' && c != '[' && c != ']' && c != ';' && c != 0x7f)
-            name += c;
-    name = name.left(16);
-    qsizetype i = 0;
-    while (i < name.size())
-        i += IniNames::isLeadByte(name[i]) ? 2 : 1;
-    if (i > name.size())
-        name.chop(1);
-    return name;
+bool isLeadByte(uchar c) {
+    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
 }
 
-// A value that reads back as written: no line break, no blank or quote at its ends.
+bool isTrailByte(uchar c) {
+    return (c >= 0x40 && c <= 0x7e) || (c >= 0x80 && c <= 0xfc);
+}
+
+// The input cut into code page 932 characters: a lead byte with its trail byte is one,
+// any other byte is one by itself; a lead byte without a trail is dropped.
+QList<QByteArray> characters(QByteArrayView bytes) {
+    QList<QByteArray> result;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (!isLeadByte(uchar(bytes[i]))) {
+            result << QByteArray(1, bytes[i]);
+        } else if (i + 1 < bytes.size() && isTrailByte(uchar(bytes[i + 1]))) {
+            result << bytes.sliced(i, 2).toByteArray();
+            ++i;
+        }
+    }
+    return result;
+}
+
+// Whole characters up to limit bytes.
+QByteArray joined(const QList<QByteArray>& characters, qsizetype limit) {
+    QByteArray text;
+    for (const QByteArray& character : characters) {
+        if (text.size() + character.size() > limit)
+            break;
+        text += character;
+    }
+    return text;
+}
+
+// A name that the writer accepts and that reads back as written: no blanks at the ends,
+// no line breaks, nothing that would make the line a header or comment. Double-byte
+// characters and half-width katakana stay, except a pair whose trail byte is a bracket.
+QByteArray saneName(QByteArrayView bytes) {
+    QList<QByteArray> kept;
+    for (const QByteArray& character : characters(bytes)) {
+        const auto first = uchar(character[0]);
+        const auto last = uchar(character.back());
+        const bool bracket = last == '[' || last == ']';
+        if (character.size() == 2 ? !bracket
+                                  : (first > ' ' && first < 0x7f && first != '=' && first != ';' && !bracket) ||
+                                        (first >= 0xa1 && first <= 0xdf))
+            kept << character;
+    }
+    return joined(kept, 16);
+}
+
+// A value that reads back as written: no line break, no blank or quote at its ends;
+// double-byte characters are never split.
 QByteArray saneValue(QByteArrayView bytes) {
-    QByteArray value;
-    for (char c : bytes)
-        if (c != '\r' && c != '\n')
-            value += c;
-    while (!value.isEmpty() && (value.back() <= ' ' || value.back() == '"' || value.back() == '\''))
-        value.chop(1);
-    while (!value.isEmpty() && (value.front() <= ' ' || value.front() == '"' || value.front() == '\''))
-        value.remove(0, 1);
-    return value.left(64);
+    QList<QByteArray> kept;
+    for (const QByteArray& character : characters(bytes))
+        if (character != "\r" && character != "\n")
+            kept << character;
+    const auto trimmable = [](const QByteArray& character) {
+        const auto c = uchar(character[0]);
+        return character.size() == 1 && (c <= ' ' || c == '"' || c == '\'');
+    };
+    while (!kept.isEmpty() && trimmable(kept.back()))
+        kept.removeLast();
+    while (!kept.isEmpty() && trimmable(kept.front()))
+        kept.removeFirst();
+    return joined(kept, 64);
 }
 
 } // namespace

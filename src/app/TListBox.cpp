@@ -14,7 +14,9 @@ public:
 };
 } // namespace
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent) { setItemDelegate(new FixedHeightRows(this)); }
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new FixedHeightRows(this));
+}
 
 void TListBox::keyPressEvent(QKeyEvent* event) {
     const int before = currentRow();

@@ -6,7 +6,9 @@ namespace {
 const QByteArray noticePrefix = QByteArrayLiteral("Notice");
 }
 
-bool isNoticeKey(const QByteArray& key) { return key.startsWith(noticePrefix); }
+bool isNoticeKey(const QByteArray& key) {
+    return key.startsWith(noticePrefix);
+}
 
 std::optional<NoticeLine> noticeFromSectionLine(const QByteArray& line) {
     const qsizetype equals = line.indexOf('=');

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <optional>
 
 // A notice of a soft entry: the target build ("0" for any build) and the message.

@@ -15,4 +15,6 @@ QString executablePath() {
     return QCoreApplication::applicationFilePath();
 }
 
-void setExecutablePathForTesting(const QString& path) { overridePath() = path; }
+void setExecutablePathForTesting(const QString& path) {
+    overridePath() = path;
+}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <optional>
 
 // The profile integer rule: optional leading blanks, optional sign, then decimal

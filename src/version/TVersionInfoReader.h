@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <stdexcept>
 
 // No version resource, an unreadable file, or a value missing from block "041103A4".

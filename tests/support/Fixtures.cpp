@@ -4,9 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <stdexcept>
-
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -51,7 +49,7 @@ FileAccessAsNobody::~FileAccessAsNobody() {
 
 void makeReadOnly(const QString& filePath) {
     const QFileInfo info(filePath);
-    QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                                   QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(filePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 }

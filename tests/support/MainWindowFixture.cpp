@@ -40,7 +40,9 @@ QString MainWindowFixture::writeInf(const QByteArray& bytes, const QString& name
     return filePath;
 }
 
-void MainWindowFixture::open(const QString& filePath) { widget<QLineEdit>("edtUpfile")->setText(filePath); }
+void MainWindowFixture::open(const QString& filePath) {
+    widget<QLineEdit>("edtUpfile")->setText(filePath);
+}
 
 void MainWindowFixture::clickRow(int row) {
     QListWidget* lst = list();
@@ -49,7 +51,9 @@ void MainWindowFixture::clickRow(int row) {
     QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-QListWidget* MainWindowFixture::list() const { return widget<QListWidget>("lstContent"); }
+QListWidget* MainWindowFixture::list() const {
+    return widget<QListWidget>("lstContent");
+}
 
 QStringList MainWindowFixture::rows() const {
     QStringList result;
@@ -58,4 +62,6 @@ QStringList MainWindowFixture::rows() const {
     return result;
 }
 
-QString MainWindowFixture::settingsFile() const { return ToolSettings::fileName(executablePath()); }
+QString MainWindowFixture::settingsFile() const {
+    return ToolSettings::fileName(executablePath());
+}

@@ -1,8 +1,12 @@
 #include "ScriptedDialogs.h"
 
-ScriptedDialogs::ScriptedDialogs() { Dialogs::setHandlerForTesting(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    Dialogs::setHandlerForTesting(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { Dialogs::setHandlerForTesting(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    Dialogs::setHandlerForTesting(nullptr);
+}
 
 MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
     messages << request;
