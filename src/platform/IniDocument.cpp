@@ -39,6 +39,22 @@ char lowered(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+// Letter case aside; second bytes of double-byte characters may look like letters.
+bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!utf8 && IniNames::isLeadByte(a[i])) {
+            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
+                return false;
+            ++i;
+        } else if (lowered(a[i]) != lowered(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Where "]" closes a header's name, skipping second bytes of double-byte characters.
 qsizetype closingBracket(QByteArrayView text, bool utf8) {
     for (qsizetype i = 1; i < text.size(); ++i) {
@@ -101,7 +117,7 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         if (line.kind == LineKind::Header) {
             // A finished section gives back what its growth reserved.
             doc.m_sections.last().lines.squeeze();
-            doc.m_sections.append(Section{{}, {}, 1, true, false});
+            doc.m_sections.append(Section{{}, {}, 1, 0, true, false});
             doc.m_sectionIndex.next.append(noEntry);
             addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(line)), quint32(doc.m_sections.size() - 1));
         }
@@ -243,6 +259,58 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
     return value.left(i > maxValueBytes ? maxValueBytes - 1 : maxValueBytes);
 }
 
+void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
+    static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
+                                           LineView::Kind::Header, LineView::Kind::Key};
+    QList<int> headerLines; // per section, the number of its header line
+    int number = 0;
+    for (qsizetype s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
+        // Line numbers of this section's lines, for pointing at a key's first copy.
+        QList<int> numbers(section.lines.size(), 0);
+        for (qsizetype i = 0; i < section.lines.size(); ++i) {
+            const Line& line = section.lines[i];
+            if (line.kind == LineKind::Deleted)
+                continue;
+            numbers[i] = ++number;
+            LineView view;
+            view.number = number;
+            view.kind = kinds[quint8(line.kind)];
+            view.text = textOf(line);
+            view.section = int(s) - 1;
+            view.firstCopy = number;
+            if (line.kind == LineKind::Header) {
+                view.name = fromFile(nameOf(line));
+                headerLines.append(number);
+                view.firstCopy = headerLines[findSection(nameOf(line)) - 1];
+            } else if (line.kind == LineKind::Key) {
+                view.name = fromFile(nameOf(line));
+                view.value = valueOf(line, true);
+                view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
+            }
+            visit(view);
+        }
+    }
+}
+
+int IniDocument::lineNumber(const QByteArray& section, const QByteArray& key) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return 0;
+    const qsizetype line = key.isEmpty() ? 0 : firstCopy(m_sections[index], toFile(trimmed(key)), false);
+    return line < 0 ? 0 : linesBefore(index, line) + 1;
+}
+
+int IniDocument::linesBefore(qsizetype section, qsizetype line) const {
+    int count = 0;
+    for (qsizetype s = 0; s < section; ++s)
+        count += int(m_sections[s].lines.size() - m_sections[s].deleted);
+    const QList<Line>& lines = m_sections[section].lines;
+    for (qsizetype i = 0; i < line; ++i)
+        count += lines[i].kind == LineKind::Deleted ? 0 : 1;
+    return count;
+}
+
 QByteArrayView IniDocument::textOf(const Line& line) const {
     return QByteArrayView(line.added ? m_added : m_bytes).sliced(line.offset, line.length);
 }
@@ -321,18 +389,11 @@ quint32 IniDocument::hashName(QByteArrayView name) const {
 }
 
 bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!m_utf8 && IniNames::isLeadByte(a[i])) {
-            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
-                return false;
-            ++i;
-        } else if (lowered(a[i]) != lowered(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return equalNames(a, b, m_utf8);
+}
+
+bool IniDocument::namesMatch(const QByteArray& a, const QByteArray& b) {
+    return equalNames(trimmed(a), trimmed(b), false);
 }
 
 qsizetype IniDocument::findSection(QByteArrayView name) const {
@@ -505,6 +566,7 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
     const QByteArray name = nameOf(line).toByteArray();
     count(line.ending, -1);
     line.kind = LineKind::Deleted;
+    ++section.deleted;
     line.length = 0;
     line.ending = Ending::None;
     if (wasFirst && firstCopy(section, name, false) < 0)
@@ -522,6 +584,7 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
         before->ending = Ending::CrLf;
         count(Ending::Lf, -1);
         section.lines[after].kind = LineKind::Deleted;
+        ++section.deleted;
         section.lines[after].ending = Ending::None;
     }
 }
