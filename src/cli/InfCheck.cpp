@@ -77,7 +77,7 @@ void checkEntries(const IniDocument& document, QList<InfCheck::Warning>& out) {
                                                 "rewrites it as 6")
                                      .arg(version)};
 
-    const qsizetype reachable = softEntryRows(document).size();
+    const qsizetype reachable = softEntryCount(document);
     for (qsizetype n = 1; n <= reachable; ++n) {
         const QByteArray section = softSectionName(int(n));
         if (!document.ValueExists(section, "DistinctName"))

@@ -135,16 +135,20 @@ InfCommands::EntryChoice InfCommands::entryChoice(const CliArguments& args, bool
 }
 
 int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path) {
-    const int count = int(softEntryRows(document).size());
-    if (choice.isNew)
-        return count + 1;
     if (choice.number > 0) {
-        if (choice.number > count)
-            throw CliError(
-                CliError::Failed,
-                QStringLiteral("%1: there is no entry %2 (the file has %3)").arg(path).arg(choice.number).arg(count));
+        // Entries run from Soft1 to the first gap; a big file need not be counted through.
+        for (int n = 1; n <= choice.number; ++n) {
+            if (!document.SectionExists(softSectionName(n)))
+                throw CliError(CliError::Failed, QStringLiteral("%1: there is no entry %2 (the file has %3)")
+                                                     .arg(path)
+                                                     .arg(choice.number)
+                                                     .arg(n - 1));
+        }
         return choice.number;
     }
+    const int count = softEntryCount(document);
+    if (choice.isNew)
+        return count + 1;
     QList<int> matches;
     for (int n = 1; n <= count; ++n) {
         if (document.ReadString(softSectionName(n), "DistinctName", {}) == choice.name)

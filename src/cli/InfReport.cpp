@@ -23,8 +23,7 @@ QString infoNotice(const IniDocument& document) {
 } // namespace
 
 InfReport::InfReport(const IniDocument& document, int entry, const QList<UnreachableSections::Section>& unreachable)
-    : m_document(document), m_entry(entry), m_reachable(int(softEntryRows(document).size())),
-      m_unreachable(unreachable) {}
+    : m_document(document), m_entry(entry), m_reachable(softEntryCount(document)), m_unreachable(unreachable) {}
 
 QByteArray InfReport::text() const {
     QString out;

@@ -8,7 +8,7 @@
 QList<UnreachableSections::Section> UnreachableSections::of(const IniDocument& document) {
     static const QRegularExpression softName(QStringLiteral("^soft([1-9][0-9]{0,8})$"),
                                              QRegularExpression::CaseInsensitiveOption);
-    const qsizetype reachable = softEntryRows(document).size();
+    const qsizetype reachable = softEntryCount(document);
     QList<Section> result;
     document.forEachLine([&](const IniDocument::LineView& line) {
         if (line.kind != IniDocument::LineView::Kind::Header || line.firstCopy != line.number)
