@@ -6,6 +6,7 @@
 #include "IntegerText.h"
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -91,11 +92,24 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     doc.m_utf8 = bytes.startsWith(utf8Mark);
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
+    // Room for every section up front: moving sections as the list grows costs more
+    // than counting the brackets.
+    const qsizetype brackets = QByteArrayView(bytes).count('[');
+    doc.m_sections.reserve(brackets + 1);
+    doc.m_sectionIndex.first.reserve(brackets);
+    doc.m_sectionIndex.next.reserve(brackets + 1);
+    // A section's lines are gathered here and stored at their exact size once it ends.
+    QList<Line> lines;
+    auto finishSection = [&doc, &lines] {
+        doc.m_sections.last().lines = QList<Line>(lines.cbegin(), lines.cend());
+        lines.clear();
+    };
     qsizetype pos = doc.m_utf8 ? utf8Mark.size() : 0;
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        const char* found = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(size - pos)));
+        qsizetype end = found ? found - data : size;
+        if (const void* cr = std::memchr(data + pos, '\r', size_t(end - pos)))
+            end = static_cast<const char*>(cr) - data;
         Line line;
         line.offset = quint32(pos);
         line.length = quint32(end - pos);
@@ -115,14 +129,14 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         doc.count(line.ending, 1);
         line.kind = doc.classify(doc.textOf(line));
         if (line.kind == LineKind::Header) {
-            // A finished section gives back what its growth reserved.
-            doc.m_sections.last().lines.squeeze();
+            finishSection();
             doc.m_sections.append(Section{{}, {}, 1, 0, true, false});
             doc.m_sectionIndex.next.append(noEntry);
             addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(line)), quint32(doc.m_sections.size() - 1));
         }
-        doc.m_sections.last().lines.append(line);
+        lines.append(line);
     }
+    finishSection();
     if (!doc.m_sections.last().lines.isEmpty() && doc.m_sections.last().lines.last().ending == Ending::None) {
         doc.m_openSection = doc.m_sections.size() - 1;
         doc.m_openLine = doc.m_sections.last().lines.size() - 1;
@@ -130,9 +144,11 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     for (Section& section : doc.m_sections) {
         if (section.lines.size() > indexedSectionLines)
             doc.indexKeys(section);
-        for (qsizetype i = 0; i < section.lines.size(); ++i) {
-            if (section.lines[i].kind == LineKind::Key && doc.isFirstCopy(section, i))
-                section.listBytes += doc.nameOf(section.lines[i]).size() + 1;
+        // Every copy counted: an upper bound, exact unless names repeat, which listEnd
+        // measures exactly when the bound passes the limit.
+        for (const Line& line : std::as_const(section.lines)) {
+            if (line.kind == LineKind::Key)
+                section.listBytes += doc.nameOf(line).size() + 1;
         }
     }
     return doc;
@@ -143,16 +159,42 @@ QByteArray IniDocument::serialize() const {
     for (const Section& section : m_sections)
         for (const Line& line : section.lines)
             size += line.length + endingBytes(quint8(line.ending)).size();
-    QByteArray out;
-    out.reserve(size);
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    auto put = [&to](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        to += bytes.size();
+    };
     if (m_utf8)
-        out += utf8Mark;
+        put(utf8Mark);
+    // Lines read from the file that still stand as they were, one after the other, go
+    // out as one run of the file's bytes.
+    const QByteArrayView file(m_bytes);
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
     for (const Section& section : m_sections) {
         for (const Line& line : section.lines) {
-            out += textOf(line);
-            out += endingBytes(quint8(line.ending));
+            const QByteArrayView ending = endingBytes(quint8(line.ending));
+            const qsizetype end = qsizetype(line.offset) + line.length;
+            const bool asRead = !line.added && file.sliced(end).startsWith(ending) &&
+                                (line.ending != Ending::Cr || end + 1 >= file.size() || file[end + 1] != '\n');
+            if (asRead && qsizetype(line.offset) == runEnd) {
+                runEnd = end + ending.size();
+                continue;
+            }
+            put(file.sliced(runStart, runEnd - runStart));
+            if (asRead) {
+                runStart = line.offset;
+                runEnd = end + ending.size();
+            } else {
+                put(textOf(line));
+                put(ending);
+                runStart = runEnd = 0;
+            }
         }
     }
+    put(file.sliced(runStart, runEnd - runStart));
     return out;
 }
 

@@ -126,10 +126,10 @@ private:
         QList<quint32> next;
     };
     struct Section {
-        QList<Line> lines; // the header first, except in the lines before any section
-        NameIndex keys;    // line indices; only in large sections
-        qsizetype listBytes = 1;
-        qsizetype deleted = 0; // lines of kind Deleted
+        QList<Line> lines;       // the header first, except in the lines before any section
+        NameIndex keys;          // line indices; only in large sections
+        qsizetype listBytes = 1; // the key-name list's size or more; listEnd measures it
+        qsizetype deleted = 0;   // lines of kind Deleted
         bool hasHeader = false;
         bool indexed = false;
     };
