@@ -133,5 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reparsed.WriteStringSameCase(section, "Notice", value);
     doc.WriteStringSameCase(section, "Notice", value);
     check(reparsed.serialize() == doc.serialize());
+    // Lines visited after edits are the lines of the written file read afresh.
+    auto visited = [](const IniDocument& document) {
+        QByteArrayList out;
+        document.forEachLine([&out](const IniDocument::LineView& line) {
+            out << QByteArray::number(line.number) + ' ' + QByteArray::number(int(line.kind)) + ' ' +
+                       QByteArray::number(line.section) + ' ' + line.name + '=' + line.value + ' ' +
+                       QByteArray::number(line.firstCopy);
+        });
+        return out;
+    };
+    reparsed = IniDocument::parse(doc.serialize());
+    check(visited(doc) == visited(reparsed));
+    check(doc.lineNumber(section, "Notice") == reparsed.lineNumber(section, "Notice"));
     return 0;
 }

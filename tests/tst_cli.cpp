@@ -242,7 +242,7 @@ void TestCli::command_data() {
                       "a.inf:3: [Soft1] has no DistinctName\n"
                       "a.inf:4: Build \"12a\" of [Soft1] is no integer: read as 1\n"
                       "a.inf:5: duplicate key Build (first on line 4): never read\n"
-                      "a.inf:6: no \"=\": read as the key \"No equals sign\" without a value\n"
+                      "a.inf:6: no \"=\": not read as a key\n"
                       "a.inf:7: not read as a key\n"
                       "a.inf:8: [Soft3] comes after a gap in the numbering (entries end at 1): never read\n"
                       "a.inf:10: section [soft1] again (first on line 3): never read\n"
@@ -254,6 +254,37 @@ void TestCli::command_data() {
                                        << QByteArray("a.inf:2: value of DistinctName is 2048 bytes: only the first "
                                                      "2047 are read\n")
                                        << QByteArray() << 1;
+    QTest::newRow("check: lone CR ends a line")
+        << cmd({"check", "a.inf"}) << QByteArray("[Info]\rVersion=5\r[Soft1]\rBuild=x\rBuild=2\r")
+        << QByteArray("[Info]\rVersion=5\r[Soft1]\rBuild=x\rBuild=2\r")
+        << QByteArray("a.inf:2: Info Version 5 is 5 or less: opening the file in the window rewrites it as 6\n"
+                      "a.inf:3: [Soft1] has no DistinctName\n"
+                      "a.inf:4: Build \"x\" of [Soft1] is no integer: read as 1\n"
+                      "a.inf:5: duplicate key Build (first on line 4): never read\n")
+        << QByteArray() << 1;
+    QTest::newRow("check: a line without = is no key")
+        << cmd({"check", "a.inf"}) << QByteArray("[Soft1]\nDistinctName\nBuild=1\n")
+        << QByteArray("[Soft1]\nDistinctName\nBuild=1\n")
+        << QByteArray("a.inf:1: [Soft1] has no DistinctName\na.inf:2: no \"=\": not read as a key\n") << QByteArray()
+        << 1;
+    QTest::newRow("check: duplicate in other letter case")
+        << cmd({"check", "a.inf"}) << QByteArray("[Soft1]\nDistinctName=A\ndistinctNAME=B\n")
+        << QByteArray("[Soft1]\nDistinctName=A\ndistinctNAME=B\n")
+        << QByteArray("a.inf:3: duplicate key distinctNAME (first on line 2): never read\n") << QByteArray() << 1;
+    const QByteArray zone = "[" + sjis(QStringLiteral("ゾ")) + "]\nK=1\n[" + sjis(QStringLiteral("ゾーン")) +
+                            "]\nK=2\nk=3\n" + sjis(QStringLiteral("ア")) + "=4\n" + sjis(QStringLiteral("ヂ")) + "=5\n";
+    QTest::newRow("check: section names with ] as second bytes")
+        << cmd({"check", "a.inf"}) << zone << zone
+        << QByteArray("a.inf:5: duplicate key k (first on line 4): never read\n") << QByteArray() << 1;
+    const QByteArray utf8 = "\xEF\xBB\xBF[Soft1]\nDistinctName=" + QStringLiteral("ゾーン").toUtf8() + "\n";
+    QTest::newRow("check: UTF-8 behind its mark")
+        << cmd({"check", "a.inf"}) << utf8 << utf8 << QByteArray() << QByteArray() << 0;
+    QTest::newRow("show: lone CR ends a line")
+        << cmd({"show", "a.inf", "1"}) << QByteArray("[Soft1]\rDistinctName=One\rBuild=2\r")
+        << QByteArray("[Soft1]\rDistinctName=One\rBuild=2\r")
+        << QByteArray("1. One\n  DistinctName: One\n  DisplayName:\n  Build: 2\n  Version:\n  Update:\n  GetAt:\n"
+                      "  DownGrade: off\n")
+        << QByteArray() << 0;
     QTest::newRow("check: missing file") << cmd({"check", "a.inf"}) << missing << missing << QByteArray()
                                          << QByteArray("a.inf: No such file or directory") << 1;
 

@@ -37,6 +37,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void untouchedLinesStayByteForByte();
+    void linesAsRead_data();
+    void linesAsRead();
 };
 
 void TestIniDocument::readString_data() {
@@ -600,6 +602,47 @@ void TestIniDocument::untouchedLinesStayByteForByte() {
     doc.DeleteKey("Info", "Software");
     doc.WriteString("Soft2", "DistinctName", "Tool2");
     QCOMPARE(doc.serialize(), afterFile.readAll());
+}
+
+// Each visited line as "number kind section name=value first", kinds as letters.
+void TestIniDocument::linesAsRead_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("deleteKey");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<int>("keyLine");
+
+    QTest::newRow("lone CR ends a line") << QByteArray("[S]\ra=1\r\nb=2\rc") << QByteArray()
+                                         << QByteArrayList{"1 H 0 S= 1", "2 K 0 a=1 2", "3 K 0 b=2 3", "4 O 0 = 4"}
+                                         << 3;
+    QTest::newRow("comments, blanks, text before any section")
+        << QByteArray("x=0\n;b=1\n\n[S]\n#b=2\n") << QByteArray()
+        << QByteArrayList{"1 K -1 x=0 1", "2 C -1 = 2", "3 B -1 = 3", "4 H 0 S= 4", "5 K 0 #b=2 5"} << 0;
+    QTest::newRow("copies point at the first one")
+        << QByteArray("[S]\nB=1\nb=2\n[s]\nb=3\n") << QByteArray()
+        << QByteArrayList{"1 H 0 S= 1", "2 K 0 B=1 2", "3 K 0 b=2 2", "4 H 1 s= 1", "5 K 1 b=3 5"} << 2;
+    QTest::newRow("after a delete") << QByteArray("[S]\nb=1\nb=2\nc=3\n") << QByteArray("b")
+                                    << QByteArrayList{"1 H 0 S= 1", "2 K 0 b=2 2", "3 K 0 c=3 3"} << 2;
+    QTest::newRow("] as a second byte") << QByteArray("[\x83\x5d\x81\x5b]\nb=1\n") << QByteArray()
+                                        << QByteArrayList{"1 H 0 \x83\x5d\x81\x5b= 1", "2 K 0 b=1 2"} << 0;
+}
+
+void TestIniDocument::linesAsRead() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, deleteKey);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(int, keyLine);
+
+    IniDocument doc = IniDocument::parse(bytes);
+    if (!deleteKey.isEmpty())
+        doc.DeleteKey("S", deleteKey);
+    QByteArrayList seen;
+    doc.forEachLine([&seen](const IniDocument::LineView& line) {
+        static const char kinds[] = "BCHKO";
+        seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' + QByteArray::number(line.section) +
+                    ' ' + line.name + '=' + line.value + ' ' + QByteArray::number(line.firstCopy);
+    });
+    QCOMPARE(seen, lines);
+    QCOMPARE(doc.lineNumber("S", "b"), keyLine);
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

@@ -5,16 +5,15 @@
 #include "cli/CliHelp.h"
 #include "cli/CliText.h"
 #include "cli/InfCheck.h"
-#include "cli/InfLines.h"
 #include "cli/InfReport.h"
 #include "cli/SoftEntryEdits.h"
+#include "cli/UnreachableSections.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
-#include "platform/IniNames.h"
 #include "platform/IntegerText.h"
 #include "version/TVersionInfoReader.h"
 
@@ -42,9 +41,9 @@ QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The notice key a target build is saved under, folded as key names compare.
-QByteArray noticeKeyOf(const QByteArray& target) {
-    return IniNames::fold(noticeKeyAndValue(target, {}).key);
+// True when two target builds are saved under the same notice key.
+bool sameNoticeKey(const QByteArray& a, const QByteArray& b) {
+    return IniDocument::namesMatch(noticeKeyAndValue(a, {}).key, noticeKeyAndValue(b, {}).key);
 }
 
 } // namespace
@@ -136,16 +135,20 @@ InfCommands::EntryChoice InfCommands::entryChoice(const CliArguments& args, bool
 }
 
 int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path) {
-    const int count = int(softEntryRows(document).size());
-    if (choice.isNew)
-        return count + 1;
     if (choice.number > 0) {
-        if (choice.number > count)
-            throw CliError(
-                CliError::Failed,
-                QStringLiteral("%1: there is no entry %2 (the file has %3)").arg(path).arg(choice.number).arg(count));
+        // Entries run from Soft1 to the first gap; a big file need not be counted through.
+        for (int n = 1; n <= choice.number; ++n) {
+            if (!document.SectionExists(softSectionName(n)))
+                throw CliError(CliError::Failed, QStringLiteral("%1: there is no entry %2 (the file has %3)")
+                                                     .arg(path)
+                                                     .arg(choice.number)
+                                                     .arg(n - 1));
+        }
         return choice.number;
     }
+    const int count = softEntryCount(document);
+    if (choice.isNew)
+        return count + 1;
     QList<int> matches;
     for (int n = 1; n <= count; ++n) {
         if (document.ReadString(softSectionName(n), "DistinctName", {}) == choice.name)
@@ -177,25 +180,28 @@ void InfCommands::requireFile(const QString& path) {
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + readable.errorString());
 }
 
-QByteArray InfCommands::readFile(const QString& path) {
+IniDocument InfCommands::readDocument(const QString& path) {
     requireFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + file.errorString());
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + file.errorString());
-    return bytes;
+    try {
+        return IniDocument::parse(bytes);
+    } catch (const EIniFileError& error) {
+        throw CliError(CliError::Failed, path + QStringLiteral(": ") + error.reason());
+    }
 }
 
 void InfCommands::show(const CliArguments& args) {
     const QString path = fileArgument(args, 2);
     const bool oneEntry = args.positionals().size() > 1 || args.has(QStringLiteral("--name"));
     const EntryChoice choice = oneEntry ? entryChoice(args, false) : EntryChoice{};
-    const QByteArray bytes = readFile(path);
-    const IniDocument document = IniDocument::parse(bytes);
+    const IniDocument document = readDocument(path);
     const InfReport report(document, oneEntry ? entryNumber(document, choice, path) : 0,
-                           oneEntry ? QList<InfLines::Section>() : InfLines(bytes).sectionsBeyondGap(document));
+                           oneEntry ? QList<UnreachableSections::Section>() : UnreachableSections::of(document));
     m_out += args.has(QStringLiteral("--json")) ? report.json() : report.text();
 }
 
@@ -298,8 +304,8 @@ void InfCommands::notice(const CliArguments& args) {
         const QByteArray target =
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--remove")), QStringLiteral("--remove")));
         saveEntry(path, choice, [&](SoftEntryFields& entry) {
-            const qsizetype removed = entry.notices.removeIf(
-                [&target](const NoticeLine& row) { return noticeKeyOf(row.target) == noticeKeyOf(target); });
+            const qsizetype removed =
+                entry.notices.removeIf([&target](const NoticeLine& row) { return sameNoticeKey(row.target, target); });
             if (removed == 0)
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: the entry has no notice for build \"%2\"; nothing written")
@@ -349,7 +355,7 @@ void InfCommands::info(const CliArguments& args) {
 
 int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
-    const QList<InfCheck::Warning> warnings = InfCheck::warnings(readFile(path));
+    const QList<InfCheck::Warning> warnings = InfCheck::warnings(readDocument(path));
     for (const InfCheck::Warning& warning : warnings)
         m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
     return warnings.isEmpty() ? 0 : 1;

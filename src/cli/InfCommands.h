@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/IniDocument.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class CliArguments;
-class IniDocument;
 struct SoftEntryFields;
 
 // The commands of qrvl-inf. Each reads or saves the file through the same rules as
@@ -39,7 +40,8 @@ private:
     static EntryChoice entryChoice(const CliArguments& args, bool allowNew);
     static int entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path);
     static void requireFile(const QString& path);
-    static QByteArray readFile(const QString& path);
+    // The one place show and check read a file: whole, then parsed by the profile rules.
+    static IniDocument readDocument(const QString& path);
     // Reads the chosen entry, lets edit change it, refuses an empty DistinctName, saves.
     int saveEntry(const QString& path, const EntryChoice& choice, const std::function<void(SoftEntryFields&)>& edit);
 

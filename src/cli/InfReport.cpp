@@ -22,9 +22,8 @@ QString infoNotice(const IniDocument& document) {
 
 } // namespace
 
-InfReport::InfReport(const IniDocument& document, int entry, const QList<InfLines::Section>& unreachable)
-    : m_document(document), m_entry(entry), m_reachable(int(softEntryRows(document).size())),
-      m_unreachable(unreachable) {}
+InfReport::InfReport(const IniDocument& document, int entry, const QList<UnreachableSections::Section>& unreachable)
+    : m_document(document), m_entry(entry), m_reachable(softEntryCount(document)), m_unreachable(unreachable) {}
 
 QByteArray InfReport::text() const {
     QString out;
@@ -58,7 +57,7 @@ QByteArray InfReport::text() const {
             field(QStringLiteral("Notice ") + CliText::fromFile(notice.target), CliText::fromFile(notice.message));
     }
     if (m_entry == 0) {
-        for (const InfLines::Section& section : m_unreachable)
+        for (const UnreachableSections::Section& section : m_unreachable)
             out += QStringLiteral("unreachable: [%1] on line %2, after a gap in the numbering\n")
                        .arg(CliText::fromFile(section.name))
                        .arg(section.headerLine);
@@ -104,7 +103,7 @@ QByteArray InfReport::json() const {
     root.insert(QStringLiteral("entries"), entries);
     if (m_entry == 0) {
         QJsonArray unreachable;
-        for (const InfLines::Section& section : m_unreachable)
+        for (const UnreachableSections::Section& section : m_unreachable)
             unreachable.append(QJsonObject{{QStringLiteral("section"), CliText::fromFile(section.name)},
                                            {QStringLiteral("line"), section.headerLine}});
         root.insert(QStringLiteral("unreachable"), unreachable);

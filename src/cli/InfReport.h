@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/InfLines.h"
+#include "cli/UnreachableSections.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +13,7 @@ class InfReport {
 public:
     // entry: 0 for the whole file, or one entry's number; unreachable: the sections
     // beyond the numbering gap, reported with the whole file only.
-    InfReport(const IniDocument& document, int entry, const QList<InfLines::Section>& unreachable);
+    InfReport(const IniDocument& document, int entry, const QList<UnreachableSections::Section>& unreachable);
     QByteArray text() const;
     QByteArray json() const;
 
@@ -21,5 +21,5 @@ private:
     const IniDocument& m_document;
     int m_entry;
     int m_reachable;
-    QList<InfLines::Section> m_unreachable;
+    QList<UnreachableSections::Section> m_unreachable;
 };

@@ -17,6 +17,13 @@ QList<QByteArray> softEntryRows(const IniDocument& file) {
     return rows;
 }
 
+int softEntryCount(const IniDocument& file) {
+    int n = 0;
+    while (file.SectionExists(softSectionName(n + 1)))
+        ++n;
+    return n;
+}
+
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section) {
     SoftEntryFields entry;
     entry.build = file.ReadInteger(section, "Build", 1);

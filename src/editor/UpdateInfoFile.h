@@ -13,6 +13,8 @@ QByteArray softSectionName(int n);
 // "n. name" for each soft entry from Soft1 up to the first section without keys;
 // an entry without DistinctName goes by its section name.
 QList<QByteArray> softEntryRows(const IniDocument& file);
+// How many rows softEntryRows gives, without building them.
+int softEntryCount(const IniDocument& file);
 
 // A soft entry as its editor holds it: text as the author left it (trimming happens
 // when it is written), notices as their rows show them.

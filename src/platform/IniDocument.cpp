@@ -6,6 +6,7 @@
 #include "IntegerText.h"
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -37,6 +38,22 @@ QByteArrayView endingBytes(quint8 ending) {
 
 char lowered(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Letter case aside; second bytes of double-byte characters may look like letters.
+bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!utf8 && IniNames::isLeadByte(a[i])) {
+            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
+                return false;
+            ++i;
+        } else if (lowered(a[i]) != lowered(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Where "]" closes a header's name, skipping second bytes of double-byte characters.
@@ -75,11 +92,24 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     doc.m_utf8 = bytes.startsWith(utf8Mark);
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
+    // Room for every section up front: moving sections as the list grows costs more
+    // than counting the brackets.
+    const qsizetype brackets = QByteArrayView(bytes).count('[');
+    doc.m_sections.reserve(brackets + 1);
+    doc.m_sectionIndex.first.reserve(brackets);
+    doc.m_sectionIndex.next.reserve(brackets + 1);
+    // A section's lines are gathered here and stored at their exact size once it ends.
+    QList<Line> lines;
+    auto finishSection = [&doc, &lines] {
+        doc.m_sections.last().lines = QList<Line>(lines.cbegin(), lines.cend());
+        lines.clear();
+    };
     qsizetype pos = doc.m_utf8 ? utf8Mark.size() : 0;
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        const char* found = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(size - pos)));
+        qsizetype end = found ? found - data : size;
+        if (const void* cr = std::memchr(data + pos, '\r', size_t(end - pos)))
+            end = static_cast<const char*>(cr) - data;
         Line line;
         line.offset = quint32(pos);
         line.length = quint32(end - pos);
@@ -99,14 +129,14 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         doc.count(line.ending, 1);
         line.kind = doc.classify(doc.textOf(line));
         if (line.kind == LineKind::Header) {
-            // A finished section gives back what its growth reserved.
-            doc.m_sections.last().lines.squeeze();
-            doc.m_sections.append(Section{{}, {}, 1, true, false});
+            finishSection();
+            doc.m_sections.append(Section{{}, {}, 1, 0, true, false});
             doc.m_sectionIndex.next.append(noEntry);
             addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(line)), quint32(doc.m_sections.size() - 1));
         }
-        doc.m_sections.last().lines.append(line);
+        lines.append(line);
     }
+    finishSection();
     if (!doc.m_sections.last().lines.isEmpty() && doc.m_sections.last().lines.last().ending == Ending::None) {
         doc.m_openSection = doc.m_sections.size() - 1;
         doc.m_openLine = doc.m_sections.last().lines.size() - 1;
@@ -114,9 +144,11 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     for (Section& section : doc.m_sections) {
         if (section.lines.size() > indexedSectionLines)
             doc.indexKeys(section);
-        for (qsizetype i = 0; i < section.lines.size(); ++i) {
-            if (section.lines[i].kind == LineKind::Key && doc.isFirstCopy(section, i))
-                section.listBytes += doc.nameOf(section.lines[i]).size() + 1;
+        // Every copy counted: an upper bound, exact unless names repeat, which listEnd
+        // measures exactly when the bound passes the limit.
+        for (const Line& line : std::as_const(section.lines)) {
+            if (line.kind == LineKind::Key)
+                section.listBytes += doc.nameOf(line).size() + 1;
         }
     }
     return doc;
@@ -127,16 +159,42 @@ QByteArray IniDocument::serialize() const {
     for (const Section& section : m_sections)
         for (const Line& line : section.lines)
             size += line.length + endingBytes(quint8(line.ending)).size();
-    QByteArray out;
-    out.reserve(size);
+    QByteArray out(size, Qt::Uninitialized);
+    char* to = out.data();
+    auto put = [&to](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        to += bytes.size();
+    };
     if (m_utf8)
-        out += utf8Mark;
+        put(utf8Mark);
+    // Lines read from the file that still stand as they were, one after the other, go
+    // out as one run of the file's bytes.
+    const QByteArrayView file(m_bytes);
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
     for (const Section& section : m_sections) {
         for (const Line& line : section.lines) {
-            out += textOf(line);
-            out += endingBytes(quint8(line.ending));
+            const QByteArrayView ending = endingBytes(quint8(line.ending));
+            const qsizetype end = qsizetype(line.offset) + line.length;
+            const bool asRead = !line.added && file.sliced(end).startsWith(ending) &&
+                                (line.ending != Ending::Cr || end + 1 >= file.size() || file[end + 1] != '\n');
+            if (asRead && qsizetype(line.offset) == runEnd) {
+                runEnd = end + ending.size();
+                continue;
+            }
+            put(file.sliced(runStart, runEnd - runStart));
+            if (asRead) {
+                runStart = line.offset;
+                runEnd = end + ending.size();
+            } else {
+                put(textOf(line));
+                put(ending);
+                runStart = runEnd = 0;
+            }
         }
     }
+    put(file.sliced(runStart, runEnd - runStart));
     return out;
 }
 
@@ -243,6 +301,58 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
     return value.left(i > maxValueBytes ? maxValueBytes - 1 : maxValueBytes);
 }
 
+void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
+    static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
+                                           LineView::Kind::Header, LineView::Kind::Key};
+    QList<int> headerLines; // per section, the number of its header line
+    int number = 0;
+    for (qsizetype s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
+        // Line numbers of this section's lines, for pointing at a key's first copy.
+        QList<int> numbers(section.lines.size(), 0);
+        for (qsizetype i = 0; i < section.lines.size(); ++i) {
+            const Line& line = section.lines[i];
+            if (line.kind == LineKind::Deleted)
+                continue;
+            numbers[i] = ++number;
+            LineView view;
+            view.number = number;
+            view.kind = kinds[quint8(line.kind)];
+            view.text = textOf(line);
+            view.section = int(s) - 1;
+            view.firstCopy = number;
+            if (line.kind == LineKind::Header) {
+                view.name = fromFile(nameOf(line));
+                headerLines.append(number);
+                view.firstCopy = headerLines[findSection(nameOf(line)) - 1];
+            } else if (line.kind == LineKind::Key) {
+                view.name = fromFile(nameOf(line));
+                view.value = valueOf(line, true);
+                view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
+            }
+            visit(view);
+        }
+    }
+}
+
+int IniDocument::lineNumber(const QByteArray& section, const QByteArray& key) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return 0;
+    const qsizetype line = key.isEmpty() ? 0 : firstCopy(m_sections[index], toFile(trimmed(key)), false);
+    return line < 0 ? 0 : linesBefore(index, line) + 1;
+}
+
+int IniDocument::linesBefore(qsizetype section, qsizetype line) const {
+    int count = 0;
+    for (qsizetype s = 0; s < section; ++s)
+        count += int(m_sections[s].lines.size() - m_sections[s].deleted);
+    const QList<Line>& lines = m_sections[section].lines;
+    for (qsizetype i = 0; i < line; ++i)
+        count += lines[i].kind == LineKind::Deleted ? 0 : 1;
+    return count;
+}
+
 QByteArrayView IniDocument::textOf(const Line& line) const {
     return QByteArrayView(line.added ? m_added : m_bytes).sliced(line.offset, line.length);
 }
@@ -321,18 +431,11 @@ quint32 IniDocument::hashName(QByteArrayView name) const {
 }
 
 bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!m_utf8 && IniNames::isLeadByte(a[i])) {
-            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
-                return false;
-            ++i;
-        } else if (lowered(a[i]) != lowered(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return equalNames(a, b, m_utf8);
+}
+
+bool IniDocument::namesMatch(const QByteArray& a, const QByteArray& b) {
+    return equalNames(trimmed(a), trimmed(b), false);
 }
 
 qsizetype IniDocument::findSection(QByteArrayView name) const {
@@ -505,6 +608,7 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
     const QByteArray name = nameOf(line).toByteArray();
     count(line.ending, -1);
     line.kind = LineKind::Deleted;
+    ++section.deleted;
     line.length = 0;
     line.ending = Ending::None;
     if (wasFirst && firstCopy(section, name, false) < 0)
@@ -522,6 +626,7 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
         before->ending = Ending::CrLf;
         count(Ending::Lf, -1);
         section.lines[after].kind = LineKind::Deleted;
+        ++section.deleted;
         section.lines[after].ending = Ending::None;
     }
 }

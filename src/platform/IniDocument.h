@@ -86,6 +86,29 @@ public:
     // The value as ReadString cuts it: 2047 bytes, not splitting a double-byte character.
     static QByteArray cutValue(const QByteArray& value);
 
+    // True when two names (code page 932, blanks around them aside) name the same
+    // section or key.
+    static bool namesMatch(const QByteArray& a, const QByteArray& b);
+
+    // One line as the reading rules above see it, for reports that point at a line.
+    struct LineView {
+        enum class Kind { Blank, Comment, Header, Key, Other };
+        int number = 0; // from 1; a lone CR ends a line as LF does
+        Kind kind = Kind::Other;
+        QByteArrayView text; // the file's bytes, without the line ending
+        int section = -1;    // 0 for the first header's section onwards; -1 before any header
+        QByteArray name;     // of a header its section, of a key the key, in code page 932
+        QByteArray value;    // of a key, whole, as ReadWholeString gives it
+        // The line of the copy that is read: of a header the first section of that name,
+        // of a key the first copy of that name in its section; number when it is this one.
+        int firstCopy = 0;
+    };
+    // Visits every line in file order, as the content stands now.
+    void forEachLine(const std::function<void(const LineView&)>& visit) const;
+    // The line of the key's first copy in the first section of that name, of the
+    // section's header when key is empty; 0 when there is none.
+    int lineNumber(const QByteArray& section, const QByteArray& key) const;
+
 private:
     enum class LineKind : quint8 { Other, Blank, Comment, Header, Key, Deleted };
     enum class Ending : quint8 { None, Lf, CrLf, Cr };
@@ -103,9 +126,10 @@ private:
         QList<quint32> next;
     };
     struct Section {
-        QList<Line> lines; // the header first, except in the lines before any section
-        NameIndex keys;    // line indices; only in large sections
-        qsizetype listBytes = 1;
+        QList<Line> lines;       // the header first, except in the lines before any section
+        NameIndex keys;          // line indices; only in large sections
+        qsizetype listBytes = 1; // the key-name list's size or more; listEnd measures it
+        qsizetype deleted = 0;   // lines of kind Deleted
         bool hasHeader = false;
         bool indexed = false;
     };
@@ -138,6 +162,7 @@ private:
     Line* lastVisible(Section& section, qsizetype before);
     Ending dominantEnding() const;
     void count(Ending ending, int delta);
+    int linesBefore(qsizetype section, qsizetype line) const;
 
     QByteArray m_bytes;
     QByteArray m_added;

@@ -12,16 +12,4 @@ QByteArrayView trimmed(QByteArrayView text) {
     return text.sliced(begin, end - begin);
 }
 
-QByteArray fold(QByteArrayView name) {
-    QByteArray folded = trimmed(name).toByteArray();
-    for (qsizetype i = 0; i < folded.size(); ++i) {
-        char& c = folded[i];
-        if (isLeadByte(c))
-            ++i;
-        else if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    return folded;
-}
-
 } // namespace IniNames

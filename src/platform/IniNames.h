@@ -19,8 +19,4 @@ inline bool isLeadByte(char c) {
 
 QByteArrayView trimmed(QByteArrayView text);
 
-// The form under which names are compared: blanks removed, ASCII letters lowered,
-// second bytes of double-byte characters left alone (they may look like letters).
-QByteArray fold(QByteArrayView name);
-
 } // namespace IniNames
