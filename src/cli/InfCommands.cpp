@@ -17,7 +17,6 @@
 #include "platform/IntegerText.h"
 #include "version/TVersionInfoReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -170,26 +169,19 @@ int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& cho
 }
 
 void InfCommands::requireFile(const QString& path) {
+    // Only looked at, never opened: opening a FIFO to read would wait for a writer.
     const QFileInfo file(path);
     if (!file.exists())
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(ENOENT));
     if (file.isDir())
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(EISDIR));
-    QFile readable(path);
-    if (!readable.open(QIODevice::ReadOnly))
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + readable.errorString());
 }
 
-IniDocument InfCommands::readDocument(const QString& path) {
+std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path) {
     requireFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + file.errorString());
     try {
-        return IniDocument::parse(bytes);
+        // The file layer's read: regular files only, bounded by its size limit.
+        return IniFile(path).snapshot();
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + error.reason());
     }
@@ -199,9 +191,9 @@ void InfCommands::show(const CliArguments& args) {
     const QString path = fileArgument(args, 2);
     const bool oneEntry = args.positionals().size() > 1 || args.has(QStringLiteral("--name"));
     const EntryChoice choice = oneEntry ? entryChoice(args, false) : EntryChoice{};
-    const IniDocument document = readDocument(path);
-    const InfReport report(document, oneEntry ? entryNumber(document, choice, path) : 0,
-                           oneEntry ? QList<UnreachableSections::Section>() : UnreachableSections::of(document));
+    const std::shared_ptr<const IniDocument> document = readDocument(path);
+    const InfReport report(*document, oneEntry ? entryNumber(*document, choice, path) : 0,
+                           oneEntry ? QList<UnreachableSections::Section>() : UnreachableSections::of(*document));
     m_out += args.has(QStringLiteral("--json")) ? report.json() : report.text();
 }
 
@@ -355,7 +347,7 @@ void InfCommands::info(const CliArguments& args) {
 
 int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
-    const QList<InfCheck::Warning> warnings = InfCheck::warnings(readDocument(path));
+    const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
     for (const InfCheck::Warning& warning : warnings)
         m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
     return warnings.isEmpty() ? 0 : 1;

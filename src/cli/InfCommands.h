@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class CliArguments;
 struct SoftEntryFields;
@@ -41,7 +42,7 @@ private:
     static int entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path);
     static void requireFile(const QString& path);
     // The one place show and check read a file: whole, then parsed by the profile rules.
-    static IniDocument readDocument(const QString& path);
+    static std::shared_ptr<const IniDocument> readDocument(const QString& path);
     // Reads the chosen entry, lets edit change it, refuses an empty DistinctName, saves.
     int saveEntry(const QString& path, const EntryChoice& choice, const std::function<void(SoftEntryFields&)>& edit);
 
