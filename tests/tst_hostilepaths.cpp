@@ -89,6 +89,30 @@ struct PathState {
     }
 };
 
+// Holds a FIFO open for reading while the steps run, so that anything written into it
+// waits there to be found; for any other path it does nothing.
+class FifoReader {
+public:
+    explicit FifoReader(const QByteArray& path) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+            m_fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~FifoReader() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+    bool nothingWritten() const {
+        char byte;
+        return m_fd < 0 || ::read(m_fd, &byte, 1) <= 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 QByteArray longerThanPathMax(const QString& folder) {
     QByteArray path = QFile::encodeName(folder);
     while (path.size() <= PATH_MAX)
@@ -187,6 +211,7 @@ void TestHostilePaths::libraryRefusesWithoutWriting() {
     ++m_tried;
     const QString name = QFile::decodeName(path);
     const PathState before = PathState::of(path);
+    const FifoReader fifo(path);
     const QStringList folderBefore = PathState::of(QFile::encodeName(m_dir.path())).entries;
     IniFile file(name);
 
@@ -215,6 +240,7 @@ void TestHostilePaths::libraryRefusesWithoutWriting() {
     });
 
     QVERIFY(PathState::of(path) == before);
+    QVERIFY(fifo.nothingWritten());
     QCOMPARE(PathState::of(QFile::encodeName(m_dir.path())).entries, folderBefore);
 }
 
@@ -248,6 +274,7 @@ void TestHostilePaths::windowPathFieldStaysResponsive() {
     QFETCH(bool, asNobody);
     ++m_tried;
     const PathState before = PathState::of(path);
+    const FifoReader fifo(path);
     MainWindowFixture fx;
     fx.start();
     auto* edtUpfile = fx.widget<QLineEdit>("edtUpfile");
@@ -278,6 +305,7 @@ void TestHostilePaths::windowPathFieldStaysResponsive() {
     }
     QVERIFY(edtUpfile->text().endsWith(QLatin1Char('x')));
     QVERIFY(PathState::of(path) == before);
+    QVERIFY(fifo.nothingWritten());
 }
 
 void TestHostilePaths::windowAutoFillStaysResponsive_data() {
@@ -289,6 +317,7 @@ void TestHostilePaths::windowAutoFillStaysResponsive() {
     QFETCH(bool, asNobody);
     ++m_tried;
     const PathState before = PathState::of(path);
+    const FifoReader fifo(path);
     MainWindowFixture fx;
     fx.start();
     fx.open(fx.writeInf(infText));
@@ -315,6 +344,7 @@ void TestHostilePaths::windowAutoFillStaysResponsive() {
     }
     QCOMPARE(edtDistinct->text(), QStringLiteral("onex"));
     QVERIFY(PathState::of(path) == before);
+    QVERIFY(fifo.nothingWritten());
 }
 
 void TestHostilePaths::commandLineRefusesWithoutWriting_data() {
@@ -357,6 +387,7 @@ void TestHostilePaths::commandLineRefusesWithoutWriting() {
     QFETCH(int, status);
     ++m_tried;
     const PathState before = PathState::of(path);
+    const FifoReader fifo(path);
     const QStringList folderBefore = PathState::of(QFile::encodeName(m_dir.path())).entries;
     const QString name = QFile::decodeName(path);
 
@@ -380,6 +411,7 @@ void TestHostilePaths::commandLineRefusesWithoutWriting() {
     if (status != 0)
         QVERIFY2(err.contains(QFileInfo(name).fileName().toUtf8()), err.constData());
     QVERIFY(PathState::of(path) == before);
+    QVERIFY(fifo.nothingWritten());
     QCOMPARE(PathState::of(QFile::encodeName(m_dir.path())).entries, folderBefore);
 }
 
