@@ -11,47 +11,9 @@ box_title="QRVL for ZORP Release 6"
 main_title="Quorvel - ZORP(WMX) 支援ツール"
 here=$(cd "$(dirname "$0")" && pwd)
 
-fail() {
-    echo "no-converter: FAIL: $*" >&2
-    exit 1
-}
-
-for tool in Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps)"
-done
-[[ -x $binary ]] || fail "no executable at $binary"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/qrvl-no-converter.XXXXXX")
-xvfb_pid=
-app_pid=
-cleanup() {
-    local status=$?
-    if [[ -n $app_pid ]]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    wait 2>/dev/null || true
-    if [[ $status -ne 0 ]]; then
-        echo "no-converter: work folder kept: $work" >&2
-    else
-        rm -rf "$work"
-    fi
-}
-trap cleanup EXIT
-
-# Polls a condition for up to $1 seconds in 0.1 s steps.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+name=no-converter
+# shellcheck source=xvfb-session.sh
+source "$here/xvfb-session.sh"
 
 mkdir -p "$work/app" "$work/home/.config" "$work/gconv"
 printf 'module\tINTERNAL\tCP932//\tNO-SUCH-MODULE\t1\nmodule\tCP932//\tINTERNAL\tNO-SUCH-MODULE\t1\n' \
