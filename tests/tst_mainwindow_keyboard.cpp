@@ -30,6 +30,7 @@ private slots:
     void arrowKeysWalkTheList();
     void newEntryIsScrolledIntoView();
     void fileDialogStartsBesideTheNamedFile();
+    void chosenNameWithLineBreakOpensNothing();
     void closeQuestionDefaultsToNo();
 
 private:
@@ -238,6 +239,19 @@ void TestMainWindowKeyboard::newEntryIsScrolledIntoView() {
         added.top() >= 0 && added.bottom() < fx->list()->viewport()->height(),
         qPrintable(
             QStringLiteral("row at y %1, viewport height %2").arg(added.y()).arg(fx->list()->viewport()->height())));
+}
+
+// Cut at its line break, the chosen name would name the other file "keys/update.inf".
+void TestMainWindowKeyboard::chosenNameWithLineBreakOpensNothing() {
+    const QString other = fx->writeInf("[Info]\r\nAuthor=other\r\n", QStringLiteral("pick/a.inf"));
+    const QString tricky = fx->writeInf(sample, QStringLiteral("pick/a.inf\nb.inf"));
+    QVERIFY(QFileInfo(other).isFile() && QFileInfo(tricky).isFile());
+    fx->dialogs.chooseNextFile(tricky);
+    fx->form->btnSelFileClick();
+    QCOMPARE(edit("edtUpfile")->text(), file);
+    QCOMPARE(edit("edtAuthor")->text(), QStringLiteral("a"));
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("改行")));
 }
 
 void TestMainWindowKeyboard::fileDialogStartsBesideTheNamedFile() {

@@ -277,8 +277,17 @@ void TfrmMain::btnSelFileClick() {
     const std::optional<QString> chosen = Dialogs::openFile(
         {this, QStringLiteral("情報ファイルの選択"),
          QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"), folder, QString(), true});
-    if (chosen)
-        m_ui->edtUpfile->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
+    if (!chosen)
+        return;
+    // The path field keeps one line: cut at the break, the name could open another file.
+    if (chosen->contains(QLatin1Char('\n')) || chosen->contains(QLatin1Char('\r'))) {
+        Dialogs::message(
+            {this, QStringLiteral("開けないファイル名"),
+             QStringLiteral("改行を含む名前のファイルは開けません。\n%1").arg(QDir::toNativeSeparators(*chosen)),
+             MessageIcon::Warning, MessageButtons::Ok});
+        return;
+    }
+    m_ui->edtUpfile->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
 }
 
 void TfrmMain::edtUpfileChange() {
