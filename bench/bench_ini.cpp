@@ -26,7 +26,9 @@ void BM_ReadAndSplit(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndSplit)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 
-// What opening a file asks of the profile layer: per entry a section test and a few reads.
+// What opening a file asks of the profile layer: one reading, then per entry a section
+// test and a few reads of that snapshot. (Each IniFile call reads the file afresh, so
+// the window never asks them one by one.)
 void BM_IniOpenLookups(benchmark::State& state) {
     QTemporaryDir dir;
     const int entries = static_cast<int>(state.range(0));
@@ -35,13 +37,13 @@ void BM_IniOpenLookups(benchmark::State& state) {
     for (int n = 1; n <= entries; ++n)
         sections.append("Soft" + QByteArray::number(n));
     for (auto _ : state) {
-        IniFile ini(path);
+        const std::shared_ptr<const IniDocument> ini = IniFile(path).snapshot();
         for (const QByteArray& section : sections) {
-            if (!ini.SectionExists(section))
+            if (!ini->SectionExists(section))
                 state.SkipWithError("section missing");
-            benchmark::DoNotOptimize(ini.ReadString(section, "DistinctName", section));
-            benchmark::DoNotOptimize(ini.ReadString(section, "Version", {}));
-            benchmark::DoNotOptimize(ini.ReadInteger(section, "Build", 1));
+            benchmark::DoNotOptimize(ini->ReadString(section, "DistinctName", section));
+            benchmark::DoNotOptimize(ini->ReadString(section, "Version", {}));
+            benchmark::DoNotOptimize(ini->ReadInteger(section, "Build", 1));
         }
     }
     state.SetComplexityN(state.range(0));
