@@ -4,15 +4,42 @@
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+// Opening a file builds one row per entry: these allocate once per text.
+QByteArray numbered(QByteArrayView head, int n, std::initializer_list<QByteArrayView> tail) {
+    char digits[12];
+    const qsizetype count = std::to_chars(std::begin(digits), std::end(digits), n).ptr - digits;
+    qsizetype size = head.size() + count;
+    for (QByteArrayView part : tail)
+        size += part.size();
+    QByteArray text(size, Qt::Uninitialized);
+    char* to = std::copy(head.begin(), head.end(), text.data());
+    to = std::copy(digits, digits + count, to);
+    for (QByteArrayView part : tail)
+        to = std::copy(part.begin(), part.end(), to);
+    return text;
+}
+
+} // namespace
+
 QByteArray softSectionName(int n) {
-    return QByteArrayLiteral("Soft") + QByteArray::number(n);
+    return numbered("Soft", n, {});
 }
 
 QList<QByteArray> softEntryRows(const IniDocument& file) {
+    static const QByteArray distinctName = QByteArrayLiteral("DistinctName");
     QList<QByteArray> rows;
-    for (int n = 1; file.SectionExists(softSectionName(n)); ++n) {
+    for (int n = 1;; ++n) {
         const QByteArray section = softSectionName(n);
-        rows << QByteArray::number(n) + ". " + file.ReadString(section, "DistinctName", section);
+        if (!file.SectionExists(section))
+            break;
+        rows << numbered({}, n, {". ", file.ReadString(section, distinctName, section)});
     }
     return rows;
 }

@@ -5,9 +5,16 @@
 #include "IniNames.h"
 #include "IntegerText.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -44,6 +51,8 @@ char lowered(char c) {
 bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
     if (a.size() != b.size())
         return false;
+    if (std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
+        return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!utf8 && IniNames::isLeadByte(a[i])) {
             if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
@@ -54,6 +63,68 @@ bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
         }
     }
     return true;
+}
+
+// Where the first "=" is, or -1.
+qsizetype equalsIn(QByteArrayView text) {
+    const void* found = text.isEmpty() ? nullptr : std::memchr(text.data(), '=', size_t(text.size()));
+    return found ? static_cast<const char*>(found) - text.data() : -1;
+}
+
+// How many of the bytes are c.
+qsizetype countOf(const char* data, qsizetype size, char c) {
+    qsizetype count = 0;
+    qsizetype pos = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))
+            count += std::popcount(unsigned(hits));
+    }
+#endif
+    for (; pos < size; ++pos)
+        count += data[pos] == c ? 1 : 0;
+    return count;
+}
+
+// How many times the byte first stands right before the byte second.
+qsizetype countPairs(const char* data, qsizetype size, char first, char second) {
+    qsizetype count = 0;
+    qsizetype pos = 0;
+#ifdef __SSE2__
+    const __m128i firsts = _mm_set1_epi8(first);
+    const __m128i seconds = _mm_set1_epi8(second);
+    for (; pos + 17 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
+        if (const int hits =
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(next, seconds))))
+            count += std::popcount(unsigned(hits));
+    }
+#endif
+    for (; pos + 1 < size; ++pos)
+        count += data[pos] == first && data[pos + 1] == second ? 1 : 0;
+    return count;
+}
+
+// Where the line that starts at pos ends: its first LF or CR, or size.
+qsizetype lineEnd(const char* data, qsizetype pos, qsizetype size) {
+#ifdef __SSE2__
+    // Sixteen bytes at a time: lines are mostly short, and calls to memchr would cost
+    // more than the search.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
+        if (hits != 0)
+            return pos + std::countr_zero(unsigned(hits));
+    }
+#endif
+    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
+        ++pos;
+    return pos;
 }
 
 // Where "]" closes a header's name, skipping second bytes of double-byte characters.
@@ -92,73 +163,73 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     doc.m_utf8 = bytes.startsWith(utf8Mark);
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    // Room for every section up front: moving sections as the list grows costs more
-    // than counting the brackets.
-    const qsizetype brackets = QByteArrayView(bytes).count('[');
+    const qsizetype start = doc.m_utf8 ? utf8Mark.size() : 0;
+    doc.m_sections.first().begin = quint32(start);
+    doc.m_endsOpen = size > start && data[size - 1] != '\n' && data[size - 1] != '\r';
+    // Room for every section up front: growing the list moves every section so far.
+    const qsizetype brackets = countOf(data, size, '[');
     doc.m_sections.reserve(brackets + 1);
     doc.m_sectionIndex.first.reserve(brackets);
     doc.m_sectionIndex.next.reserve(brackets + 1);
-    // A section's lines are gathered here and stored at their exact size once it ends.
-    QList<Line> lines;
-    auto finishSection = [&doc, &lines] {
-        doc.m_sections.last().lines = QList<Line>(lines.cbegin(), lines.cend());
-        lines.clear();
-    };
-    qsizetype pos = doc.m_utf8 ? utf8Mark.size() : 0;
-    while (pos < size) {
-        const char* found = static_cast<const char*>(std::memchr(data + pos, '\n', size_t(size - pos)));
-        qsizetype end = found ? found - data : size;
-        if (const void* cr = std::memchr(data + pos, '\r', size_t(end - pos)))
-            end = static_cast<const char*>(cr) - data;
-        Line line;
-        line.offset = quint32(pos);
-        line.length = quint32(end - pos);
-        pos = end;
-        if (end < size) {
-            if (data[end] == '\n') {
-                line.ending = Ending::Lf;
-                pos += 1;
-            } else if (end + 1 < size && data[end + 1] == '\n') {
-                line.ending = Ending::CrLf;
-                pos += 2;
-            } else {
-                line.ending = Ending::Cr;
-                pos += 1;
-            }
-        }
-        doc.count(line.ending, 1);
-        line.kind = doc.classify(doc.textOf(line));
-        if (line.kind == LineKind::Header) {
-            finishSection();
-            doc.m_sections.append(Section{{}, {}, 1, 0, true, false});
-            doc.m_sectionIndex.next.append(noEntry);
-            addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(line)), quint32(doc.m_sections.size() - 1));
-        }
+    // A header is the one line whose first non-blank is "[": look only where one is.
+    qsizetype from = start;
+    while (const void* found = from < size ? std::memchr(data + from, '[', size_t(size - from)) : nullptr) {
+        const qsizetype bracket = static_cast<const char*>(found) - data;
+        from = bracket + 1;
+        qsizetype lineStart = bracket;
+        while (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r' &&
+               IniNames::isBlank(data[lineStart - 1]))
+            --lineStart;
+        if (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r')
+            continue;
+        const Line line = lineAt(data, size, lineStart);
+        if (doc.classify(QByteArrayView(data + lineStart, line.length)) != LineKind::Header)
+            continue;
+        doc.m_sections.last().end = quint32(lineStart);
+        Section section;
+        section.header = line;
+        section.header.kind = LineKind::Header;
+        section.begin = quint32(lineStart);
+        section.hasHeader = true;
+        doc.m_sections.append(section);
+        doc.m_sectionIndex.next.append(noEntry);
+        addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(section.header)), quint32(doc.m_sections.size() - 1));
+        from = lineStart + line.length;
+    }
+    doc.m_sections.last().end = quint32(size);
+    return doc;
+}
+
+IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
+    Section& section = m_sections[index];
+    if (section.split)
+        return section;
+    section.split = true;
+    const char* data = m_bytes.constData();
+    // Gathered here, then stored at their exact size.
+    QVarLengthArray<Line, 64> lines;
+    for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
+        Line line = lineAt(data, section.end, pos);
+        pos = line.offset + line.length + endingBytes(quint8(line.ending)).size();
+        line.kind = classify(textOf(line));
+        if (line.kind == LineKind::Key)
+            section.listBytes += nameOf(line).size() + 1;
         lines.append(line);
     }
-    finishSection();
-    if (!doc.m_sections.last().lines.isEmpty() && doc.m_sections.last().lines.last().ending == Ending::None) {
-        doc.m_openSection = doc.m_sections.size() - 1;
-        doc.m_openLine = doc.m_sections.last().lines.size() - 1;
-    }
-    for (Section& section : doc.m_sections) {
-        if (section.lines.size() > indexedSectionLines)
-            doc.indexKeys(section);
-        // Every copy counted: an upper bound, exact unless names repeat, which listEnd
-        // measures exactly when the bound passes the limit.
-        for (const Line& line : std::as_const(section.lines)) {
-            if (line.kind == LineKind::Key)
-                section.listBytes += doc.nameOf(line).size() + 1;
-        }
-    }
-    return doc;
+    section.lines = QList<Line>(lines.cbegin(), lines.cend());
+    if (section.lines.size() > indexedSectionLines)
+        indexKeys(section);
+    return section;
 }
 
 QByteArray IniDocument::serialize() const {
     qsizetype size = m_utf8 ? utf8Mark.size() : 0;
-    for (const Section& section : m_sections)
+    for (const Section& section : m_sections) {
+        if (!section.split)
+            size += section.end - section.begin;
         for (const Line& line : section.lines)
             size += line.length + endingBytes(quint8(line.ending)).size();
+    }
     QByteArray out(size, Qt::Uninitialized);
     char* to = out.data();
     auto put = [&to](QByteArrayView bytes) {
@@ -173,21 +244,27 @@ QByteArray IniDocument::serialize() const {
     const QByteArrayView file(m_bytes);
     qsizetype runStart = 0;
     qsizetype runEnd = 0;
+    auto extendRun = [&](qsizetype begin, qsizetype end) {
+        if (begin != runEnd) {
+            put(file.sliced(runStart, runEnd - runStart));
+            runStart = begin;
+        }
+        runEnd = end;
+    };
     for (const Section& section : m_sections) {
+        if (!section.split) {
+            extendRun(section.begin, section.end);
+            continue;
+        }
         for (const Line& line : section.lines) {
             const QByteArrayView ending = endingBytes(quint8(line.ending));
             const qsizetype end = qsizetype(line.offset) + line.length;
             const bool asRead = !line.added && file.sliced(end).startsWith(ending) &&
                                 (line.ending != Ending::Cr || end + 1 >= file.size() || file[end + 1] != '\n');
-            if (asRead && qsizetype(line.offset) == runEnd) {
-                runEnd = end + ending.size();
-                continue;
-            }
-            put(file.sliced(runStart, runEnd - runStart));
             if (asRead) {
-                runStart = line.offset;
-                runEnd = end + ending.size();
+                extendRun(line.offset, end + ending.size());
             } else {
+                put(file.sliced(runStart, runEnd - runStart));
                 put(textOf(line));
                 put(ending);
                 runStart = runEnd = 0;
@@ -220,7 +297,7 @@ bool IniDocument::SectionExists(const QByteArray& name) const {
     const qsizetype index = findSection(toFile(trimmed(name)));
     if (index < 0)
         return false;
-    for (const Line& line : m_sections[index].lines) {
+    for (const Line& line : splitSection(index).lines) {
         if (line.kind == LineKind::Key)
             return nameOf(line).size() + 2 <= keyListBytes;
     }
@@ -231,7 +308,7 @@ bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) 
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return false;
-    const Section& found = m_sections[index];
+    const Section& found = splitSection(index);
     const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
     return line >= 0 && line < listEnd(found);
 }
@@ -264,7 +341,7 @@ void IniDocument::DeleteKey(const QByteArray& section, const QByteArray& key) {
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return;
-    Section& target = m_sections[index];
+    Section& target = splitSection(index);
     const qsizetype line = firstCopy(target, toFile(trimmed(key)), false);
     if (line < 0)
         return;
@@ -276,7 +353,7 @@ void IniDocument::DeleteListedKeys(const QByteArray& section, const std::functio
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return;
-    Section& target = m_sections[index];
+    Section& target = splitSection(index);
     // Chosen before any is removed: removing a first copy makes a later one first.
     QList<qsizetype> chosen;
     const qsizetype end = listEnd(target);
@@ -307,7 +384,7 @@ void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit)
     QList<int> headerLines; // per section, the number of its header line
     int number = 0;
     for (qsizetype s = 0; s < m_sections.size(); ++s) {
-        const Section& section = m_sections[s];
+        const Section& section = splitSection(s);
         // Line numbers of this section's lines, for pointing at a key's first copy.
         QList<int> numbers(section.lines.size(), 0);
         for (qsizetype i = 0; i < section.lines.size(); ++i) {
@@ -339,18 +416,34 @@ int IniDocument::lineNumber(const QByteArray& section, const QByteArray& key) co
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return 0;
-    const qsizetype line = key.isEmpty() ? 0 : firstCopy(m_sections[index], toFile(trimmed(key)), false);
+    const qsizetype line = key.isEmpty() ? 0 : firstCopy(splitSection(index), toFile(trimmed(key)), false);
     return line < 0 ? 0 : linesBefore(index, line) + 1;
 }
 
 int IniDocument::linesBefore(qsizetype section, qsizetype line) const {
     int count = 0;
     for (qsizetype s = 0; s < section; ++s)
-        count += int(m_sections[s].lines.size() - m_sections[s].deleted);
-    const QList<Line>& lines = m_sections[section].lines;
+        count += int(splitSection(s).lines.size() - m_sections[s].deleted);
+    const QList<Line>& lines = splitSection(section).lines;
     for (qsizetype i = 0; i < line; ++i)
         count += lines[i].kind == LineKind::Deleted ? 0 : 1;
     return count;
+}
+
+IniDocument::Line IniDocument::lineAt(const char* data, qsizetype size, qsizetype pos) {
+    const qsizetype end = lineEnd(data, pos, size);
+    Line line;
+    line.offset = quint32(pos);
+    line.length = quint32(end - pos);
+    if (end < size) {
+        if (data[end] == '\n')
+            line.ending = Ending::Lf;
+        else if (end + 1 < size && data[end + 1] == '\n')
+            line.ending = Ending::CrLf;
+        else
+            line.ending = Ending::Cr;
+    }
+    return line;
 }
 
 QByteArrayView IniDocument::textOf(const Line& line) const {
@@ -363,12 +456,12 @@ QByteArrayView IniDocument::nameOf(const Line& line) const {
         const QByteArrayView content = trimmed(text);
         return trimmed(content.sliced(1, closingBracket(content, m_utf8) - 1));
     }
-    return trimmed(text.first(text.indexOf('=')));
+    return trimmed(text.first(equalsIn(text)));
 }
 
 QByteArrayView IniDocument::rawValueOf(const Line& line) const {
     const QByteArrayView text = textOf(line);
-    QByteArrayView value = trimmed(text.sliced(text.indexOf('=') + 1));
+    QByteArrayView value = trimmed(text.sliced(equalsIn(text) + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     return value;
@@ -380,17 +473,18 @@ QByteArray IniDocument::valueOf(const Line& line, bool whole) const {
 }
 
 IniDocument::LineKind IniDocument::classify(QByteArrayView text) const {
-    const QByteArrayView content = trimmed(text);
-    if (content.isEmpty())
+    qsizetype begin = 0;
+    while (begin < text.size() && IniNames::isBlank(text[begin]))
+        ++begin;
+    if (begin == text.size())
         return LineKind::Blank;
+    const QByteArrayView content = text.sliced(begin);
     if (content.front() == ';')
         return LineKind::Comment;
     if (content.front() == '[')
         return closingBracket(content, m_utf8) > 0 ? LineKind::Header : LineKind::Other;
-    const qsizetype equals = text.indexOf('=');
-    if (equals < 0 || trimmed(text.first(equals)).isEmpty())
-        return LineKind::Other;
-    return LineKind::Key;
+    // The content starts with no blank, so the name is empty only when "=" comes first.
+    return equalsIn(content) > 0 ? LineKind::Key : LineKind::Other;
 }
 
 IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
@@ -408,7 +502,8 @@ IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
 }
 
 QByteArray IniDocument::toFile(QByteArrayView text) const {
-    return m_utf8 ? Cp932::toUnicode(text.toByteArray()).toUtf8() : text.toByteArray();
+    // Not UTF-8: the same bytes, borrowed, for a lookup that must not allocate.
+    return m_utf8 ? Cp932::toUnicode(text.toByteArray()).toUtf8() : QByteArray::fromRawData(text.data(), text.size());
 }
 
 QByteArray IniDocument::fromFile(QByteArrayView text) const {
@@ -439,8 +534,8 @@ bool IniDocument::namesMatch(const QByteArray& a, const QByteArray& b) {
 }
 
 qsizetype IniDocument::findSection(QByteArrayView name) const {
-    for (quint32 i = m_sectionIndex.first.value(hashName(name), noEntry); i != noEntry; i = m_sectionIndex.next[i]) {
-        if (sameName(nameOf(m_sections[i].lines.front()), name))
+    for (quint32 i = m_sectionIndex.head(hashName(name)); i != noEntry; i = m_sectionIndex.next[i]) {
+        if (sameName(nameOf(m_sections[i].header), name))
             return i;
     }
     return -1;
@@ -451,7 +546,7 @@ qsizetype IniDocument::firstCopy(const Section& section, QByteArrayView name, bo
         return line.kind == LineKind::Key && (exact ? nameOf(line) == name : sameName(nameOf(line), name));
     };
     if (section.indexed) {
-        for (quint32 i = section.keys.first.value(hashName(name), noEntry); i != noEntry; i = section.keys.next[i]) {
+        for (quint32 i = section.keys.head(hashName(name)); i != noEntry; i = section.keys.next[i]) {
             if (matches(section.lines[i]))
                 return i;
         }
@@ -488,7 +583,7 @@ QList<QByteArray> IniDocument::sectionValues(const QByteArray& section, bool who
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return lines;
-    const Section& found = m_sections[index];
+    const Section& found = splitSection(index);
     const qsizetype end = listEnd(found);
     for (qsizetype i = 0; i < end; ++i) {
         const Line& line = found.lines[i];
@@ -503,12 +598,12 @@ const IniDocument::Line* IniDocument::findKey(const QByteArray& section, const Q
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return nullptr;
-    const Section& found = m_sections[index];
+    const Section& found = splitSection(index);
     const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
     return line < 0 ? nullptr : &found.lines[line];
 }
 
-void IniDocument::indexKeys(Section& section) {
+void IniDocument::indexKeys(Section& section) const {
     section.indexed = true;
     section.keys.first.clear();
     section.keys.next.fill(noEntry, section.lines.size());
@@ -519,12 +614,12 @@ void IniDocument::indexKeys(Section& section) {
 }
 
 void IniDocument::addEntry(NameIndex& index, quint32 hash, quint32 entry) {
-    auto head = index.first.find(hash);
-    if (head == index.first.end()) {
-        index.first.insert(hash, entry);
+    quint32& head = index.first[hash];
+    if (head == 0) {
+        head = entry + 1;
         return;
     }
-    quint32 last = head.value();
+    quint32 last = head - 1;
     while (index.next[last] != noEntry)
         last = index.next[last];
     index.next[last] = entry;
@@ -544,7 +639,7 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
         appendSection(fileSection);
         index = m_sections.size() - 1;
     }
-    Section& target = m_sections[index];
+    Section& target = splitSection(index);
     const qsizetype existing = firstCopy(target, fileKey, sameCase);
     if (existing >= 0) {
         Line& line = target.lines[existing];
@@ -573,12 +668,10 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
 
 void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
     Section& section = m_sections[index];
-    if (m_openSection == index && m_openLine < at) {
-        section.lines[m_openLine].ending = line.ending;
+    if (m_endsOpen && index == m_sections.size() - 1 && at == section.lines.size()) {
+        section.lines.last().ending = line.ending;
         count(line.ending, 1);
-        m_openSection = m_openLine = -1;
-    } else if (m_openSection == index) {
-        ++m_openLine;
+        m_endsOpen = false;
     }
     // A lone CR right before an empty LF line would read back as one CR LF.
     if (line.ending == Ending::Cr && at < section.lines.size() && section.lines[at].length == 0 &&
@@ -601,8 +694,8 @@ void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
 
 void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
     Section& section = m_sections[sectionIndex];
-    if (m_openSection == sectionIndex && m_openLine == index)
-        m_openSection = m_openLine = -1;
+    if (m_endsOpen && sectionIndex == m_sections.size() - 1 && index == section.lines.size() - 1)
+        m_endsOpen = false;
     Line& line = section.lines[index];
     const bool wasFirst = isFirstCopy(section, index);
     const QByteArray name = nameOf(line).toByteArray();
@@ -633,12 +726,12 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
 
 void IniDocument::appendSection(QByteArrayView name) {
     const Ending ending = dominantEnding();
-    Section& last = m_sections.last();
+    Section& last = splitSection(m_sections.size() - 1);
     if (Line* previous = lastVisible(last, last.lines.size())) {
         if (previous->ending == Ending::None) {
             previous->ending = ending;
             count(ending, 1);
-            m_openSection = m_openLine = -1;
+            m_endsOpen = false;
         }
         if (previous->kind != LineKind::Blank) {
             // An empty LF line after a lone CR would read back as part of a CR LF.
@@ -650,7 +743,9 @@ void IniDocument::appendSection(QByteArrayView name) {
     }
     Section added;
     added.hasHeader = true;
-    added.lines.append(makeLine('[' + name.toByteArray() + ']', ending));
+    added.split = true;
+    added.header = makeLine('[' + name.toByteArray() + ']', ending);
+    added.lines.append(added.header);
     m_sections.append(added);
     m_sectionIndex.next.append(noEntry);
     addEntry(m_sectionIndex, hashName(name), quint32(m_sections.size() - 1));
@@ -666,7 +761,16 @@ IniDocument::Line* IniDocument::lastVisible(Section& section, qsizetype before) 
     return nullptr;
 }
 
-IniDocument::Ending IniDocument::dominantEnding() const {
+IniDocument::Ending IniDocument::dominantEnding() {
+    if (!m_fileEndingsCounted) {
+        m_fileEndingsCounted = true;
+        const char* begin = m_bytes.constData() + m_sections.first().begin;
+        const char* end = m_bytes.constData() + m_bytes.size();
+        const qsizetype crlf = countPairs(begin, end - begin, '\r', '\n');
+        m_endings[quint8(Ending::CrLf)] += crlf;
+        m_endings[quint8(Ending::Cr)] += countOf(begin, end - begin, '\r') - crlf;
+        m_endings[quint8(Ending::Lf)] += countOf(begin, end - begin, '\n') - crlf;
+    }
     const qsizetype lf = m_endings[quint8(Ending::Lf)];
     const qsizetype crlf = m_endings[quint8(Ending::CrLf)];
     const qsizetype cr = m_endings[quint8(Ending::Cr)];

@@ -48,9 +48,13 @@
 //   EIniFileError carrying an empty path.
 //
 // Storage: the file's bytes are kept once; a line is a few integers pointing into
-// them, or into a second buffer for the text of lines that edits wrote. Large sections
+// them, or into a second buffer for the text of lines that edits wrote. Parsing finds
+// only the section headers; a section is split into lines the first time a read or an
+// edit looks into it, and serialize() copies sections nobody looked into as they are,
+// so a caller that needs one entry of a large file pays for that entry. Large sections
 // carry a hash index of their key names, so an edit costs the length of the lines it
-// touches, not of the section or the file.
+// touches, not of the section or the file. Because reads split sections, a document
+// is not for use from several threads at once.
 class IniDocument {
 public:
     IniDocument();
@@ -122,18 +126,25 @@ private:
     // Maps a name's hash to the first entry of that hash; each entry links to the next
     // one of the same hash, in file order.
     struct NameIndex {
-        QHash<quint32, quint32> first;
+        QHash<quint32, quint32> first; // one more than the entry, so a new slot reads as none
         QList<quint32> next;
+        quint32 head(quint32 hash) const { return first.value(hash) - 1; }
     };
     struct Section {
-        QList<Line> lines;       // the header first, except in the lines before any section
+        Line header;             // unused in the lines before any section
+        quint32 begin = 0;       // the section's bytes in the file, header included,
+        quint32 end = 0;         // that stand for its lines until it is split
+        QList<Line> lines;       // once split: the header first, except in the lines before any section
         NameIndex keys;          // line indices; only in large sections
         qsizetype listBytes = 1; // the key-name list's size or more; listEnd measures it
         qsizetype deleted = 0;   // lines of kind Deleted
         bool hasHeader = false;
+        bool split = false;
         bool indexed = false;
     };
 
+    // The line that starts at pos, ending before size at the latest; its kind unset.
+    static Line lineAt(const char* data, qsizetype size, qsizetype pos);
     QByteArrayView textOf(const Line& line) const;
     QByteArrayView nameOf(const Line& line) const;
     QByteArrayView rawValueOf(const Line& line) const;
@@ -146,13 +157,14 @@ private:
     quint32 hashName(QByteArrayView name) const;
     bool sameName(QByteArrayView a, QByteArrayView b) const;
 
+    Section& splitSection(qsizetype index) const;
     qsizetype findSection(QByteArrayView name) const;
     qsizetype firstCopy(const Section& section, QByteArrayView name, bool exact) const;
     bool isFirstCopy(const Section& section, qsizetype line) const;
     qsizetype listEnd(const Section& section) const;
     QList<QByteArray> sectionValues(const QByteArray& section, bool whole) const;
     const Line* findKey(const QByteArray& section, const QByteArray& key) const;
-    void indexKeys(Section& section);
+    void indexKeys(Section& section) const;
     static void addEntry(NameIndex& index, quint32 hash, quint32 entry);
 
     void write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase);
@@ -160,18 +172,22 @@ private:
     void removeLine(qsizetype section, qsizetype line);
     void appendSection(QByteArrayView name);
     Line* lastVisible(Section& section, qsizetype before);
-    Ending dominantEnding() const;
+    Ending dominantEnding();
     void count(Ending ending, int delta);
     int linesBefore(qsizetype section, qsizetype line) const;
 
     QByteArray m_bytes;
     QByteArray m_added;
-    QList<Section> m_sections; // the first holds the lines before any section
-    NameIndex m_sectionIndex;  // section indices
+    // The first holds the lines before any section. Mutable: reads split sections.
+    mutable QList<Section> m_sections;
+    NameIndex m_sectionIndex; // section indices
     quint64 m_revision = 0;
+    // Lines per ending: those edits added less those they removed, plus, once a new
+    // line first needs the dominant ending, the file's own.
     qsizetype m_endings[4] = {0, 0, 0, 0};
+    bool m_fileEndingsCounted = false;
     bool m_utf8 = false;
-    // The file's last line when it has no line ending: the one line that may need one.
-    qsizetype m_openSection = -1;
-    qsizetype m_openLine = -1;
+    // The file's last line has no line ending: the last line of the last section, the
+    // one line that may need one.
+    bool m_endsOpen = false;
 };
