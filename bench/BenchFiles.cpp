@@ -45,3 +45,10 @@ QString writeNoticeFile(const QString& dir, int notices) {
         bytes += "Notice" + QByteArray::number(n) + "=old message " + QByteArray::number(n) + "\r\n";
     return writeBench(dir, QStringLiteral("notices.inf"), bytes);
 }
+
+qsizetype readAndSplit(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split('\n').size();
+}

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -40,11 +39,11 @@ QList<QByteArray> ddCopy(const QString& from, const QString& to) {
             "status=none"};
 }
 
-double secondsOf(const QList<QByteArray>& args, benchmark::State& state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!runProcess(args))
-        state.SkipWithError("process failed");
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double processSeconds(const QList<QByteArray>& args, benchmark::State& state) {
+    return secondsOf([&] {
+        if (!runProcess(args))
+            state.SkipWithError("process failed");
+    });
 }
 
 // The baseline: copying the file with dd conv=fsync, one whole process per iteration.
@@ -72,9 +71,9 @@ void BM_CliSetOneField10MB(benchmark::State& state) {
     for (auto _ : state) {
         const QList<QByteArray> set{QByteArrayLiteral(QRVL_INF_BINARY), "set", QFile::encodeName(path), "1", "--build",
                                     QByteArray::number(++build % 2)};
-        cliSeconds += secondsOf(set, state);
+        cliSeconds += processSeconds(set, state);
         state.PauseTiming();
-        ddSeconds += secondsOf(dd, state);
+        ddSeconds += processSeconds(dd, state);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());

@@ -14,13 +14,10 @@ void BM_ReadAndSplit(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = writeUpdateInfoFile(dir.path(), static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (readAndSplit(path) < 0) {
             state.SkipWithError("cannot read the generated file");
             return;
         }
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        benchmark::DoNotOptimize(lines.size());
     }
     state.SetComplexityN(state.range(0));
 }

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,12 +30,33 @@ struct BenchWindow {
     template <class T> T* widget(const char* name) { return form->findChild<T*>(QString::fromLatin1(name)); }
 };
 
+// Times the baseline, a read and split of the same file, between the timed runs, so that
+// both meet the same state of the heap; vs_read_split is the ratio of the two.
+class PairedBaseline {
+public:
+    PairedBaseline(benchmark::State& state, QString file) : m_state(state), m_file(std::move(file)) {}
+    ~PairedBaseline() { m_state.counters["vs_read_split"] = m_baseline > 0 ? m_timed / m_baseline : 0; }
+    template <typename Work> void run(Work work) {
+        m_timed += secondsOf(work);
+        m_state.PauseTiming();
+        m_baseline += secondsOf([this] { benchmark::DoNotOptimize(readAndSplit(m_file)); });
+        m_state.ResumeTiming();
+    }
+
+private:
+    benchmark::State& m_state;
+    QString m_file;
+    double m_timed = 0;
+    double m_baseline = 0;
+};
+
 void BM_OpenFile(benchmark::State& state) {
     BenchWindow window;
     const QString file = writeUpdateInfoFile(window.dir.path(), static_cast<int>(state.range(0)));
     window.widget<QLineEdit>("edtUpfile")->setText(file);
+    PairedBaseline baseline(state, file);
     for (auto _ : state)
-        window.form->edtUpfileChange();
+        baseline.run([&] { window.form->edtUpfileChange(); });
     if (window.widget<QListWidget>("lstContent")->count() != state.range(0) + 1)
         state.SkipWithError("the item list does not show every entry");
 }
@@ -47,6 +69,7 @@ void BM_SaveSoftEntry(benchmark::State& state) {
     const QString file = writeUpdateInfoFile(window.dir.path(), entries);
     window.widget<QLineEdit>("edtUpfile")->setText(file);
     auto* list = window.widget<QListWidget>("lstContent");
+    PairedBaseline baseline(state, file);
     int build = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,7 +83,7 @@ void BM_SaveSoftEntry(benchmark::State& state) {
         }
         window.widget<QLineEdit>("edtSoftBuild")->setText(QString::number(build));
         state.ResumeTiming();
-        window.form->btnSetSoftClick();
+        baseline.run([&] { window.form->btnSetSoftClick(); });
     }
     if (window.form->isModified())
         state.SkipWithError("the save did not go through");

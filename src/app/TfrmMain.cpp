@@ -305,7 +305,7 @@ void TfrmMain::edtUpfileChange() {
     // Everything shown comes from one reading, so the fields and the list agree.
     std::shared_ptr<const IniDocument> snapshot;
     try {
-        snapshot = file.snapshot();
+        snapshot = currentFile();
     } catch (const EIniFileError& error) {
         hideEditors();
         Dialogs::message({this, QStringLiteral("読み込みの失敗"),
@@ -361,6 +361,10 @@ void TfrmMain::edtUpfileChange() {
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
+}
+
+std::shared_ptr<const IniDocument> TfrmMain::currentFile() const {
+    return m_written ? m_written : IniFile(m_ui->edtUpfile->text()).snapshot();
 }
 
 void TfrmMain::edtWMXVerChange() {
@@ -427,7 +431,7 @@ void TfrmMain::lstContentClick() {
     m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
 
     try {
-        const SoftEntryFields entry = readSoftEntry(*IniFile(m_ui->edtUpfile->text()).snapshot(), softSectionName(row));
+        const SoftEntryFields entry = readSoftEntry(*currentFile(), softSectionName(row));
         m_loadedBuild = entry.build;
         m_ui->edtSoftBuild->setText(QString::number(entry.build));
         loadText(m_ui->edtDistinct, entry.distinctName);
@@ -551,14 +555,16 @@ void TfrmMain::btnSetSoftClick() {
     entry.downGrade = m_ui->chkVersionDown->isChecked();
 
     const QByteArray section = softSectionName(m_ui->lstContent->currentRow());
+    std::shared_ptr<const IniDocument> written;
     try {
-        IniFile(m_ui->edtUpfile->text()).Update([&](IniDocument& document) {
+        written = IniFile(m_ui->edtUpfile->text()).Update([&](IniDocument& document) {
             writeSoftEntry(document, section, entry);
         });
     } catch (const EIniFileError& error) {
         showWriteFailure(error);
         return;
     }
+    const QScopedValueRollback showWhatWasWritten(m_written, written);
     btnCancelSoftClick();
     edtUpfileChange();
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class EIniFileError;
+class IniDocument;
 class QLineEdit;
 class QTreeWidgetItem;
 class TQTindral;
@@ -74,6 +75,8 @@ private:
     // Selects the notice row the warning is about and puts the focus on the list.
     void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
     void setModified(bool modified);
+    // The file as it stands now: what a save just wrote, or else one new reading.
+    std::shared_ptr<const IniDocument> currentFile() const;
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QPointer<TQTindral> QTindral1;
@@ -83,6 +86,8 @@ private:
     // The build of the entry as loaded, against which an auto-fill is compared.
     qint32 m_loadedBuild = 1;
     QHash<QWidget*, LoadedText> m_loaded;
+    // Set by a save while it shows its result again: the file as the save left it.
+    std::shared_ptr<const IniDocument> m_written;
 };
 
 extern TfrmMain* frmMain;

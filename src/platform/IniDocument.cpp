@@ -21,6 +21,8 @@ namespace {
 constexpr qsizetype maxValueBytes = 2047;
 // The key-name list: each name and its terminating byte, then one closing byte.
 constexpr qsizetype keyListBytes = 16384;
+// Lookups in sections of at most this many bytes read them without splitting them.
+constexpr qsizetype unsplitSectionBytes = 4096;
 // Sections with more lines than this get a hash index of their key names.
 constexpr qsizetype indexedSectionLines = 48;
 constexpr quint32 noEntry = std::numeric_limits<quint32>::max();
@@ -71,6 +73,16 @@ qsizetype equalsIn(QByteArrayView text) {
     return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
+#ifdef __SSE2__
+// Set bits in a 16-bit mask, without the library call a portable popcount becomes.
+qsizetype bitCount(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return qsizetype((mask + (mask >> 8)) & 0x1Fu);
+}
+#endif
+
 // How many of the bytes are c.
 qsizetype countOf(const char* data, qsizetype size, char c) {
     qsizetype count = 0;
@@ -80,7 +92,7 @@ qsizetype countOf(const char* data, qsizetype size, char c) {
     for (; pos + 16 <= size; pos += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
         if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))
-            count += std::popcount(unsigned(hits));
+            count += bitCount(unsigned(hits));
     }
 #endif
     for (; pos < size; ++pos)
@@ -100,7 +112,7 @@ qsizetype countPairs(const char* data, qsizetype size, char first, char second) 
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
         if (const int hits =
                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(next, seconds))))
-            count += std::popcount(unsigned(hits));
+            count += bitCount(unsigned(hits));
     }
 #endif
     for (; pos + 1 < size; ++pos)
@@ -200,22 +212,32 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     return doc;
 }
 
+template <typename Test>
+std::optional<IniDocument::Line> IniDocument::firstLine(const Section& section, Test test) const {
+    const char* data = m_bytes.constData();
+    for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
+        Line line = lineAt(data, section.end, pos);
+        pos = line.offset + line.length + endingBytes(quint8(line.ending)).size();
+        line.kind = classify(textOf(line));
+        if (test(line))
+            return line;
+    }
+    return std::nullopt;
+}
+
 IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
     Section& section = m_sections[index];
     if (section.split)
         return section;
     section.split = true;
-    const char* data = m_bytes.constData();
     // Gathered here, then stored at their exact size.
     QVarLengthArray<Line, 64> lines;
-    for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
-        Line line = lineAt(data, section.end, pos);
-        pos = line.offset + line.length + endingBytes(quint8(line.ending)).size();
-        line.kind = classify(textOf(line));
+    firstLine(section, [&](const Line& line) {
         if (line.kind == LineKind::Key)
             section.listBytes += nameOf(line).size() + 1;
         lines.append(line);
-    }
+        return false;
+    });
     section.lines = QList<Line>(lines.cbegin(), lines.cend());
     if (section.lines.size() > indexedSectionLines)
         indexKeys(section);
@@ -276,12 +298,12 @@ QByteArray IniDocument::serialize() const {
 }
 
 QByteArray IniDocument::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
-    const Line* line = findKey(section, key);
+    const std::optional<Line> line = findKey(section, key);
     return line ? valueOf(*line, false) : def;
 }
 
 QByteArray IniDocument::ReadWholeString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
-    const Line* line = findKey(section, key);
+    const std::optional<Line> line = findKey(section, key);
     return line ? valueOf(*line, true) : def;
 }
 
@@ -297,11 +319,16 @@ bool IniDocument::SectionExists(const QByteArray& name) const {
     const qsizetype index = findSection(toFile(trimmed(name)));
     if (index < 0)
         return false;
-    for (const Line& line : splitSection(index).lines) {
-        if (line.kind == LineKind::Key)
-            return nameOf(line).size() + 2 <= keyListBytes;
+    auto isKey = [](const Line& line) { return line.kind == LineKind::Key; };
+    std::optional<Line> key;
+    if (readsUnsplit(m_sections[index])) {
+        key = firstLine(m_sections[index], isKey);
+    } else {
+        const QList<Line>& lines = splitSection(index).lines;
+        if (const auto found = std::find_if(lines.cbegin(), lines.cend(), isKey); found != lines.cend())
+            key = *found;
     }
-    return false;
+    return key && nameOf(*key).size() + 2 <= keyListBytes;
 }
 
 bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) const {
@@ -594,13 +621,22 @@ QList<QByteArray> IniDocument::sectionValues(const QByteArray& section, bool who
     return lines;
 }
 
-const IniDocument::Line* IniDocument::findKey(const QByteArray& section, const QByteArray& key) const {
+std::optional<IniDocument::Line> IniDocument::findKey(const QByteArray& section, const QByteArray& key) const {
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
-        return nullptr;
+        return std::nullopt;
+    const QByteArray name = toFile(trimmed(key));
+    if (readsUnsplit(m_sections[index]))
+        return firstLine(m_sections[index],
+                         [&](const Line& line) { return line.kind == LineKind::Key && sameName(nameOf(line), name); });
     const Section& found = splitSection(index);
-    const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
-    return line < 0 ? nullptr : &found.lines[line];
+    const qsizetype line = firstCopy(found, name, false);
+    return line < 0 ? std::nullopt : std::optional<Line>(found.lines[line]);
+}
+
+bool IniDocument::readsUnsplit(const Section& section) const {
+    // An entry of a few keys: reading its first lines again costs less than keeping them.
+    return !section.split && section.end - section.begin <= unsplitSectionBytes;
 }
 
 void IniDocument::indexKeys(Section& section) const {

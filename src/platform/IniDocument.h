@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <optional>
 
 // The parsed content of one profile file, in memory. The same read and write
 // operations as IniFile, with the same rules, without touching any file.
@@ -163,7 +164,11 @@ private:
     bool isFirstCopy(const Section& section, qsizetype line) const;
     qsizetype listEnd(const Section& section) const;
     QList<QByteArray> sectionValues(const QByteArray& section, bool whole) const;
-    const Line* findKey(const QByteArray& section, const QByteArray& key) const;
+    std::optional<Line> findKey(const QByteArray& section, const QByteArray& key) const;
+    // The first of a section's lines, read from the file's bytes, that passes the test.
+    template <typename Test> std::optional<Line> firstLine(const Section& section, Test test) const;
+    // True when a lookup in the section should read its bytes rather than split it.
+    bool readsUnsplit(const Section& section) const;
     void indexKeys(Section& section) const;
     static void addEntry(NameIndex& index, quint32 hash, quint32 entry);
 

@@ -74,7 +74,7 @@ IniDocument readOrEmpty(const QString& path) {
 
 // Read-modify-write under an exclusive lock on the file, so every writer of the file
 // waits for the one before and starts from what that one wrote.
-void modify(const QString& path, const std::function<void(IniDocument&)>& edits) {
+IniDocument modify(const QString& path, const std::function<void(IniDocument&)>& edits) {
     const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
     const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
     AtomicFile::writableTarget(target);
@@ -85,11 +85,12 @@ void modify(const QString& path, const std::function<void(IniDocument&)>& edits)
     edits(document);
     // A write that changes nothing leaves the file alone.
     if (document.revision() == revision)
-        return;
+        return document;
     const std::optional<QByteArray> after = encoding.toFile(document.serialize());
     if (!after)
         throw SystemError{EILSEQ};
     AtomicFile::replace(target, *after);
+    return document;
 }
 
 } // namespace
@@ -148,6 +149,6 @@ void IniFile::DeleteKey(const QByteArray& section, const QByteArray& key) noexce
     }
 }
 
-void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
-    reported(m_path, [&] { modify(m_path, edits); });
+std::shared_ptr<const IniDocument> IniFile::Update(const std::function<void(IniDocument&)>& edits) {
+    return reported(m_path, [&] { return std::make_shared<const IniDocument>(modify(m_path, edits)); });
 }

@@ -85,8 +85,9 @@ public:
 
     // Applies all edits to one snapshot of the file and replaces it once: all or nothing.
     // An exception thrown by the edits leaves the file untouched and propagates;
-    // a failed write throws EIniFileError.
-    void Update(const std::function<void(IniDocument&)>& edits);
+    // a failed write throws EIniFileError. Gives the document as the file holds it
+    // when the lock is let go, so a caller that shows the result needs no new reading.
+    std::shared_ptr<const IniDocument> Update(const std::function<void(IniDocument&)>& edits);
 
 private:
     QString m_path;
