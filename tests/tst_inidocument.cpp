@@ -30,6 +30,8 @@ private slots:
     void keyNameListEndsAt16384Bytes();
     void firstKeyBeyondKeyNameListHidesSection_data();
     void firstKeyBeyondKeyNameListHidesSection();
+    void newLinesTakeTheDominantEndingOfALargeFile_data();
+    void newLinesTakeTheDominantEndingOfALargeFile();
     void write_data();
     void write();
     void refusedWrite_data();
@@ -395,6 +397,45 @@ void TestIniDocument::firstKeyBeyondKeyNameListHidesSection() {
     QCOMPARE(doc.SectionExists("S"), exists);
     QCOMPARE(doc.ValueExists("S", name), exists);
     QCOMPARE(doc.ReadString("S", name, {}), QByteArray("v"));
+}
+
+void TestIniDocument::newLinesTakeTheDominantEndingOfALargeFile_data() {
+    QTest::addColumn<int>("crlfLines");
+    QTest::addColumn<int>("lfLines");
+    QTest::addColumn<int>("crLines");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Thousands of lines of varying length, so that endings fall on every byte position.
+    QTest::newRow("crlf by one") << 3001 << 3000 << 0 << QByteArray("\r\n");
+    QTest::newRow("lf by one") << 3000 << 3001 << 0 << QByteArray("\n");
+    QTest::newRow("tie goes to crlf") << 2500 << 2500 << 0 << QByteArray("\r\n");
+    QTest::newRow("lone cr by one") << 0 << 2000 << 2001 << QByteArray("\r");
+    QTest::newRow("lf ties lone cr") << 1000 << 2000 << 2000 << QByteArray("\n");
+    QTest::newRow("crlf ties all") << 2000 << 2000 << 2000 << QByteArray("\r\n");
+}
+
+void TestIniDocument::newLinesTakeTheDominantEndingOfALargeFile() {
+    QFETCH(int, crlfLines);
+    QFETCH(int, lfLines);
+    QFETCH(int, crLines);
+    QFETCH(QByteArray, expected);
+
+    QByteArray before;
+    int left[] = {crlfLines, lfLines, crLines};
+    const QByteArray endings[] = {"\r\n", "\n", "\r"};
+    for (int line = 0; left[0] + left[1] + left[2] > 0; ++line) {
+        const int kind = line % 3;
+        if (left[kind] == 0)
+            continue;
+        --left[kind];
+        before +=
+            before.isEmpty() ? QByteArray("[S]") : "k" + QByteArray::number(line) + "=" + QByteArray(line % 7, 'v');
+        before += endings[kind];
+    }
+
+    IniDocument doc = IniDocument::parse(before);
+    doc.WriteString("S", "a", "1");
+    QCOMPARE(doc.serialize(), before + "a=1" + expected);
 }
 
 void TestIniDocument::write_data() {

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace AtomicFile {
@@ -49,15 +52,23 @@ void lockOrFail(int fd) {
     }
 }
 
-void writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+void writeAll(int fd, QList<QByteArrayView> pieces) {
+    qsizetype next = 0;
+    while (next < pieces.size()) {
+        std::array<iovec, 1024> vectors;
+        size_t count = 0;
+        for (qsizetype i = next; i < pieces.size() && count < vectors.size(); ++i, ++count)
+            vectors[count] = {const_cast<char*>(pieces[i].data()), size_t(pieces[i].size())};
+        ssize_t n = ::writev(fd, vectors.data(), int(count));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             fail(Step::Write);
-        done += n;
+        // A short write leaves the rest of a piece, and the pieces after it, to go.
+        while (next < pieces.size() && n >= pieces[next].size())
+            n -= pieces[next++].size();
+        if (n > 0)
+            pieces[next] = pieces[next].sliced(n);
     }
 }
 
@@ -132,6 +143,21 @@ void syncFolder(const QByteArray& folderPath, int fileInFolder) {
     // EINVAL: a file system that has nothing to sync for folders.
     if (result != 0 && errno != EINVAL)
         fail(Step::Sync);
+}
+
+// Faulting in a large fresh buffer page by page costs more than reading into it; huge
+// pages, where the system grants them, take a fraction of the faults. Only advice.
+void preferHugePages(QByteArray& buffer) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    const auto data = quintptr(buffer.data());
+    const quintptr begin = (data + huge - 1) & ~(huge - 1);
+    const quintptr end = (data + quintptr(buffer.size())) & ~(huge - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
 }
 
 } // namespace
@@ -222,6 +248,7 @@ QByteArray readAll(int fd, qint64 limit) {
     constexpr qint64 block = 65536;
     const qint64 most = (limit / block + 1) * block;
     QByteArray bytes(std::min(most, (st.st_size / block + 1) * block), Qt::Uninitialized);
+    preferHugePages(bytes);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
@@ -275,6 +302,10 @@ std::optional<struct stat> writableTarget(const QByteArray& target) {
 }
 
 struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
+    return replace(target, QList<QByteArrayView>{bytes}, newFileMode);
+}
+
+struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces, std::optional<mode_t> newFileMode) {
     const std::optional<struct stat> old = writableTarget(target);
     const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : newFileMode;
     removeLeftovers(target);
@@ -282,7 +313,7 @@ struct stat replace(const QByteArray& target, const QByteArray& bytes, std::opti
     auto [raw, temp] = createTemporary(target, mode ? 0600 : 0666);
     const FileDescriptor fd(raw);
     try {
-        writeAll(fd.get(), bytes);
+        writeAll(fd.get(), pieces);
         if (mode && ::fchmod(fd.get(), *mode) != 0)
             fail(Step::Write);
         // Keeping the owner needs privileges; without them the file is ours, as a new one would be.

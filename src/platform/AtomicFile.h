@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -101,6 +103,9 @@ std::optional<struct stat> writableTarget(const QByteArray& target);
 // temporary file is removed and the target is untouched. Returns the new file's status
 // as it stands after the rename.
 struct stat replace(const QByteArray& target, const QByteArray& bytes,
+                    std::optional<mode_t> newFileMode = std::nullopt);
+// As above, the content given as consecutive pieces.
+struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces,
                     std::optional<mode_t> newFileMode = std::nullopt);
 
 } // namespace AtomicFile

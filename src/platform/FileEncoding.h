@@ -17,6 +17,8 @@ public:
     std::optional<QByteArray> toDocument(const QByteArray& fileBytes) const;
     // The bytes for the file; nothing when a UTF-16 file's document is not valid UTF-8.
     std::optional<QByteArray> toFile(const QByteArray& documentBytes) const;
+    // True when the file holds the document's bytes as they are, so both convert by copying.
+    bool keepsBytes() const { return m_kind == Kind::Bytes; }
 
 private:
     enum class Kind { Bytes, Utf16LittleEndian, Utf16BigEndian };

@@ -73,51 +73,48 @@ qsizetype equalsIn(QByteArrayView text) {
     return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
-#ifdef __SSE2__
-// Set bits in a 16-bit mask, without the library call a portable popcount becomes.
-qsizetype bitCount(unsigned mask) {
-    mask = mask - ((mask >> 1) & 0x5555u);
-    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-    mask = (mask + (mask >> 4)) & 0x0F0Fu;
-    return qsizetype((mask + (mask >> 8)) & 0x1Fu);
-}
-#endif
+// Line endings in the bytes: LF, CR and, of those, CR LF pairs.
+struct EndingCounts {
+    qsizetype lf = 0;
+    qsizetype cr = 0;
+    qsizetype crlf = 0;
+};
 
-// How many of the bytes are c.
-qsizetype countOf(const char* data, qsizetype size, char c) {
-    qsizetype count = 0;
+EndingCounts countEndings(const char* data, qsizetype size) {
+    EndingCounts counts;
     qsizetype pos = 0;
 #ifdef __SSE2__
-    const __m128i wanted = _mm_set1_epi8(c);
-    for (; pos + 16 <= size; pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)))
-            count += bitCount(unsigned(hits));
+    // Sixteen bytes at a time into per-byte counters, summed before they can overflow.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    auto sum = [&zero](__m128i counters) {
+        const __m128i halves = _mm_sad_epu8(counters, zero);
+        return qsizetype(_mm_cvtsi128_si64(halves) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    };
+    while (pos + 17 <= size) {
+        __m128i lfs = zero;
+        __m128i crs = zero;
+        __m128i pairs = zero;
+        for (int round = 0; round < 255 && pos + 17 <= size; ++round, pos += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
+            const __m128i isCr = _mm_cmpeq_epi8(chunk, cr);
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(chunk, lf));
+            crs = _mm_sub_epi8(crs, isCr);
+            pairs = _mm_sub_epi8(pairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+        }
+        counts.lf += sum(lfs);
+        counts.cr += sum(crs);
+        counts.crlf += sum(pairs);
     }
 #endif
-    for (; pos < size; ++pos)
-        count += data[pos] == c ? 1 : 0;
-    return count;
-}
-
-// How many times the byte first stands right before the byte second.
-qsizetype countPairs(const char* data, qsizetype size, char first, char second) {
-    qsizetype count = 0;
-    qsizetype pos = 0;
-#ifdef __SSE2__
-    const __m128i firsts = _mm_set1_epi8(first);
-    const __m128i seconds = _mm_set1_epi8(second);
-    for (; pos + 17 <= size; pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
-        if (const int hits =
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(chunk, firsts), _mm_cmpeq_epi8(next, seconds))))
-            count += bitCount(unsigned(hits));
+    for (; pos < size; ++pos) {
+        counts.lf += data[pos] == '\n' ? 1 : 0;
+        counts.cr += data[pos] == '\r' ? 1 : 0;
+        counts.crlf += data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n' ? 1 : 0;
     }
-#endif
-    for (; pos + 1 < size; ++pos)
-        count += data[pos] == first && data[pos + 1] == second ? 1 : 0;
-    return count;
+    return counts;
 }
 
 // Where the line that starts at pos ends: its first LF or CR, or size.
@@ -173,21 +170,24 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
     IniDocument doc;
     doc.m_bytes = bytes;
     doc.m_utf8 = bytes.startsWith(utf8Mark);
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
     const qsizetype start = doc.m_utf8 ? utf8Mark.size() : 0;
+    const qsizetype size = bytes.size();
     doc.m_sections.first().begin = quint32(start);
-    doc.m_endsOpen = size > start && data[size - 1] != '\n' && data[size - 1] != '\r';
-    // Room for every section up front: growing the list moves every section so far.
-    const qsizetype brackets = countOf(data, size, '[');
-    doc.m_sections.reserve(brackets + 1);
-    doc.m_sectionIndex.first.reserve(brackets);
-    doc.m_sectionIndex.next.reserve(brackets + 1);
+    doc.m_sections.first().end = quint32(size);
+    doc.m_scanFrom = start;
+    doc.m_endsOpen = size > start && bytes.back() != '\n' && bytes.back() != '\r';
+    return doc;
+}
+
+bool IniDocument::scanNextHeader() const {
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    const qsizetype start = m_sections.first().begin;
     // A header is the one line whose first non-blank is "[": look only where one is.
-    qsizetype from = start;
-    while (const void* found = from < size ? std::memchr(data + from, '[', size_t(size - from)) : nullptr) {
+    while (const void* found =
+               m_scanFrom < size ? std::memchr(data + m_scanFrom, '[', size_t(size - m_scanFrom)) : nullptr) {
         const qsizetype bracket = static_cast<const char*>(found) - data;
-        from = bracket + 1;
+        m_scanFrom = bracket + 1;
         qsizetype lineStart = bracket;
         while (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r' &&
                IniNames::isBlank(data[lineStart - 1]))
@@ -195,21 +195,34 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
         if (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r')
             continue;
         const Line line = lineAt(data, size, lineStart);
-        if (doc.classify(QByteArrayView(data + lineStart, line.length)) != LineKind::Header)
+        if (classify(QByteArrayView(data + lineStart, line.length)) != LineKind::Header)
             continue;
-        doc.m_sections.last().end = quint32(lineStart);
+        m_scanFrom = lineStart + line.length;
+        m_sections.last().end = quint32(lineStart);
         Section section;
         section.header = line;
         section.header.kind = LineKind::Header;
         section.begin = quint32(lineStart);
+        section.end = quint32(size);
         section.hasHeader = true;
-        doc.m_sections.append(section);
-        doc.m_sectionIndex.next.append(noEntry);
-        addEntry(doc.m_sectionIndex, doc.hashName(doc.nameOf(section.header)), quint32(doc.m_sections.size() - 1));
-        from = lineStart + line.length;
+        m_sections.append(section);
+        m_sectionIndex.next.append(noEntry);
+        addEntry(m_sectionIndex, hashName(nameOf(section.header)), quint32(m_sections.size() - 1));
+        return true;
     }
-    doc.m_sections.last().end = quint32(size);
-    return doc;
+    m_scanFrom = size;
+    m_scanned = true;
+    return false;
+}
+
+void IniDocument::scanAll() const {
+    while (scanNextHeader()) {
+    }
+}
+
+void IniDocument::findEnd(qsizetype index) const {
+    if (index == m_sections.size() - 1 && !m_scanned)
+        scanNextHeader();
 }
 
 template <typename Test>
@@ -226,6 +239,7 @@ std::optional<IniDocument::Line> IniDocument::firstLine(const Section& section, 
 }
 
 IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
+    findEnd(index);
     Section& section = m_sections[index];
     if (section.split)
         return section;
@@ -245,19 +259,22 @@ IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
 }
 
 QByteArray IniDocument::serialize() const {
-    qsizetype size = m_utf8 ? utf8Mark.size() : 0;
-    for (const Section& section : m_sections) {
-        if (!section.split)
-            size += section.end - section.begin;
-        for (const Line& line : section.lines)
-            size += line.length + endingBytes(quint8(line.ending)).size();
-    }
+    const QList<QByteArrayView> parts = pieces();
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
     QByteArray out(size, Qt::Uninitialized);
     char* to = out.data();
-    auto put = [&to](QByteArrayView bytes) {
+    for (QByteArrayView part : parts)
+        to = std::copy(part.begin(), part.end(), to);
+    return out;
+}
+
+QList<QByteArrayView> IniDocument::pieces() const {
+    QList<QByteArrayView> parts;
+    auto put = [&parts](QByteArrayView bytes) {
         if (!bytes.isEmpty())
-            std::memcpy(to, bytes.data(), size_t(bytes.size()));
-        to += bytes.size();
+            parts.append(bytes);
     };
     if (m_utf8)
         put(utf8Mark);
@@ -294,7 +311,7 @@ QByteArray IniDocument::serialize() const {
         }
     }
     put(file.sliced(runStart, runEnd - runStart));
-    return out;
+    return parts;
 }
 
 QByteArray IniDocument::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
@@ -408,6 +425,7 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
 void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
     static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
                                            LineView::Kind::Header, LineView::Kind::Key};
+    scanAll();
     QList<int> headerLines; // per section, the number of its header line
     int number = 0;
     for (qsizetype s = 0; s < m_sections.size(); ++s) {
@@ -562,8 +580,18 @@ bool IniDocument::namesMatch(const QByteArray& a, const QByteArray& b) {
 
 qsizetype IniDocument::findSection(QByteArrayView name) const {
     for (quint32 i = m_sectionIndex.head(hashName(name)); i != noEntry; i = m_sectionIndex.next[i]) {
-        if (sameName(nameOf(m_sections[i].header), name))
+        if (sameName(nameOf(m_sections[i].header), name)) {
+            findEnd(i);
             return i;
+        }
+    }
+    // Not among the sections found so far: the first of that name lies further on.
+    while (scanNextHeader()) {
+        const qsizetype found = m_sections.size() - 1;
+        if (sameName(nameOf(m_sections[found].header), name)) {
+            findEnd(found);
+            return found;
+        }
     }
     return -1;
 }
@@ -761,6 +789,7 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
 }
 
 void IniDocument::appendSection(QByteArrayView name) {
+    scanAll();
     const Ending ending = dominantEnding();
     Section& last = splitSection(m_sections.size() - 1);
     if (Line* previous = lastVisible(last, last.lines.size())) {
@@ -802,10 +831,10 @@ IniDocument::Ending IniDocument::dominantEnding() {
         m_fileEndingsCounted = true;
         const char* begin = m_bytes.constData() + m_sections.first().begin;
         const char* end = m_bytes.constData() + m_bytes.size();
-        const qsizetype crlf = countPairs(begin, end - begin, '\r', '\n');
-        m_endings[quint8(Ending::CrLf)] += crlf;
-        m_endings[quint8(Ending::Cr)] += countOf(begin, end - begin, '\r') - crlf;
-        m_endings[quint8(Ending::Lf)] += countOf(begin, end - begin, '\n') - crlf;
+        const EndingCounts file = countEndings(begin, end - begin);
+        m_endings[quint8(Ending::CrLf)] += file.crlf;
+        m_endings[quint8(Ending::Cr)] += file.cr - file.crlf;
+        m_endings[quint8(Ending::Lf)] += file.lf - file.crlf;
     }
     const qsizetype lf = m_endings[quint8(Ending::Lf)];
     const qsizetype crlf = m_endings[quint8(Ending::CrLf)];

@@ -49,18 +49,23 @@
 //   EIniFileError carrying an empty path.
 //
 // Storage: the file's bytes are kept once; a line is a few integers pointing into
-// them, or into a second buffer for the text of lines that edits wrote. Parsing finds
-// only the section headers; a section is split into lines the first time a read or an
-// edit looks into it, and serialize() copies sections nobody looked into as they are,
-// so a caller that needs one entry of a large file pays for that entry. Large sections
-// carry a hash index of their key names, so an edit costs the length of the lines it
-// touches, not of the section or the file. Because reads split sections, a document
-// is not for use from several threads at once.
+// them, or into a second buffer for the text of lines that edits wrote. Parsing reads
+// nothing yet: sections are found header by header as far as a lookup needs, a section
+// is split into lines the first time a read or an edit looks into it, and serialize()
+// copies whatever nobody looked into as it is, so a caller that needs one entry of a
+// large file pays for little more than that entry. Large sections carry a hash index of
+// their key names, so an edit costs the length of the lines it touches, not of the
+// section or the file. Because reads change this inner state, a document is not for use
+// from several threads at once.
 class IniDocument {
 public:
     IniDocument();
     static IniDocument parse(const QByteArray& bytes);
     QByteArray serialize() const;
+    // What serialize() gives, as consecutive pieces of the document's own buffers, so a
+    // writer need not copy the whole file once more. Valid until the document is edited
+    // or goes.
+    QList<QByteArrayView> pieces() const;
     // Grows with every edit that changed the content, so a writer can skip a no-op save.
     quint64 revision() const { return m_revision; }
     // True when the text is UTF-8 behind a byte-order mark.
@@ -133,8 +138,9 @@ private:
     };
     struct Section {
         Line header;             // unused in the lines before any section
-        quint32 begin = 0;       // the section's bytes in the file, header included,
-        quint32 end = 0;         // that stand for its lines until it is split
+        quint32 begin = 0;       // the section's bytes in the file, header included, that
+        quint32 end = 0;         // stand for its lines until it is split; the last section
+                                 // found ends at the file's end until the next is found
         QList<Line> lines;       // once split: the header first, except in the lines before any section
         NameIndex keys;          // line indices; only in large sections
         qsizetype listBytes = 1; // the key-name list's size or more; listEnd measures it
@@ -158,6 +164,11 @@ private:
     quint32 hashName(QByteArrayView name) const;
     bool sameName(QByteArrayView a, QByteArrayView b) const;
 
+    // Finds the next section header, true when there was one.
+    bool scanNextHeader() const;
+    void scanAll() const;
+    // Scans on until the section's end is known.
+    void findEnd(qsizetype index) const;
     Section& splitSection(qsizetype index) const;
     qsizetype findSection(QByteArrayView name) const;
     qsizetype firstCopy(const Section& section, QByteArrayView name, bool exact) const;
@@ -183,9 +194,13 @@ private:
 
     QByteArray m_bytes;
     QByteArray m_added;
-    // The first holds the lines before any section. Mutable: reads split sections.
+    // The first holds the lines before any section. Mutable, as the index of their
+    // names: reads find sections and split them.
     mutable QList<Section> m_sections;
-    NameIndex m_sectionIndex; // section indices
+    mutable NameIndex m_sectionIndex;
+    // Where the search for further headers goes on; the sections were all found once it is done.
+    mutable qsizetype m_scanFrom = 0;
+    mutable bool m_scanned = false;
     quint64 m_revision = 0;
     // Lines per ending: those edits added less those they removed, plus, once a new
     // line first needs the dominant ending, the file's own.

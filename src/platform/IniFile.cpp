@@ -86,6 +86,10 @@ IniDocument modify(const QString& path, const std::function<void(IniDocument&)>&
     // A write that changes nothing leaves the file alone.
     if (document.revision() == revision)
         return document;
+    if (encoding.keepsBytes()) {
+        AtomicFile::replace(target, document.pieces());
+        return document;
+    }
     const std::optional<QByteArray> after = encoding.toFile(document.serialize());
     if (!after)
         throw SystemError{EILSEQ};
