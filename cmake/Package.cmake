@@ -14,8 +14,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QRVL_AUTHOR} <${QRVL_AUTHOR_MAIL}>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so shlibdeps cannot see it: the window's platform plugin.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# The platform plugins the window loads at run time (xcb, offscreen) ship in libqt6gui6,
+# which shlibdeps finds; Debian's qt6-qpa-plugins holds only others (VNC, TUIO) and is not needed.
 # The window draws its Japanese labels with this font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
 
