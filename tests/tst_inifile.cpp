@@ -437,6 +437,10 @@ void TestIniFile::unchangedSaveLeavesFileClosed() {
     ini.WriteString("S", "k", "1");
     ini.WriteInteger("s", "K", 1);
     ini.DeleteKey("S", "missing");
+    ini.Update([](IniDocument& document) {
+        document.DeleteKey("S", "k");
+        document.WriteString("S", "k", "1");
+    });
     char events[4096];
     const ssize_t n = ::read(watcher, events, sizeof events);
     const int error = errno;

@@ -314,6 +314,20 @@ QList<QByteArrayView> IniDocument::pieces() const {
     return parts;
 }
 
+bool IniDocument::isAsParsed() const {
+    const QByteArrayView file(m_bytes);
+    qsizetype offset = 0;
+    for (QByteArrayView piece : pieces()) {
+        if (piece.size() > file.size() - offset)
+            return false;
+        // A run of the file's own bytes in its own place needs no comparing.
+        if (piece.data() != file.data() + offset && piece != file.sliced(offset, piece.size()))
+            return false;
+        offset += piece.size();
+    }
+    return offset == file.size();
+}
+
 QByteArray IniDocument::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
     const std::optional<Line> line = findKey(section, key);
     return line ? valueOf(*line, false) : def;

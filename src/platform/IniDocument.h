@@ -66,6 +66,9 @@ public:
     // writer need not copy the whole file once more. Valid until the document is edited
     // or goes.
     QList<QByteArrayView> pieces() const;
+    // True when serialize() would give back the bytes the document was parsed from, as
+    // after edits that put back what they took away.
+    bool isAsParsed() const;
     // Grows with every edit that changed the content, so a writer can skip a no-op save.
     quint64 revision() const { return m_revision; }
     // True when the text is UTF-8 behind a byte-order mark.

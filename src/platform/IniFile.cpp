@@ -83,8 +83,9 @@ IniDocument modify(const QString& path, const std::function<void(IniDocument&)>&
     IniDocument document = parsed(before, encoding);
     const quint64 revision = document.revision();
     edits(document);
-    // A write that changes nothing leaves the file alone.
-    if (document.revision() == revision)
+    // A write that changes nothing leaves the file alone, also when edits put back the
+    // very lines they removed, as saving an entry with its notices unchanged does.
+    if (document.revision() == revision || document.isAsParsed())
         return document;
     if (encoding.keepsBytes()) {
         AtomicFile::replace(target, document.pieces());
