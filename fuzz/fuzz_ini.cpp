@@ -3,8 +3,10 @@
 #include "platform/IniFile.h"
 #include "platform/IniNames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -111,6 +113,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray value = saneValue(bytes.mid(16, 64));
     if (key.isEmpty())
         return 0;
+    {
+        // Read from a start of a few bytes on, as far as lookups need, an edit gives what
+        // it gives on the whole: its pieces, then the bytes never read, make the same file.
+        const qsizetype start = std::min<qsizetype>(bytes.size(), 3 + uchar(bytes[0]) % 13);
+        IniDocument partly = IniDocument::parsePartly(
+            bytes.left(start), bytes.size(), [&bytes](qint64 offset, char* to, qsizetype count) {
+                const qsizetype got = std::min<qsizetype>(count, bytes.size() - offset);
+                std::memcpy(to, bytes.constData() + offset, size_t(got));
+                return got;
+            });
+        IniDocument whole = IniDocument::parse(bytes);
+        partly.WriteString(section, key, value);
+        whole.WriteString(section, key, value);
+        QByteArray written;
+        for (QByteArrayView piece : partly.pieces())
+            written += piece;
+        const auto [tailOffset, tailSize] = partly.unreadTail();
+        written += bytes.mid(tailOffset, tailSize);
+        check(written == whole.serialize());
+        check(partly.ReadString(section, key, "\x01") == whole.ReadString(section, key, "\x01"));
+        check(partly.serialize() == written);
+    }
     doc.WriteString(section, key, value);
     // A UTF-8 file holds the value as Unicode: bytes code page 932 lacks come back as "?".
     const QByteArray stored = doc.isUtf8() ? Cp932::fromUnicodeLossy(Cp932::toUnicode(value)) : value;

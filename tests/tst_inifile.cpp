@@ -104,6 +104,8 @@ private slots:
     void unchangedSaveLeavesFileClosed();
     void anotherUserSavesInWriteOnlyFolder();
     void fileSizeLimitFailsTheSave();
+    void largeFileSavesAsIfReadWhole_data();
+    void largeFileSavesAsIfReadWhole();
     void utf16FileRoundTrips_data();
     void utf16FileRoundTrips();
     void brokenUtf16IsNotWritten();
@@ -499,6 +501,57 @@ void TestIniFile::fileSizeLimitFailsTheSave() {
              0);
     QCOMPARE(readAll(m_path), before);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("update.inf")});
+}
+
+// A large file is read only as far as the edits look; the bytes they never reach are
+// copied. The result must be the one a reading of the whole file gives.
+void TestIniFile::largeFileSavesAsIfReadWhole_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("remove");
+
+    QTest::newRow("first section") << QByteArray("A") << QByteArray("k") << QByteArray("2") << false;
+    // The file is mostly LF: a line added in its CRLF start must still take LF.
+    QTest::newRow("new key near the start") << QByteArray("A") << QByteArray("new") << QByteArray("x") << false;
+    QTest::newRow("middle section") << QByteArray("S20000") << QByteArray("v") << QByteArray("y") << false;
+    QTest::newRow("last line without line ending") << QByteArray("Z") << QByteArray("z") << QByteArray("3") << false;
+    QTest::newRow("new key after it") << QByteArray("Z") << QByteArray("new") << QByteArray("4") << false;
+    QTest::newRow("new section") << QByteArray("N") << QByteArray("n") << QByteArray("5") << false;
+    QTest::newRow("delete") << QByteArray("S3") << QByteArray("v") << QByteArray() << true;
+    QTest::newRow("missing section, nothing written") << QByteArray("M") << QByteArray("m") << QByteArray() << true;
+}
+
+void TestIniFile::largeFileSavesAsIfReadWhole() {
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, remove);
+
+    QByteArray before = "[A]\r\nk=1\r\n\r\n";
+    // CRLF through more than the part read first, LF in most of the file.
+    for (int n = 1; n <= 40000; ++n) {
+        const QByteArray ending = n <= 8000 ? "\r\n" : "\n";
+        before += "[S" + QByteArray::number(n) + "]" + ending + "v=" + QByteArray(32, 'x') + ending + ending;
+    }
+    before += "[Z]\nz=1";
+    QVERIFY(before.size() > 1024 * 1024);
+    writeFile(m_path, before);
+    auto edit = [&](IniDocument& document) {
+        if (remove)
+            document.DeleteKey(section, key);
+        else
+            document.WriteString(section, key, value);
+    };
+    IniDocument whole = IniDocument::parse(before);
+    edit(whole);
+
+    const std::shared_ptr<const IniDocument> written = IniFile(m_path).UpdateToSnapshot(edit);
+    const QByteArray after = readAll(m_path);
+    QCOMPARE(after, whole.serialize());
+    QCOMPARE(written->serialize(), after);
+    QCOMPARE(written->ReadString(section, key, "none"), whole.ReadString(section, key, "none"));
+    QCOMPARE(written->ReadString("Z", "z", "none"), whole.ReadString("Z", "z", "none"));
 }
 
 void TestIniFile::utf16FileRoundTrips_data() {

@@ -557,7 +557,7 @@ void TfrmMain::btnSetSoftClick() {
     const QByteArray section = softSectionName(m_ui->lstContent->currentRow());
     std::shared_ptr<const IniDocument> written;
     try {
-        written = IniFile(m_ui->edtUpfile->text()).Update([&](IniDocument& document) {
+        written = IniFile(m_ui->edtUpfile->text()).UpdateToSnapshot([&](IniDocument& document) {
             writeSoftEntry(document, section, entry);
         });
     } catch (const EIniFileError& error) {

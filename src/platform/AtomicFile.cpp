@@ -72,6 +72,40 @@ void writeAll(int fd, QList<QByteArrayView> pieces) {
     }
 }
 
+void copyRange(const FileRange& range, int to) {
+    loff_t from = range.offset;
+    qint64 left = range.size;
+    bool inKernel = true;
+    QByteArray buffer;
+    while (left > 0) {
+        ssize_t n = 0;
+        if (inKernel) {
+            n = ::copy_file_range(range.fd, &from, to, nullptr, size_t(left), 0);
+            // File systems and kernels that cannot copy between these two files.
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                continue;
+            }
+        } else {
+            if (buffer.isEmpty())
+                buffer.resize(qsizetype(std::min<qint64>(left, 256 * 1024)));
+            n = ::pread(range.fd, buffer.data(), size_t(std::min<qint64>(left, buffer.size())), from);
+            if (n > 0) {
+                writeAll(to, {QByteArrayView(buffer.constData(), n)});
+                from += n;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(inKernel ? Step::Write : Step::Read);
+        // The file shrank under the lock, changed by a program that does not take it.
+        if (n == 0)
+            fail(Step::Read, EIO);
+        left -= n;
+    }
+}
+
 // ".<name>." with the name cut, between UTF-8 characters, so that the whole temporary
 // name fits the folder's limit on name length.
 QByteArray temporaryPrefix(const QByteArray& target) {
@@ -268,6 +302,32 @@ QByteArray readAll(int fd, qint64 limit) {
     return bytes;
 }
 
+qint64 sizeOf(int fd, qint64 limit) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        fail(Step::Read);
+    if (!S_ISREG(st.st_mode))
+        fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (st.st_size > limit)
+        throw Error(Step::Read, EFBIG, st.st_size);
+    return st.st_size;
+}
+
+qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, to + done, size_t(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(Step::Read);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 QByteArray readFile(const QByteArray& path, qint64 limit) {
     // A look before opening keeps devices, pipes and sockets from being opened at all.
     struct stat st;
@@ -302,10 +362,11 @@ std::optional<struct stat> writableTarget(const QByteArray& target) {
 }
 
 struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
-    return replace(target, QList<QByteArrayView>{bytes}, newFileMode);
+    return replace(target, QList<QByteArrayView>{bytes}, FileRange{}, newFileMode);
 }
 
-struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces, std::optional<mode_t> newFileMode) {
+struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces, const FileRange& tail,
+                    std::optional<mode_t> newFileMode) {
     const std::optional<struct stat> old = writableTarget(target);
     const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : newFileMode;
     removeLeftovers(target);
@@ -314,6 +375,7 @@ struct stat replace(const QByteArray& target, const QList<QByteArrayView>& piece
     const FileDescriptor fd(raw);
     try {
         writeAll(fd.get(), pieces);
+        copyRange(tail, fd.get());
         if (mode && ::fchmod(fd.get(), *mode) != 0)
             fail(Step::Write);
         // Keeping the owner needs privileges; without them the file is ours, as a new one would be.

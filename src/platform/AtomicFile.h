@@ -83,6 +83,11 @@ private:
 // fails with Step::Read and EFBIG, also when it grows past the limit while being read
 // or reports a smaller size than it has. Other read errors fail with Step::Read.
 QByteArray readAll(int fd, qint64 limit);
+// The size of an open regular file, which fails with Step::Read and EFBIG over limit.
+qint64 sizeOf(int fd, qint64 limit);
+// Up to size bytes of an open file from offset, fewer only at its end; errors fail with
+// Step::Read.
+qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size);
 // The same for a path: opened without blocking and without following into anything
 // but a regular file (EISDIR for a folder, EINVAL for a device, pipe or socket).
 QByteArray readFile(const QByteArray& path, qint64 limit);
@@ -104,8 +109,16 @@ std::optional<struct stat> writableTarget(const QByteArray& target);
 // as it stands after the rename.
 struct stat replace(const QByteArray& target, const QByteArray& bytes,
                     std::optional<mode_t> newFileMode = std::nullopt);
-// As above, the content given as consecutive pieces.
-struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces,
+// Bytes of an open file that a new content takes over as they are.
+struct FileRange {
+    int fd = -1;
+    qint64 offset = 0;
+    qint64 size = 0;
+};
+// As above, the content given as consecutive pieces, then tail copied from its file
+// (inside the system where it can): a file that ends in many bytes nobody changed need
+// not pass through memory. A tail shorter than stated fails with Step::Read and EIO.
+struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces, const FileRange& tail,
                     std::optional<mode_t> newFileMode = std::nullopt);
 
 } // namespace AtomicFile

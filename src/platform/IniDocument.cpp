@@ -165,27 +165,71 @@ IniDocument::IniDocument() {
 }
 
 IniDocument IniDocument::parse(const QByteArray& bytes) {
-    if (bytes.size() > maxBufferBytes)
+    return parsePartly(bytes, bytes.size(), {});
+}
+
+IniDocument IniDocument::parsePartly(const QByteArray& start, qint64 fileSize, FileReader read) {
+    if (fileSize > maxBufferBytes)
         refuse(EFBIG);
     IniDocument doc;
-    doc.m_bytes = bytes;
-    doc.m_utf8 = bytes.startsWith(utf8Mark);
-    const qsizetype start = doc.m_utf8 ? utf8Mark.size() : 0;
-    const qsizetype size = bytes.size();
-    doc.m_sections.first().begin = quint32(start);
-    doc.m_sections.first().end = quint32(size);
-    doc.m_scanFrom = start;
-    doc.m_endsOpen = size > start && bytes.back() != '\n' && bytes.back() != '\r';
+    doc.m_bytes = start;
+    doc.m_fileSize = fileSize;
+    doc.m_read = std::move(read);
+    doc.m_utf8 = start.startsWith(utf8Mark);
+    const qsizetype textStart = doc.m_utf8 ? utf8Mark.size() : 0;
+    doc.m_sections.first().begin = quint32(textStart);
+    doc.m_sections.first().end = quint32(fileSize);
+    doc.m_scanFrom = textStart;
     return doc;
 }
 
+void IniDocument::readRest() {
+    loadUpTo(m_fileSize);
+    m_read = {};
+}
+
+std::pair<qint64, qint64> IniDocument::unreadTail() const {
+    return {m_bytes.size(), m_fileSize - m_bytes.size()};
+}
+
+void IniDocument::loadUpTo(qint64 end) const {
+    const qsizetype loaded = m_bytes.size();
+    if (loaded >= std::min(end, m_fileSize))
+        return;
+    // At least doubling: a scan that needs a little more at a time reads each byte once.
+    const qsizetype wanted = qsizetype(std::min(m_fileSize, std::max(end, qint64(loaded) * 2)));
+    m_bytes.resize(wanted);
+    const qsizetype got = m_read(loaded, m_bytes.data() + loaded, wanted - loaded);
+    if (got != wanted - loaded) {
+        m_bytes.truncate(loaded);
+        // The file shrank under the lock, changed by a program that does not take it.
+        refuse(EIO);
+    }
+}
+
+IniDocument::Line IniDocument::loadedLineAt(qsizetype pos) const {
+    for (;;) {
+        const qsizetype loaded = m_bytes.size();
+        if (lineEnd(m_bytes.constData(), pos, loaded) + 1 < loaded || loaded == m_fileSize)
+            return lineAt(m_bytes.constData(), loaded, pos);
+        loadUpTo(loaded + 1);
+    }
+}
+
 bool IniDocument::scanNextHeader() const {
-    const char* data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
     const qsizetype start = m_sections.first().begin;
     // A header is the one line whose first non-blank is "[": look only where one is.
-    while (const void* found =
-               m_scanFrom < size ? std::memchr(data + m_scanFrom, '[', size_t(size - m_scanFrom)) : nullptr) {
+    for (;;) {
+        const char* data = m_bytes.constData();
+        const qsizetype size = m_bytes.size();
+        const void* found =
+            m_scanFrom < size ? std::memchr(data + m_scanFrom, '[', size_t(size - m_scanFrom)) : nullptr;
+        if (!found && size < m_fileSize) {
+            loadUpTo(size + 1);
+            continue;
+        }
+        if (!found)
+            break;
         const qsizetype bracket = static_cast<const char*>(found) - data;
         m_scanFrom = bracket + 1;
         qsizetype lineStart = bracket;
@@ -194,8 +238,8 @@ bool IniDocument::scanNextHeader() const {
             --lineStart;
         if (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r')
             continue;
-        const Line line = lineAt(data, size, lineStart);
-        if (classify(QByteArrayView(data + lineStart, line.length)) != LineKind::Header)
+        const Line line = loadedLineAt(lineStart);
+        if (classify(textOf(line)) != LineKind::Header)
             continue;
         m_scanFrom = lineStart + line.length;
         m_sections.last().end = quint32(lineStart);
@@ -203,15 +247,17 @@ bool IniDocument::scanNextHeader() const {
         section.header = line;
         section.header.kind = LineKind::Header;
         section.begin = quint32(lineStart);
-        section.end = quint32(size);
+        section.end = quint32(m_fileSize);
         section.hasHeader = true;
         m_sections.append(section);
         m_sectionIndex.next.append(noEntry);
         addEntry(m_sectionIndex, hashName(nameOf(section.header)), quint32(m_sections.size() - 1));
         return true;
     }
-    m_scanFrom = size;
+    const QByteArrayView text = QByteArrayView(m_bytes).sliced(start);
+    m_scanFrom = m_bytes.size();
     m_scanned = true;
+    m_endsOpen = !text.isEmpty() && text.back() != '\n' && text.back() != '\r';
     return false;
 }
 
@@ -259,6 +305,7 @@ IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
 }
 
 QByteArray IniDocument::serialize() const {
+    loadUpTo(m_fileSize);
     const QList<QByteArrayView> parts = pieces();
     qsizetype size = 0;
     for (QByteArrayView part : parts)
@@ -292,7 +339,8 @@ QList<QByteArrayView> IniDocument::pieces() const {
     };
     for (const Section& section : m_sections) {
         if (!section.split) {
-            extendRun(section.begin, section.end);
+            // The last section found may reach into bytes not read yet: unreadTail().
+            extendRun(section.begin, std::min<qsizetype>(section.end, m_bytes.size()));
             continue;
         }
         for (const Line& line : section.lines) {
@@ -843,12 +891,7 @@ IniDocument::Line* IniDocument::lastVisible(Section& section, qsizetype before) 
 IniDocument::Ending IniDocument::dominantEnding() {
     if (!m_fileEndingsCounted) {
         m_fileEndingsCounted = true;
-        const char* begin = m_bytes.constData() + m_sections.first().begin;
-        const char* end = m_bytes.constData() + m_bytes.size();
-        const EndingCounts file = countEndings(begin, end - begin);
-        m_endings[quint8(Ending::CrLf)] += file.crlf;
-        m_endings[quint8(Ending::Cr)] += file.cr - file.crlf;
-        m_endings[quint8(Ending::Lf)] += file.lf - file.crlf;
+        countFileEndings();
     }
     const qsizetype lf = m_endings[quint8(Ending::Lf)];
     const qsizetype crlf = m_endings[quint8(Ending::CrLf)];
@@ -856,6 +899,30 @@ IniDocument::Ending IniDocument::dominantEnding() {
     if (crlf >= lf && crlf >= cr)
         return Ending::CrLf;
     return lf >= cr ? Ending::Lf : Ending::Cr;
+}
+
+void IniDocument::countFileEndings() {
+    const qsizetype start = m_sections.first().begin;
+    EndingCounts file = countEndings(m_bytes.constData() + start, m_bytes.size() - start);
+    char previous = m_bytes.size() > start ? m_bytes.back() : '\0';
+    QByteArray piece;
+    for (qint64 offset = m_bytes.size(); offset < m_fileSize;) {
+        if (piece.isEmpty())
+            piece.resize(qsizetype(std::min<qint64>(m_fileSize - offset, 256 * 1024)));
+        const qsizetype got =
+            m_read(offset, piece.data(), qsizetype(std::min<qint64>(m_fileSize - offset, piece.size())));
+        if (got <= 0)
+            refuse(EIO);
+        const EndingCounts counts = countEndings(piece.constData(), got);
+        file.lf += counts.lf;
+        file.cr += counts.cr;
+        file.crlf += counts.crlf + (previous == '\r' && piece[0] == '\n' ? 1 : 0);
+        previous = piece[got - 1];
+        offset += got;
+    }
+    m_endings[quint8(Ending::CrLf)] += file.crlf;
+    m_endings[quint8(Ending::Cr)] += file.cr - file.crlf;
+    m_endings[quint8(Ending::Lf)] += file.lf - file.crlf;
 }
 
 void IniDocument::count(Ending ending, int delta) {

@@ -61,6 +61,17 @@ class IniDocument {
 public:
     IniDocument();
     static IniDocument parse(const QByteArray& bytes);
+    // Reads size bytes of a file from offset into to and gives how many it read, fewer
+    // only at the file's end; throws when the file cannot be read.
+    using FileReader = std::function<qsizetype(qint64 offset, char* to, qsizetype size)>;
+    // A document over a file of fileSize bytes whose first bytes are start, reading the
+    // rest only as far as lookups and edits need it. pieces() then ends before the bytes
+    // never read, which unreadTail() names, so a writer can copy them file to file.
+    static IniDocument parsePartly(const QByteArray& start, qint64 fileSize, FileReader read);
+    // Reads whatever is still unread and lets go of the reader, as before the file goes.
+    void readRest();
+    // Where the file's bytes that were never read begin, and how many there are.
+    std::pair<qint64, qint64> unreadTail() const;
     QByteArray serialize() const;
     // What serialize() gives, as consecutive pieces of the document's own buffers, so a
     // writer need not copy the whole file once more. Valid until the document is edited
@@ -170,6 +181,13 @@ private:
     // Finds the next section header, true when there was one.
     bool scanNextHeader() const;
     void scanAll() const;
+    // Reads on until the first end bytes of the file are there, or all of it.
+    void loadUpTo(qint64 end) const;
+    // The line that starts at pos, with the byte after it read to tell CR LF from CR.
+    Line loadedLineAt(qsizetype pos) const;
+    // Adds the file's own line endings to the counts, reading what was not read yet
+    // piece by piece without keeping it.
+    void countFileEndings();
     // Scans on until the section's end is known.
     void findEnd(qsizetype index) const;
     Section& splitSection(qsizetype index) const;
@@ -195,7 +213,10 @@ private:
     void count(Ending ending, int delta);
     int linesBefore(qsizetype section, qsizetype line) const;
 
-    QByteArray m_bytes;
+    // The file's bytes as far as they were read; m_fileSize is all of them.
+    mutable QByteArray m_bytes;
+    qint64 m_fileSize = 0;
+    FileReader m_read;
     QByteArray m_added;
     // The first holds the lines before any section. Mutable, as the index of their
     // names: reads find sections and split them.
@@ -212,5 +233,5 @@ private:
     bool m_utf8 = false;
     // The file's last line has no line ending: the last line of the last section, the
     // one line that may need one.
-    bool m_endsOpen = false;
+    mutable bool m_endsOpen = false;
 };

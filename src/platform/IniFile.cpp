@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -72,30 +73,55 @@ IniDocument readOrEmpty(const QString& path) {
     return IniDocument::parse({});
 }
 
+// Files larger than this are read only as far as the edits look into them.
+constexpr qint64 readPartlyFrom = 1024 * 1024;
+constexpr qsizetype partialStart = 256 * 1024;
+
+// The document of a large file read from its start on, unless the file is UTF-16, which
+// is converted whole.
+std::optional<IniDocument> readPartly(int fd, qint64 size) {
+    QByteArray start(partialStart, Qt::Uninitialized);
+    start.truncate(AtomicFile::readAt(fd, 0, start.data(), start.size()));
+    if (!FileEncoding::of(start).keepsBytes())
+        return std::nullopt;
+    return IniDocument::parsePartly(start, size, [fd](qint64 offset, char* to, qsizetype bytes) {
+        return AtomicFile::readAt(fd, offset, to, bytes);
+    });
+}
+
 // Read-modify-write under an exclusive lock on the file, so every writer of the file
-// waits for the one before and starts from what that one wrote.
-IniDocument modify(const QString& path, const std::function<void(IniDocument&)>& edits) {
+// waits for the one before and starts from what that one wrote. Gives the document as
+// written when asked for (it may read the locked file, so it is complete only then).
+std::shared_ptr<const IniDocument> modify(const QString& path, const std::function<void(IniDocument&)>& edits,
+                                          bool giveDocument) {
     const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
     const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
     AtomicFile::writableTarget(target);
-    const QByteArray before = AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
-    const FileEncoding encoding = FileEncoding::of(before);
-    IniDocument document = parsed(before, encoding);
+    const qint64 size = AtomicFile::sizeOf(lock.fd(), IniFile::maxFileSize);
+    std::optional<IniDocument> partly = size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
+    const QByteArray before = partly ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
+    const FileEncoding encoding = FileEncoding::of(partly ? QByteArray() : before);
+    IniDocument document = partly ? std::move(*partly) : parsed(before, encoding);
     const quint64 revision = document.revision();
     edits(document);
     // A write that changes nothing leaves the file alone, also when edits put back the
     // very lines they removed, as saving an entry with its notices unchanged does.
-    if (document.revision() == revision || document.isAsParsed())
-        return document;
-    if (encoding.keepsBytes()) {
-        AtomicFile::replace(target, document.pieces());
-        return document;
+    if (document.revision() != revision && !document.isAsParsed()) {
+        if (encoding.keepsBytes()) {
+            const auto [offset, length] = document.unreadTail();
+            AtomicFile::replace(target, document.pieces(), {lock.fd(), offset, length});
+        } else {
+            const std::optional<QByteArray> after = encoding.toFile(document.serialize());
+            if (!after)
+                throw SystemError{EILSEQ};
+            AtomicFile::replace(target, *after);
+        }
     }
-    const std::optional<QByteArray> after = encoding.toFile(document.serialize());
-    if (!after)
-        throw SystemError{EILSEQ};
-    AtomicFile::replace(target, *after);
-    return document;
+    if (!giveDocument)
+        return nullptr;
+    // The rest of the file as it was read, while it is still open.
+    document.readRest();
+    return std::make_shared<const IniDocument>(std::move(document));
 }
 
 } // namespace
@@ -154,6 +180,10 @@ void IniFile::DeleteKey(const QByteArray& section, const QByteArray& key) noexce
     }
 }
 
-std::shared_ptr<const IniDocument> IniFile::Update(const std::function<void(IniDocument&)>& edits) {
-    return reported(m_path, [&] { return std::make_shared<const IniDocument>(modify(m_path, edits)); });
+void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
+    reported(m_path, [&] { modify(m_path, edits, false); });
+}
+
+std::shared_ptr<const IniDocument> IniFile::UpdateToSnapshot(const std::function<void(IniDocument&)>& edits) {
+    return reported(m_path, [&] { return modify(m_path, edits, true); });
 }
