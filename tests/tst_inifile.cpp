@@ -546,12 +546,8 @@ void TestIniFile::largeFileSavesAsIfReadWhole() {
     IniDocument whole = IniDocument::parse(before);
     edit(whole);
 
-    const std::shared_ptr<const IniDocument> written = IniFile(m_path).UpdateToSnapshot(edit);
-    const QByteArray after = readAll(m_path);
-    QCOMPARE(after, whole.serialize());
-    QCOMPARE(written->serialize(), after);
-    QCOMPARE(written->ReadString(section, key, "none"), whole.ReadString(section, key, "none"));
-    QCOMPARE(written->ReadString("Z", "z", "none"), whole.ReadString("Z", "z", "none"));
+    IniFile(m_path).Update(edit);
+    QCOMPARE(readAll(m_path), whole.serialize());
 }
 
 void TestIniFile::utf16FileRoundTrips_data() {

@@ -183,11 +183,6 @@ IniDocument IniDocument::parsePartly(const QByteArray& start, qint64 fileSize, F
     return doc;
 }
 
-void IniDocument::readRest() {
-    loadUpTo(m_fileSize);
-    m_read = {};
-}
-
 std::pair<qint64, qint64> IniDocument::unreadTail() const {
     return {m_bytes.size(), m_fileSize - m_bytes.size()};
 }

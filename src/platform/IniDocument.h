@@ -68,8 +68,6 @@ public:
     // rest only as far as lookups and edits need it. pieces() then ends before the bytes
     // never read, which unreadTail() names, so a writer can copy them file to file.
     static IniDocument parsePartly(const QByteArray& start, qint64 fileSize, FileReader read);
-    // Reads whatever is still unread and lets go of the reader, as before the file goes.
-    void readRest();
     // Where the file's bytes that were never read begin, and how many there are.
     std::pair<qint64, qint64> unreadTail() const;
     QByteArray serialize() const;

@@ -91,14 +91,15 @@ std::optional<IniDocument> readPartly(int fd, qint64 size) {
 
 // Read-modify-write under an exclusive lock on the file, so every writer of the file
 // waits for the one before and starts from what that one wrote. Gives the document as
-// written when asked for (it may read the locked file, so it is complete only then).
+// written when asked for; one that is not asked for need not be read whole.
 std::shared_ptr<const IniDocument> modify(const QString& path, const std::function<void(IniDocument&)>& edits,
                                           bool giveDocument) {
     const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
     const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
     AtomicFile::writableTarget(target);
     const qint64 size = AtomicFile::sizeOf(lock.fd(), IniFile::maxFileSize);
-    std::optional<IniDocument> partly = size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
+    std::optional<IniDocument> partly =
+        !giveDocument && size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
     const QByteArray before = partly ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
     const FileEncoding encoding = FileEncoding::of(partly ? QByteArray() : before);
     IniDocument document = partly ? std::move(*partly) : parsed(before, encoding);
@@ -117,11 +118,7 @@ std::shared_ptr<const IniDocument> modify(const QString& path, const std::functi
             AtomicFile::replace(target, *after);
         }
     }
-    if (!giveDocument)
-        return nullptr;
-    // The rest of the file as it was read, while it is still open.
-    document.readRest();
-    return std::make_shared<const IniDocument>(std::move(document));
+    return giveDocument ? std::make_shared<const IniDocument>(std::move(document)) : nullptr;
 }
 
 } // namespace
