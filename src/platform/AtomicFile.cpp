@@ -271,6 +271,21 @@ Lock::~Lock() {
     ::close(m_fd);
 }
 
+qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size) {
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, to + done, size_t(size - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(Step::Read);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 QByteArray readAll(int fd, qint64 limit) {
     struct stat st;
     if (::fstat(fd, &st) != 0)
@@ -287,16 +302,12 @@ QByteArray readAll(int fd, qint64 limit) {
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(std::min(most, 2 * bytes.size()));
-        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(Step::Read);
-        if (n == 0)
-            break;
-        filled += n;
+        filled += readAt(fd, filled, bytes.data() + filled, bytes.size() - filled);
         if (filled > limit)
             throw Error(Step::Read, EFBIG);
+        // Short only at the end of the file.
+        if (filled < bytes.size())
+            break;
     }
     bytes.truncate(filled);
     return bytes;
@@ -311,21 +322,6 @@ qint64 sizeOf(int fd, qint64 limit) {
     if (st.st_size > limit)
         throw Error(Step::Read, EFBIG, st.st_size);
     return st.st_size;
-}
-
-qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size) {
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, to + done, size_t(size - done), offset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(Step::Read);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
 }
 
 QByteArray readFile(const QByteArray& path, qint64 limit) {
