@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/FileDescriptor.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,6 +92,8 @@ private slots:
     void ownerKept();
     void failureLeavesTargetAndNoTemporary_data();
     void failureLeavesTargetAndNoTemporary();
+    void tailIsCopiedFromItsFile_data();
+    void tailIsCopiedFromItsFile();
     void lockHeldUntilReleased_data();
     void lockHeldUntilReleased();
     void lockOnMissingTargetLeavesNothing_data();
@@ -220,6 +224,59 @@ void TestAtomicFile::failureLeavesTargetAndNoTemporary() {
     QCOMPARE(readBytes(target), QByteArray("old"));
     QCOMPARE(statOf(target).st_ino, inode);
     QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+void TestAtomicFile::tailIsCopiedFromItsFile_data() {
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("after"); // empty: the save fails
+    // On another file system the system may not copy between them; the bytes then go
+    // through memory.
+    QTest::addColumn<bool>("elsewhere");
+
+    QTest::newRow("whole file") << qint64(0) << qint64(6) << QByteArray("new:source") << false;
+    QTest::newRow("its end") << qint64(3) << qint64(3) << QByteArray("new:rce") << false;
+    QTest::newRow("nothing") << qint64(6) << qint64(0) << QByteArray("new:") << false;
+    QTest::newRow("from another file system") << qint64(3) << qint64(3) << QByteArray("new:rce") << true;
+    // The file shrank under the lock: what was read no longer fits what is copied.
+    QTest::newRow("beyond the file's end") << qint64(4) << qint64(5) << QByteArray() << false;
+    QTest::newRow("beyond its end elsewhere") << qint64(4) << qint64(5) << QByteArray() << true;
+}
+
+void TestAtomicFile::tailIsCopiedFromItsFile() {
+    QFETCH(qint64, offset);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, elsewhere);
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    std::optional<QTemporaryDir> otherFolder;
+    if (elsewhere) {
+        otherFolder.emplace(QStringLiteral("/dev/shm/qrvl-XXXXXX"));
+        struct stat here, there;
+        if (!otherFolder->isValid() || ::stat(local(m_dir->path()).constData(), &here) != 0 ||
+            ::stat(local(otherFolder->path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("needs /dev/shm on another file system than the temporary folder");
+    }
+    const QString source = elsewhere ? otherFolder->filePath(QStringLiteral("source")) : path(QStringLiteral("source"));
+    writeBytes(source, "source");
+    const FileDescriptor fd(::open(local(source).constData(), O_RDONLY | O_CLOEXEC));
+    QVERIFY(fd.get() >= 0);
+    const ino_t inode = statOf(target).st_ino;
+    try {
+        AtomicFile::replace(local(target), {QByteArrayView("new"), QByteArrayView(":")}, {fd.get(), offset, size});
+        QVERIFY2(!after.isEmpty(), "a tail beyond its file's end was taken");
+        QCOMPARE(readBytes(target), after);
+    } catch (const AtomicFile::Error& error) {
+        QVERIFY2(after.isEmpty(), error.what());
+        QCOMPARE(error.step(), Step::Read);
+        QCOMPARE(error.code(), EIO);
+        QCOMPARE(readBytes(target), QByteArray("old"));
+        QCOMPARE(statOf(target).st_ino, inode);
+    }
+    const QStringList expected =
+        elsewhere ? QStringList{QStringLiteral("file")} : QStringList{QStringLiteral("file"), QStringLiteral("source")};
+    QCOMPARE(folderEntries(), expected);
 }
 
 void TestAtomicFile::lockHeldUntilReleased_data() {

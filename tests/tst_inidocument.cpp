@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <algorithm>
+#include <cerrno>
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -32,6 +34,7 @@ private slots:
     void firstKeyBeyondKeyNameListHidesSection();
     void newLinesTakeTheDominantEndingOfALargeFile_data();
     void newLinesTakeTheDominantEndingOfALargeFile();
+    void fileThatShrinksWhileReadIsRefused();
     void write_data();
     void write();
     void refusedWrite_data();
@@ -436,6 +439,24 @@ void TestIniDocument::newLinesTakeTheDominantEndingOfALargeFile() {
     IniDocument doc = IniDocument::parse(before);
     doc.WriteString("S", "a", "1");
     QCOMPARE(doc.serialize(), before + "a=1" + expected);
+}
+
+// Read partly, a file must still have the size it had: one that lost bytes under the
+// lock (cut by a program that does not take it) would be saved short.
+void TestIniDocument::fileThatShrinksWhileReadIsRefused() {
+    const QByteArray file = "[A]\nk=1\n[B]\nx=2\n";
+    IniDocument doc =
+        IniDocument::parsePartly(file.left(4), file.size() + 10, [&file](qint64 offset, char* to, qsizetype size) {
+            const qsizetype got = std::min<qsizetype>(size, file.size() - offset);
+            std::copy_n(file.constData() + offset, got, to);
+            return got;
+        });
+    try {
+        doc.ReadString("B", "x", {});
+        QFAIL("a short file was read as whole");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.code(), EIO);
+    }
 }
 
 void TestIniDocument::write_data() {
