@@ -30,35 +30,37 @@ struct BenchWindow {
     template <class T> T* widget(const char* name) { return form->findChild<T*>(QString::fromLatin1(name)); }
 };
 
-// Times the baseline, a read and split of the same file, between the timed runs, so that
-// both meet the same state of the heap; vs_read_split is the ratio of the two.
+// Times the runs, then as many reads and splits of the same file, the baseline, in the
+// same process; vs_read_split is the ratio of the two. (Taken between the runs, the
+// baseline's many small allocations would slow the runs after it, and the other way round.)
 class PairedBaseline {
 public:
-    PairedBaseline(benchmark::State& state, QString file) : m_state(state), m_file(std::move(file)) {}
-    ~PairedBaseline() { m_state.counters["vs_read_split"] = m_baseline > 0 ? m_timed / m_baseline : 0; }
     template <typename Work> void run(Work work) {
         m_timed += secondsOf(work);
-        m_state.PauseTiming();
-        m_baseline += secondsOf([this] { benchmark::DoNotOptimize(readAndSplit(m_file)); });
-        m_state.ResumeTiming();
+        ++m_runs;
+    }
+    void report(benchmark::State& state, const QString& file) const {
+        double baseline = 0;
+        for (int i = 0; i < m_runs; ++i)
+            baseline += secondsOf([&file] { benchmark::DoNotOptimize(readAndSplit(file)); });
+        state.counters["vs_read_split"] = baseline > 0 ? m_timed / baseline : 0;
     }
 
 private:
-    benchmark::State& m_state;
-    QString m_file;
     double m_timed = 0;
-    double m_baseline = 0;
+    int m_runs = 0;
 };
 
 void BM_OpenFile(benchmark::State& state) {
     BenchWindow window;
     const QString file = writeUpdateInfoFile(window.dir.path(), static_cast<int>(state.range(0)));
     window.widget<QLineEdit>("edtUpfile")->setText(file);
-    PairedBaseline baseline(state, file);
+    PairedBaseline baseline;
     for (auto _ : state)
         baseline.run([&] { window.form->edtUpfileChange(); });
     if (window.widget<QListWidget>("lstContent")->count() != state.range(0) + 1)
         state.SkipWithError("the item list does not show every entry");
+    baseline.report(state, file);
 }
 BENCHMARK(BM_OpenFile)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -69,7 +71,7 @@ void BM_SaveSoftEntry(benchmark::State& state) {
     const QString file = writeUpdateInfoFile(window.dir.path(), entries);
     window.widget<QLineEdit>("edtUpfile")->setText(file);
     auto* list = window.widget<QListWidget>("lstContent");
-    PairedBaseline baseline(state, file);
+    PairedBaseline baseline;
     int build = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,6 +89,7 @@ void BM_SaveSoftEntry(benchmark::State& state) {
     }
     if (window.form->isModified())
         state.SkipWithError("the save did not go through");
+    baseline.report(state, file);
 }
 BENCHMARK(BM_SaveSoftEntry)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
