@@ -52,6 +52,14 @@ template <class F> void accessAs(bool asNobody, F f) {
     f();
 }
 
+// Types "x" at the end of a field, as a window that still answers the keyboard takes it.
+void typeAtEnd(QLineEdit* field, const QByteArray& step) {
+    const StepWatchdog watchdog(step, 10s);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_X);
+}
+
 } // namespace
 
 void TestHostilePaths::initTestCase() {
@@ -171,12 +179,7 @@ void TestHostilePaths::windowPathFieldStaysResponsive() {
     QVERIFY(PathState::of(path) == before);
 
     // The window still answers the keyboard: a key typed into the path field lands there.
-    {
-        const StepWatchdog watchdog("window key press after: " + path.left(200), 10s);
-        edtUpfile->setFocus();
-        edtUpfile->end(false);
-        QTest::keyClick(edtUpfile, Qt::Key_X);
-    }
+    typeAtEnd(edtUpfile, "window key press after: " + path.left(200));
     QVERIFY(edtUpfile->text().endsWith(QLatin1Char('x')));
     QVERIFY(PathState::of(path) == before);
     QVERIFY(fifo.nothingWritten());
@@ -210,12 +213,7 @@ void TestHostilePaths::windowAutoFillStaysResponsive() {
     QCOMPARE(edtDistinct->text(), QStringLiteral("one"));
     QVERIFY(!fx.form->isModified());
 
-    {
-        const StepWatchdog watchdog("window key press after auto-fill: " + path.left(200), 10s);
-        edtDistinct->setFocus();
-        edtDistinct->end(false);
-        QTest::keyClick(edtDistinct, Qt::Key_X);
-    }
+    typeAtEnd(edtDistinct, "window key press after auto-fill: " + path.left(200));
     QCOMPARE(edtDistinct->text(), QStringLiteral("onex"));
     QVERIFY(PathState::of(path) == before);
     QVERIFY(fifo.nothingWritten());
