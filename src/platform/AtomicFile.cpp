@@ -75,33 +75,28 @@ void writeAll(int fd, QList<QByteArrayView> pieces) {
 void copyRange(const FileRange& range, int to) {
     loff_t from = range.offset;
     qint64 left = range.size;
-    bool inKernel = true;
-    QByteArray buffer;
     while (left > 0) {
-        ssize_t n = 0;
-        if (inKernel) {
-            n = ::copy_file_range(range.fd, &from, to, nullptr, size_t(left), 0);
-            // File systems and kernels that cannot copy between these two files.
-            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                inKernel = false;
-                continue;
-            }
-        } else {
-            if (buffer.isEmpty())
-                buffer.resize(qsizetype(std::min<qint64>(left, 256 * 1024)));
-            n = ::pread(range.fd, buffer.data(), size_t(std::min<qint64>(left, buffer.size())), from);
-            if (n > 0) {
-                writeAll(to, {QByteArrayView(buffer.constData(), n)});
-                from += n;
-            }
-        }
+        const ssize_t n = ::copy_file_range(range.fd, &from, to, nullptr, size_t(left), 0);
         if (n < 0 && errno == EINTR)
             continue;
+        // File systems and kernels that cannot copy between these two files: the rest
+        // goes through memory below.
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            break;
         if (n < 0)
-            fail(inKernel ? Step::Write : Step::Read);
+            fail(Step::Write);
         // The file shrank under the lock, changed by a program that does not take it.
         if (n == 0)
             fail(Step::Read, EIO);
+        left -= n;
+    }
+    QByteArray buffer(qsizetype(std::min<qint64>(left, 256 * 1024)), Qt::Uninitialized);
+    while (left > 0) {
+        const qsizetype n = readAt(range.fd, from, buffer.data(), qsizetype(std::min<qint64>(left, buffer.size())));
+        if (n == 0)
+            fail(Step::Read, EIO);
+        writeAll(to, {QByteArrayView(buffer.constData(), n)});
+        from += n;
         left -= n;
     }
 }

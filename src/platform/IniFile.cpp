@@ -101,7 +101,8 @@ std::shared_ptr<const IniDocument> modify(const QString& path, const std::functi
     std::optional<IniDocument> partly =
         !giveDocument && size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
     const QByteArray before = partly ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
-    const FileEncoding encoding = FileEncoding::of(partly ? QByteArray() : before);
+    // A partly read file was found to keep its bytes, and an empty before reads so too.
+    const FileEncoding encoding = FileEncoding::of(before);
     IniDocument document = partly ? std::move(*partly) : parsed(before, encoding);
     const quint64 revision = document.revision();
     edits(document);
