@@ -281,17 +281,24 @@ qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size) {
     return done;
 }
 
-QByteArray readAll(int fd, qint64 limit) {
+qint64 sizeOf(int fd, qint64 limit) {
     struct stat st;
     if (::fstat(fd, &st) != 0)
         fail(Step::Read);
+    if (!S_ISREG(st.st_mode))
+        fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     if (st.st_size > limit)
         throw Error(Step::Read, EFBIG, st.st_size);
+    return st.st_size;
+}
+
+QByteArray readAll(int fd, qint64 limit) {
+    const qint64 size = sizeOf(fd, limit);
     // Room for one block beyond the limit shows a file too large. Whole blocks, because
     // some kernel files can only be read in multiples of their record size.
     constexpr qint64 block = 65536;
     const qint64 most = (limit / block + 1) * block;
-    QByteArray bytes(std::min(most, (st.st_size / block + 1) * block), Qt::Uninitialized);
+    QByteArray bytes(std::min(most, (size / block + 1) * block), Qt::Uninitialized);
     preferHugePages(bytes);
     qsizetype filled = 0;
     for (;;) {
@@ -308,17 +315,6 @@ QByteArray readAll(int fd, qint64 limit) {
     return bytes;
 }
 
-qint64 sizeOf(int fd, qint64 limit) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        fail(Step::Read);
-    if (!S_ISREG(st.st_mode))
-        fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    if (st.st_size > limit)
-        throw Error(Step::Read, EFBIG, st.st_size);
-    return st.st_size;
-}
-
 QByteArray readFile(const QByteArray& path, qint64 limit) {
     // A look before opening keeps devices, pipes and sockets from being opened at all.
     struct stat st;
@@ -327,10 +323,9 @@ QByteArray readFile(const QByteArray& path, qint64 limit) {
     if (!S_ISREG(st.st_mode))
         fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     const FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+    if (fd.get() < 0)
         fail(Step::Read);
-    if (!S_ISREG(st.st_mode))
-        fail(Step::Read, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // What was opened is checked again there: the name may have changed meanwhile.
     return readAll(fd.get(), limit);
 }
 

@@ -79,15 +79,15 @@ private:
     QByteArray m_created; // the empty file made to be locked, if any
 };
 
-// The whole content of an open regular file, read up to limit bytes: a larger one
-// fails with Step::Read and EFBIG, also when it grows past the limit while being read
-// or reports a smaller size than it has. Other read errors fail with Step::Read.
-QByteArray readAll(int fd, qint64 limit);
 // The size of an open regular file, which fails with Step::Read and EFBIG over limit.
 qint64 sizeOf(int fd, qint64 limit);
 // Up to size bytes of an open file from offset, fewer only at its end; errors fail with
 // Step::Read.
 qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size);
+// The whole content of an open regular file, read up to limit bytes: a larger one
+// fails with Step::Read and EFBIG, also when it grows past the limit while being read
+// or reports a smaller size than it has. Other read errors fail with Step::Read.
+QByteArray readAll(int fd, qint64 limit);
 // The same for a path: opened without blocking and without following into anything
 // but a regular file (EISDIR for a folder, EINVAL for a device, pipe or socket).
 QByteArray readFile(const QByteArray& path, qint64 limit);
