@@ -84,18 +84,9 @@ QString placeholderRow(int index) {
     return QString::number(index) + QStringLiteral(". ") + placeholderName;
 }
 
-// Each character of the text that code page 932 cannot hold, once, in order.
+// The characters code page 932 cannot hold, for a message that quotes them in 「」.
 QString unsavableCharacters(const QString& text) {
-    QStringList found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const QString character = text.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-        if (!Cp932::fromUnicode(character) && !found.contains(character))
-            found << character;
-    }
-    return found.join(QStringLiteral("」「"));
+    return Cp932::unstorableCharacters(text).join(QStringLiteral("」「"));
 }
 
 // "CR" or "LF" for the first line break in a value, or nothing.

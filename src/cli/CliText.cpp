@@ -3,20 +3,21 @@
 #include "cli/CliError.h"
 #include "platform/Cp932.h"
 
-#include <QList>
+#include <QStringList>
 
 QByteArray CliText::toFile(const QString& text, const QString& argument) {
     if (const auto bytes = Cp932::fromUnicode(text))
         return *bytes;
-    for (const char32_t code : text.toUcs4()) {
-        const QString character = QString::fromUcs4(&code, 1);
-        if (!Cp932::fromUnicode(character)) {
-            const QString codePoint = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-            throw CliError(CliError::Failed,
-                           QStringLiteral("%1: the character \"%2\" (U+%3) cannot be stored in code page 932; "
-                                          "nothing written")
-                               .arg(argument, character, codePoint));
-        }
+    const QStringList unstorable = Cp932::unstorableCharacters(text);
+    if (!unstorable.isEmpty()) {
+        const QString character = unstorable.first();
+        const char32_t code =
+            character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : character[0].unicode();
+        const QString codePoint = QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        throw CliError(CliError::Failed,
+                       QStringLiteral("%1: the character \"%2\" (U+%3) cannot be stored in code page 932; "
+                                      "nothing written")
+                           .arg(argument, character, codePoint));
     }
     throw CliError(CliError::Failed, QStringLiteral("%1: cannot be stored in code page 932").arg(argument));
 }

@@ -156,6 +156,19 @@ std::optional<QByteArray> fromUnicode(const QString& text) {
     return encode(text, false);
 }
 
+QStringList unstorableCharacters(const QString& text) {
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (!fromUnicode(character) && !found.contains(character))
+            found << character;
+    }
+    return found;
+}
+
 QByteArray fromUnicodeLossy(const QString& text) {
     return *encode(text, true);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Code page 932 as Windows maps it (0x5C is the backslash, 0x8160 is U+FF5E, NEC and
@@ -35,6 +36,10 @@ QString toUnicode(const QByteArray& bytes);
 
 // Nothing when a character has no code page 932 form (an emoji, say).
 std::optional<QByteArray> fromUnicode(const QString& text);
+
+// Each character of the text that has no code page 932 form, once, in the order they
+// come; a surrogate pair is one character, a lone surrogate one too.
+QStringList unstorableCharacters(const QString& text);
 
 // As the ANSI functions convert: a character without a code page 932 form, a character
 // with a one-way mapping only, and a lone surrogate each become one '?'.
