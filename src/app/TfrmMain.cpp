@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
@@ -468,7 +467,7 @@ void TfrmMain::btnDelSoftNoticeClick() {
 }
 
 void TfrmMain::btnTodayClick() {
-    m_ui->edtUpdate->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy/MM/dd")));
+    m_ui->edtUpdate->setText(updateDate(QDate::currentDate()));
 }
 
 void TfrmMain::edtDistinctChange() {

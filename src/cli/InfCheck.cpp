@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr qsizetype maxValueBytes = 2047;
-
 using Kind = IniDocument::LineView::Kind;
 
 QString text(const QByteArray& bytes) {
@@ -49,11 +47,11 @@ void checkLine(const IniDocument::LineView& line, bool utf8, QList<InfCheck::War
             out << InfCheck::Warning{line.number, QStringLiteral("duplicate key %1 (first on line %2): never read")
                                                       .arg(text(line.name))
                                                       .arg(line.firstCopy)};
-        if (line.value.size() > maxValueBytes)
+        if (line.value.size() > IniDocument::maxValueBytes)
             out << InfCheck::Warning{line.number, QStringLiteral("value of %1 is %2 bytes: only the first %3 are read")
                                                       .arg(text(line.name))
                                                       .arg(line.value.size())
-                                                      .arg(maxValueBytes)};
+                                                      .arg(IniDocument::maxValueBytes)};
         break;
     case Kind::Other:
         if (beforeSections)

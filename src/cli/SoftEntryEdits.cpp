@@ -8,8 +8,6 @@
 #include "platform/IntegerText.h"
 
 #include <QDate>
-#include <QLocale>
-#include <QRegularExpression>
 
 SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
     SoftEntryEdits edits;
@@ -31,11 +29,11 @@ SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
     }
     if (args.has(QStringLiteral("--update"))) {
         const QString value = args.value(QStringLiteral("--update"));
-        static const QRegularExpression datePattern(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"));
+        // A day in the very form the editor writes, no other spelling of it.
+        const QDate day = QDate::fromString(value, QStringLiteral("yyyy/MM/dd"));
         if (value == QLatin1String("today"))
-            edits.m_update = QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy/MM/dd")).toLatin1();
-        else if (datePattern.match(value).hasMatch() &&
-                 QDate::fromString(value, QStringLiteral("yyyy/MM/dd")).isValid())
+            edits.m_update = updateDate(QDate::currentDate()).toLatin1();
+        else if (day.isValid() && updateDate(day) == value)
             edits.m_update = value.toLatin1();
         else
             throw CliError(CliError::Usage,

@@ -4,6 +4,7 @@
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -30,6 +31,10 @@ QByteArray numbered(QByteArrayView head, int n, std::initializer_list<QByteArray
 
 QByteArray softSectionName(int n) {
     return numbered("Soft", n, {});
+}
+
+QString updateDate(QDate day) {
+    return QLocale::c().toString(day, QStringLiteral("yyyy/MM/dd"));
 }
 
 QList<QByteArray> softEntryRows(const IniDocument& file) {

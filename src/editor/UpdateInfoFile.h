@@ -3,12 +3,16 @@
 #include "editor/NoticeKeys.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 
 class IniDocument;
 
 // Section "Soft" + n.
 QByteArray softSectionName(int n);
+
+// The Update value for a day, "yyyy/MM/dd" in ASCII digits, as btnToday sets it.
+QString updateDate(QDate day);
 
 // "n. name" for each soft entry from Soft1 up to the first section without keys;
 // an entry without DistinctName goes by its section name.

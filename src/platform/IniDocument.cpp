@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr qsizetype maxValueBytes = 2047;
 // The key-name list: each name and its terminating byte, then one closing byte.
 constexpr qsizetype keyListBytes = 16384;
 // Lookups in sections of at most this many bytes read them without splitting them.

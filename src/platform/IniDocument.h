@@ -105,7 +105,9 @@ public:
     // passes the test; no other line is touched.
     void DeleteListedKeys(const QByteArray& section, const std::function<bool(const QByteArray& name)>& test);
 
-    // The value as ReadString cuts it: 2047 bytes, not splitting a double-byte character.
+    // The most bytes of a value ReadString gives.
+    static constexpr qsizetype maxValueBytes = 2047;
+    // The value as ReadString cuts it: maxValueBytes, not splitting a double-byte character.
     static QByteArray cutValue(const QByteArray& value);
 
     // True when two names (code page 932, blanks around them aside) name the same
