@@ -1,6 +1,7 @@
 #include "platform/FileSizeSignal.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Writes in place (same inode), as an editor that does not replace files would.
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 struct stat statOf(const QString& path) {
     struct stat st {};
@@ -134,7 +123,7 @@ void TestIniFile::writeCreatesMissingFile() {
     IniFile ini(m_path);
     ini.WriteString("Info", "Author", "a");
     ini.WriteBool("Soft1", "DownGrade", true);
-    QCOMPARE(readAll(m_path), QByteArray("[Info]\r\nAuthor=a\r\n\r\n[Soft1]\r\nDownGrade=1\r\n"));
+    QCOMPARE(readBytes(m_path), QByteArray("[Info]\r\nAuthor=a\r\n\r\n[Soft1]\r\nDownGrade=1\r\n"));
     QCOMPARE(ini.ReadString("info", "author", {}), QByteArray("a"));
     QVERIFY(ini.ReadBool("SOFT1", "downgrade", false));
 }
@@ -152,7 +141,7 @@ void TestIniFile::missingFolderIsAnError() {
 }
 
 void TestIniFile::replacementKeepsModeAndFollowsSymlink() {
-    writeFile(m_path, "[S]\nk=1\n");
+    writeBytes(m_path, "[S]\nk=1\n");
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QString link = m_dir->filePath(QStringLiteral("link.inf"));
     QVERIFY(QFile::link(m_path, link));
@@ -161,7 +150,7 @@ void TestIniFile::replacementKeepsModeAndFollowsSymlink() {
     IniFile(link).WriteString("S", "k", "2");
 
     QCOMPARE(QFileInfo(link).symLinkTarget(), m_path);
-    QCOMPARE(readAll(m_path), QByteArray("[S]\nk=2\n"));
+    QCOMPARE(readBytes(m_path), QByteArray("[S]\nk=2\n"));
     QVERIFY(statOf(m_path).st_ino != oldInode);
     QCOMPARE(statOf(m_path).st_mode & 07777, mode_t(0640));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
@@ -183,7 +172,7 @@ void TestIniFile::protectedFileIsRefused() {
     if (asNobody && ::geteuid() != 0)
         QSKIP("switching to another user needs root");
     const QByteArray before = "[S]\r\nk=old\r\n";
-    writeFile(m_path, before);
+    writeBytes(m_path, before);
     QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(mode)), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
     const ino_t inode = statOf(m_path).st_ino;
@@ -197,7 +186,7 @@ void TestIniFile::protectedFileIsRefused() {
                  },
                  user),
              0);
-    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(readBytes(m_path), before);
     QCOMPARE(statOf(m_path).st_ino, inode);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 1);
 }
@@ -215,12 +204,12 @@ void TestIniFile::changeByAnotherWriterIsSeen() {
     QFETCH(QByteArray, changed);
     QFETCH(bool, sameTime);
     QFETCH(QByteArray, expected);
-    writeFile(m_path, "[S]\nk=1\n");
+    writeBytes(m_path, "[S]\nk=1\n");
     const struct stat first = statOf(m_path);
     IniFile ini(m_path);
     QCOMPARE(ini.ReadString("S", "k", {}), QByteArray("1"));
 
-    writeFile(m_path, changed);
+    writeBytes(m_path, changed);
     if (sameTime) {
         timespec times[2] = {first.st_atim, first.st_mtim};
         times[1].tv_nsec = (first.st_mtim.tv_nsec + 1) % 1000000000;
@@ -233,14 +222,14 @@ void TestIniFile::changeByAnotherWriterIsSeen() {
 
 void TestIniFile::updateIsAllOrNothing() {
     const QByteArray before = "[S]\nk=1\n";
-    writeFile(m_path, before);
+    writeBytes(m_path, before);
     IniFile ini(m_path);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, ini.Update([](IniDocument& doc) {
         doc.WriteString("S", "k", "2");
         doc.WriteString("T", "j", "3");
         throw std::runtime_error("stop");
     }));
-    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(readBytes(m_path), before);
     QCOMPARE(ini.ReadString("S", "k", {}), QByteArray("1"));
 }
 
@@ -256,8 +245,8 @@ void TestIniFile::updateMatchesSingleCalls() {
     QFETCH(QByteArray, before);
     const QString single = m_dir->filePath(QStringLiteral("single.inf"));
     if (!before.isEmpty()) {
-        writeFile(m_path, before);
-        writeFile(single, before);
+        writeBytes(m_path, before);
+        writeBytes(single, before);
     }
     IniFile batch(m_path);
     batch.Update([](IniDocument& doc) {
@@ -277,12 +266,12 @@ void TestIniFile::updateMatchesSingleCalls() {
     one.WriteString("Soft1", "Notice5", "x=y");
     one.WriteBool("Soft2", "DownGrade", true);
     one.WriteInteger("soft1", "build", 2);
-    QCOMPARE(readAll(m_path), readAll(single));
+    QCOMPARE(readBytes(m_path), readBytes(single));
     QCOMPARE(batch.ReadString("Soft1", "Notice5", {}), QByteArray("x=y"));
 }
 
 void TestIniFile::refusedValueNamesTheFile() {
-    writeFile(m_path, "[S]\nk=1\n");
+    writeBytes(m_path, "[S]\nk=1\n");
     IniFile ini(m_path);
     try {
         ini.WriteString("S", "k", "a\r\nb");
@@ -291,7 +280,7 @@ void TestIniFile::refusedValueNamesTheFile() {
         QCOMPARE(error.path(), m_path);
         QCOMPARE(error.reason(), qt_error_string(EINVAL));
     }
-    QCOMPARE(readAll(m_path), QByteArray("[S]\nk=1\n"));
+    QCOMPARE(readBytes(m_path), QByteArray("[S]\nk=1\n"));
 }
 
 void TestIniFile::concurrentWritersLoseNothing() {
@@ -351,16 +340,16 @@ void TestIniFile::coarseTimestampsUndoNothing() {
         if (std::system(mount.constData()) != 0)
             ::_exit(noMount);
         const QString file = QFile::decodeName(mountPoint) + QStringLiteral("/update.inf");
-        writeFile(file, "[S]\nk=-\nw=-\n");
+        writeBytes(file, "[S]\nk=-\nw=-\n");
         IniFile ini(file);
         int undoneEdits = 0;
         for (int i = 0; i < 50; ++i) {
             const QByteArray value(1, char('a' + i % 26));
             (void)ini.ReadString("S", "k", {});
             // Another program rewrites the file in place, same size, same second.
-            QByteArray edited = readAll(file);
+            QByteArray edited = readBytes(file);
             edited.replace(edited.indexOf("k=") + 2, 1, value);
-            writeFile(file, edited);
+            writeBytes(file, edited);
             if (ini.ReadString("S", "k", {}) != value || ini.snapshot()->ReadString("S", "k", {}) != value)
                 ++undoneEdits;
             ini.WriteString("S", "w", value);
@@ -402,7 +391,7 @@ void TestIniFile::unreadableFileIsRefused() {
     if (ours)
         file = m_dir->filePath(file);
     if (file.endsWith(QLatin1String("big.inf"))) {
-        writeFile(file, "[S]\nk=1\n");
+        writeBytes(file, "[S]\nk=1\n");
         QCOMPARE(::truncate(QFile::encodeName(file).constData(), IniFile::maxFileSize + 1), 0);
     } else if (ours) {
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
@@ -429,7 +418,7 @@ void TestIniFile::unreadableFileIsRefused() {
 
 void TestIniFile::unchangedSaveLeavesFileClosed() {
     const QByteArray before = "[S]\r\nk=1\r\n";
-    writeFile(m_path, before);
+    writeBytes(m_path, before);
     const ino_t inode = statOf(m_path).st_ino;
     const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(watcher >= 0);
@@ -449,7 +438,7 @@ void TestIniFile::unchangedSaveLeavesFileClosed() {
     ::close(watcher);
     QCOMPARE(n, ssize_t(-1));
     QCOMPARE(error, EAGAIN);
-    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(readBytes(m_path), before);
     QCOMPARE(statOf(m_path).st_ino, inode);
 }
 
@@ -463,7 +452,7 @@ void TestIniFile::anotherUserSavesInWriteOnlyFolder() {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("drop")));
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0733), 0);
     const QString file = folder + QStringLiteral("/update.inf");
-    writeFile(file, "[S]\r\nk=1\r\nkeep=x\r\n");
+    writeBytes(file, "[S]\r\nk=1\r\nkeep=x\r\n");
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
 
     QCOMPARE(inChild(
@@ -478,14 +467,14 @@ void TestIniFile::anotherUserSavesInWriteOnlyFolder() {
                  },
                  65534),
              0);
-    QCOMPARE(readAll(file), QByteArray("[S]\r\nk=2\r\nkeep=x\r\n"));
+    QCOMPARE(readBytes(file), QByteArray("[S]\r\nk=2\r\nkeep=x\r\n"));
     QCOMPARE(statOf(file).st_mode & 07777, mode_t(0666));
     QCOMPARE(entriesOf(folder), QStringList{QStringLiteral("update.inf")});
 }
 
 void TestIniFile::fileSizeLimitFailsTheSave() {
     const QByteArray before = "[S]\nk=1\n";
-    writeFile(m_path, before);
+    writeBytes(m_path, before);
     QCOMPARE(inChild([this] {
                  FileSizeSignal::ignore();
                  const rlimit small{64, 64};
@@ -499,7 +488,7 @@ void TestIniFile::fileSizeLimitFailsTheSave() {
                  return false;
              }),
              0);
-    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(readBytes(m_path), before);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("update.inf")});
 }
 
@@ -536,7 +525,7 @@ void TestIniFile::largeFileSavesAsIfReadWhole() {
     }
     before += "[Z]\nz=1";
     QVERIFY(before.size() > 1024 * 1024);
-    writeFile(m_path, before);
+    writeBytes(m_path, before);
     auto edit = [&](IniDocument& document) {
         if (remove)
             document.DeleteKey(section, key);
@@ -547,7 +536,7 @@ void TestIniFile::largeFileSavesAsIfReadWhole() {
     edit(whole);
 
     IniFile(m_path).Update(edit);
-    QCOMPARE(readAll(m_path), whole.serialize());
+    QCOMPARE(readBytes(m_path), whole.serialize());
 }
 
 void TestIniFile::utf16FileRoundTrips_data() {
@@ -561,7 +550,7 @@ void TestIniFile::utf16FileRoundTrips() {
     const auto converter = QStringConverter::Encoding(encoding);
     const QString text =
         QStringLiteral("; メモ \U0001F600\r\n[Info]\r\nAuthor=作者\r\n\r\n[Soft1]\r\nBuild=1\r\nNotice=é\r\n");
-    writeFile(m_path, utf16(text, converter));
+    writeBytes(m_path, utf16(text, converter));
     IniFile ini(m_path);
     QCOMPARE(ini.ReadString("Soft1", "Build", {}), QByteArray("1"));
 
@@ -569,7 +558,7 @@ void TestIniFile::utf16FileRoundTrips() {
 
     QString expected = text;
     expected.replace(QStringLiteral("Build=1"), QStringLiteral("Build=2"));
-    QCOMPARE(readAll(m_path), utf16(expected, converter));
+    QCOMPARE(readBytes(m_path), utf16(expected, converter));
 }
 
 void TestIniFile::brokenUtf16IsNotWritten() {
@@ -577,10 +566,10 @@ void TestIniFile::brokenUtf16IsNotWritten() {
     const QByteArray before = QByteArray("\xFF\xFE[\0S\0]\0\n\0k\0=\x00"
                                          "1",
                                          15);
-    writeFile(m_path, before);
+    writeBytes(m_path, before);
     IniFile ini(m_path);
     QVERIFY(refusedWith(ini, qt_error_string(EILSEQ)));
-    QCOMPARE(readAll(m_path), before);
+    QCOMPARE(readBytes(m_path), before);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
