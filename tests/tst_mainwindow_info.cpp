@@ -129,7 +129,10 @@ void TestMainWindowInfo::enterSavesAndEscapeCancelsOnlyWhileEnabled() {
     QCOMPARE(readBytes(file), sample);
 
     QTest::keyClicks(author, QStringLiteral("z"));
+    fx->dialogs.answerNextMessage(MessageAnswer::Yes);
     QTest::keyClick(author, Qt::Key_Escape);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("変更の破棄を確認"));
     QVERIFY(!fx->form->isModified());
     QCOMPARE(author->text(), QStringLiteral("a"));
 

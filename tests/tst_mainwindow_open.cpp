@@ -185,12 +185,17 @@ void TestMainWindowOpen::typingPathOneCharacterAtATime() {
     const QString file = fx.writeInf(sample);
     auto* edit = fx.widget<QLineEdit>("edtUpfile");
     edit->setFocus();
+    // Nothing opens on the way; Enter opens what the text names when it is settled.
     for (qsizetype i = 0; i < file.size(); ++i) {
         QTest::keyClicks(edit, file.mid(i, 1));
-        QCOMPARE(groupShown(fx, "grpInfo"), i == file.size() - 1);
+        QVERIFY(!groupShown(fx, "grpInfo"));
     }
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(groupShown(fx, "grpInfo"));
     QCOMPARE(fx.list()->count(), 3);
     QTest::keyClicks(edit, QStringLiteral("x"));
+    QVERIFY(groupShown(fx, "grpInfo"));
+    QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(!groupShown(fx, "grpInfo"));
     QCOMPARE(fx.list()->count(), 3);
 }

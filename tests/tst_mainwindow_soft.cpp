@@ -184,9 +184,12 @@ void TestMainWindowSoft::saveWritesEntryAndReopens() {
     QVERIFY(!saved.ValueExists("Soft1", "DownGrade"));
     QCOMPARE(saved.ReadString("Soft3", "DistinctName", {}), QByteArray("three"));
 
-    QVERIFY(fx->widget<QGroupBox>("grpInfo")->isVisible());
-    QVERIFY(!fx->widget<QGroupBox>("grpSoft")->isVisible());
-    QCOMPARE(fx->list()->currentRow(), 0);
+    // The saved entry stays selected and is shown as the file now holds it.
+    QVERIFY(!fx->widget<QGroupBox>("grpInfo")->isVisible());
+    QVERIFY(fx->widget<QGroupBox>("grpSoft")->isVisible());
+    QCOMPARE(fx->list()->currentRow(), 1);
+    QCOMPARE(edit("edtDistinct")->text(), QStringLiteral("新しい名前"));
+    QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("85"));
     QCOMPARE(fx->rows().value(1), QStringLiteral("1. 新しい名前"));
     QVERIFY(!fx->form->isModified());
     QVERIFY(fx->dialogs.messages.isEmpty());

@@ -5,6 +5,10 @@
 #include <QStyledItemDelegate>
 
 namespace {
+bool picks(const QMouseEvent* event) {
+    return event->button() == Qt::LeftButton || (event->buttons() & Qt::LeftButton);
+}
+
 class FixedHeightRows : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -25,7 +29,32 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
         emit Click();
 }
 
+void TListBox::mousePressEvent(QMouseEvent* event) {
+    if (picks(event))
+        QListWidget::mousePressEvent(event);
+    else
+        event->accept();
+}
+
+void TListBox::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton || picks(event))
+        QListWidget::mouseMoveEvent(event);
+    else
+        event->accept();
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (picks(event))
+        QListWidget::mouseDoubleClickEvent(event);
+    else
+        event->accept();
+}
+
 void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (!picks(event)) {
+        event->accept();
+        return;
+    }
     QListWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
         emit Click();

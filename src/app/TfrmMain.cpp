@@ -24,8 +24,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTime>
+#include <QTimer>
 
 TfrmMain* frmMain = nullptr;
 
@@ -157,16 +161,30 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         edit->setValidator(new SingleLineValidator(edit, number ? SingleLineValidator::Digits::Ascii
                                                                 : SingleLineValidator::Digits::AsTyped));
     }
+    m_upfileSettle = new QTimer(this);
+    m_upfileSettle->setObjectName(QStringLiteral("tmrUpfileSettle"));
+    m_upfileSettle->setSingleShot(true);
+    m_upfileSettle->setInterval(500);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setGeometry(96, 57, 220, 12);
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
     QTindral1->Loaded();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() {
+    // The path field loses its focus while the window's children are destroyed, which
+    // must not settle a typed path into a window that is half gone.
+    disconnect(m_ui->edtUpfile, nullptr, this, nullptr);
+}
 
 void TfrmMain::connectHandlers() {
-    connect(m_ui->edtUpfile, &QLineEdit::textChanged, this, &TfrmMain::edtUpfileChange);
+    connect(m_ui->edtUpfile, &QLineEdit::textChanged, this, &TfrmMain::edtUpfileTextChanged);
+    connect(m_ui->edtUpfile, &QLineEdit::editingFinished, this, &TfrmMain::edtUpfileSettle);
+    connect(m_ui->edtUpfile, &QLineEdit::returnPressed, this, &TfrmMain::edtUpfileSettle);
+    connect(m_upfileSettle, &QTimer::timeout, this, &TfrmMain::edtUpfileSettle);
     connect(m_ui->btnSelFile, &QPushButton::clicked, this, &TfrmMain::btnSelFileClick);
     connect(m_ui->lstContent, &TListBox::Click, this, &TfrmMain::lstContentClick);
     connect(m_ui->btnAddSoft, &QPushButton::clicked, this, &TfrmMain::btnAddSoftClick);
@@ -194,6 +212,8 @@ void TfrmMain::connectHandlers() {
         }
         edtDistinctChange();
     });
+    for (QLineEdit* edit : {m_ui->edtBuild, m_ui->edtMes})
+        connect(edit, &QLineEdit::textChanged, this, [this] { m_noticeTyped = !m_loading; });
     connect(m_ui->btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
     connect(m_ui->btnDelSoftNotice, &QPushButton::clicked, this, &TfrmMain::btnDelSoftNoticeClick);
     connect(m_ui->btnToday, &QPushButton::clicked, this, &TfrmMain::btnTodayClick);
@@ -228,13 +248,18 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
             target = focused;
         else if (focusWidget() == m_ui->edtMes || focusWidget() == m_ui->edtBuild)
             target = m_ui->btnAdd;
+        else if (focusWidget() == m_ui->edtUpfile)
+            target = nullptr; // Enter there settles the path; it saves nothing
         else
             target = infoShown ? m_ui->btnSetInfo : softShown ? m_ui->btnSetSoft : nullptr;
     } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         target = infoShown ? m_ui->btnCancelInfo : softShown ? m_ui->btnCancelSoft : nullptr;
     }
     if (target != nullptr && target->isEnabled() && target->isVisible()) {
-        target->click();
+        // Escape is easily pressed by mistake: edits are thrown away only when the author says so.
+        const bool cancels = target == m_ui->btnCancelInfo || target == m_ui->btnCancelSoft;
+        if (!cancels || !FModified || confirmDiscard())
+            target->click();
         event->accept();
         return;
     }
@@ -250,11 +275,7 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::FormClose() {
-    // Enter on this question must not throw the edits away.
-    if (FModified &&
-        Dialogs::message({this, QStringLiteral("変更の破棄を確認"),
-                          QStringLiteral("表示中の内容が変更されています。編集を破棄しますか？"), MessageIcon::Question,
-                          MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes)
+    if (FModified && !confirmDiscard())
         return false;
     ToolSettings::writeUpdateLocation(m_ui->edtUpfile->text());
     return true;
@@ -280,7 +301,57 @@ void TfrmMain::btnSelFileClick() {
     m_ui->edtUpfile->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
 }
 
+void TfrmMain::edtUpfileTextChanged() {
+    if (m_ui->edtUpfile->isModified()) {
+        m_upfileTyped = true;
+        m_upfileSettle->start();
+        return;
+    }
+    openNamedFile();
+}
+
+void TfrmMain::edtUpfileSettle() {
+    if (m_upfileTyped)
+        openNamedFile();
+}
+
+void TfrmMain::openNamedFile() {
+    m_upfileSettle->stop();
+    m_upfileTyped = false;
+    if (FModified) {
+        if (!confirmDiscard()) {
+            const QSignalBlocker keepTheOpenFile(m_ui->edtUpfile);
+            m_ui->edtUpfile->setText(m_openedPath);
+            return;
+        }
+        discardEdits();
+    }
+    edtUpfileChange();
+}
+
+bool TfrmMain::settlePathBeforeSave() {
+    if (!m_upfileTyped)
+        return true;
+    edtUpfileSettle();
+    return FModified;
+}
+
+bool TfrmMain::confirmDiscard() {
+    return Dialogs::message({this, QStringLiteral("変更の破棄を確認"),
+                             QStringLiteral("表示中の内容が変更されています。編集を破棄しますか？"),
+                             MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes;
+}
+
+void TfrmMain::discardEdits() {
+    setModified(false);
+    for (QPushButton* button : {m_ui->btnSetInfo, m_ui->btnCancelInfo, m_ui->btnSetSoft, m_ui->btnCancelSoft})
+        button->setEnabled(false);
+    m_ui->lstContent->setEnabled(true);
+}
+
 void TfrmMain::edtUpfileChange() {
+    m_openedPath = m_ui->edtUpfile->text();
+    m_status->clear();
     auto hideEditors = [this] {
         m_ui->grpInfo->setEnabled(false);
         m_ui->grpInfo->hide();
@@ -367,6 +438,8 @@ void TfrmMain::edtWMXVerChange() {
 }
 
 void TfrmMain::btnSetInfoClick() {
+    if (!settlePathBeforeSave() || !wmxVersionInRange())
+        return;
     const auto author = fieldBytes(m_ui->edtAuthor, QStringLiteral("作者名"), m_ui->edtAuthor->text());
     if (!author)
         return;
@@ -390,10 +463,26 @@ void TfrmMain::btnSetInfoClick() {
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
+    showSaved(QStringLiteral("[Info]"));
 }
 
+// Cancel ends clean even when there is no file to reload from.
 void TfrmMain::btnCancelInfoClick() {
+    discardEdits();
     edtUpfileChange();
+}
+
+bool TfrmMain::wmxVersionInRange() {
+    bool number = false;
+    const int shown = m_ui->edtWMXVer->text().toInt(&number, 10);
+    const int lowest = m_ui->updWMXVer->minimum();
+    const int highest = m_ui->updWMXVer->maximum();
+    if (number && shown >= lowest && shown <= highest)
+        return true;
+    warn(QStringLiteral("WMX バージョンの誤り"),
+         QStringLiteral("WMX バージョンは %1 から %2 までの整数で入力してください").arg(lowest).arg(highest),
+         m_ui->edtWMXVer);
+    return false;
 }
 
 void TfrmMain::lstContentClick() {
@@ -416,8 +505,10 @@ void TfrmMain::lstContentClick() {
     m_ui->grpSoft->setEnabled(true);
     // Filling the fields is no edit: the list stays enabled and keeps the focus.
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
+    m_softRow = row;
     m_ui->edtMes->clear();
     m_ui->edtBuild->clear();
+    m_noticeTyped = false;
     m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
 
     try {
@@ -455,7 +546,14 @@ void TfrmMain::btnAddClick() {
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     setNoticeToolTip(item);
     m_ui->lsvNotice->addTopLevelItem(item);
+    m_noticeTyped = false;
     edtDistinctChange();
+}
+
+// What the author typed as a notice is saved with the entry even when he forgot "↓".
+void TfrmMain::addTypedNotice() {
+    if (m_noticeTyped)
+        btnAddClick();
 }
 
 void TfrmMain::btnDelSoftNoticeClick() {
@@ -485,6 +583,9 @@ void TfrmMain::btnCancelSoftClick() {
 }
 
 void TfrmMain::btnSetSoftClick() {
+    if (!settlePathBeforeSave())
+        return;
+    addTypedNotice();
     if (trimmedText(m_ui->edtDistinct->text()).isEmpty()) {
         warn(QStringLiteral("必須項目の未入力"), QStringLiteral("DistinctName は必須です"), m_ui->edtDistinct);
         return;
@@ -544,7 +645,7 @@ void TfrmMain::btnSetSoftClick() {
     }
     entry.downGrade = m_ui->chkVersionDown->isChecked();
 
-    const QByteArray section = softSectionName(m_ui->lstContent->currentRow());
+    const QByteArray section = softSectionName(m_softRow);
     std::shared_ptr<const IniDocument> written;
     try {
         written = IniFile(m_ui->edtUpfile->text()).UpdateToSnapshot([&](IniDocument& document) {
@@ -555,8 +656,26 @@ void TfrmMain::btnSetSoftClick() {
         return;
     }
     const QScopedValueRollback showWhatWasWritten(m_written, written);
-    btnCancelSoftClick();
+    stayOnSavedEntry(m_softRow);
+}
+
+// The list is rebuilt from the file as written, and the author stays where he was: the
+// saved entry selected and loaded again, the list at its scroll position.
+void TfrmMain::stayOnSavedEntry(int row) {
+    const int scrolled = m_ui->lstContent->verticalScrollBar()->value();
     edtUpfileChange();
+    if (row < m_ui->lstContent->count()) {
+        m_ui->lstContent->setCurrentRow(row);
+        lstContentClick();
+    }
+    m_ui->lstContent->doItemsLayout();
+    m_ui->lstContent->verticalScrollBar()->setValue(scrolled);
+    showSaved(QStringLiteral("[Soft%1]").arg(row));
+}
+
+void TfrmMain::showSaved(const QString& section) {
+    m_status->setText(QStringLiteral("%1 を保存しました (%2)")
+                          .arg(section, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 void TfrmMain::btnAddSoftClick() {
@@ -679,6 +798,7 @@ std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fi
 }
 
 void TfrmMain::showWriteFailure(const EIniFileError& error) {
+    lockPath(false);
     Dialogs::message({this, QStringLiteral("保存の失敗"),
                       QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2")
                           .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
@@ -700,6 +820,12 @@ void TfrmMain::warnAtNotice(QTreeWidgetItem* row, const QString& caption, const 
 // no other file replaces them unasked.
 void TfrmMain::setModified(bool modified) {
     FModified = modified;
-    m_ui->edtUpfile->setEnabled(!modified);
-    m_ui->btnSelFile->setEnabled(!modified);
+    if (modified)
+        m_status->clear();
+    lockPath(modified && QFileInfo(m_ui->edtUpfile->text()).isFile());
+}
+
+void TfrmMain::lockPath(bool locked) {
+    m_ui->edtUpfile->setEnabled(!locked);
+    m_ui->btnSelFile->setEnabled(!locked);
 }

@@ -11,7 +11,9 @@
 
 class EIniFileError;
 class IniDocument;
+class QLabel;
 class QLineEdit;
+class QTimer;
 class QTreeWidgetItem;
 class TQTindral;
 
@@ -33,6 +35,9 @@ public:
 
     void btnSelFileClick();
     void edtUpfileChange();
+    // Opens the path the author typed once he has finished naming it: Enter, leaving the
+    // field or a pause in typing. Nothing happens when nothing was typed since.
+    void edtUpfileSettle();
 
     void edtWMXVerChange();
     void btnSetInfoClick();
@@ -65,6 +70,20 @@ protected:
 
 private:
     void connectHandlers();
+    // Typing waits for the path to settle; a path set by code opens at once.
+    void edtUpfileTextChanged();
+    void openNamedFile();
+    bool settlePathBeforeSave();
+    // Enter on this question keeps the edits.
+    bool confirmDiscard();
+    void discardEdits();
+    // Unlocked while no file is there to protect, and after a failed save, so that the
+    // path can always be mended.
+    void lockPath(bool locked);
+    bool wmxVersionInRange();
+    void addTypedNotice();
+    void stayOnSavedEntry(int row);
+    void showSaved(const QString& section);
     void loadText(QLineEdit* edit, const QByteArray& bytes);
     void loadNoticeRows(const QList<NoticeLine>& notices);
     // The bytes to write for a field, or nothing after warning that the field holds
@@ -88,6 +107,16 @@ private:
     QHash<QWidget*, LoadedText> m_loaded;
     // Set by a save while it shows its result again: the file as the save left it.
     std::shared_ptr<const IniDocument> m_written;
+    QTimer* m_upfileSettle = nullptr;
+    // The path last opened (or tried), which the path field shows again when the author
+    // keeps his edits instead of opening what he typed.
+    QString m_openedPath;
+    bool m_upfileTyped = false;
+    // A notice typed into the entry fields and not yet added as a row.
+    bool m_noticeTyped = false;
+    // The entry the soft-entry editor loaded: what its save writes, whatever the list shows.
+    int m_softRow = 0;
+    QLabel* m_status = nullptr;
 };
 
 extern TfrmMain* frmMain;
