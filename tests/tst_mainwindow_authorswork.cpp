@@ -2,6 +2,8 @@
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +34,7 @@ private slots:
     void wmxVersionSavedIsTheOneShown();
     void typedPathOpensOnlyWhenSettled_data();
     void typedPathOpensOnlyWhenSettled();
+    void typedPathWaitsForAnOpenDialog();
     void cancelWithoutAFileEndsClean_data();
     void cancelWithoutAFileEndsClean();
     void failedSaveLeavesThePathToMend();
@@ -285,6 +288,26 @@ void TestMainWindowAuthorsWork::typedPathOpensOnlyWhenSettled() {
     QCOMPARE(readBytes(wrong), onTheWay);
     QVERIFY(fx->dialogs.messages.isEmpty());
     QVERIFY(!timer->isActive());
+}
+
+// A box of another action open while the path settles: that action keeps its file.
+void TestMainWindowAuthorsWork::typedPathWaitsForAnOpenDialog() {
+    const QString other = fx->writeInf("[Info]\r\nAuthor=other\r\n", QStringLiteral("typed/other.inf"));
+    QTimer* timer = pathSettleTimer();
+    QVERIFY(timer);
+    typeInto(edit("edtUpfile"), other);
+    QDialog box(fx->form.get());
+    box.setModal(true);
+    box.show();
+    QCOMPARE(QApplication::activeModalWidget(), &box);
+    fx->form->edtUpfileSettle();
+    QCOMPARE(edit("edtAuthor")->text(), QStringLiteral("a"));
+    QVERIFY(timer->isActive());
+
+    box.close();
+    timer->setInterval(0);
+    timer->start();
+    QTRY_COMPARE(edit("edtAuthor")->text(), QStringLiteral("other"));
 }
 
 void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean_data() {

@@ -19,6 +19,7 @@
 #include "version/TVersionInfoReader.h"
 #include "version/TfrmAbout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -311,8 +312,15 @@ void TfrmMain::edtUpfileTextChanged() {
 }
 
 void TfrmMain::edtUpfileSettle() {
-    if (m_upfileTyped)
-        openNamedFile();
+    if (!m_upfileTyped)
+        return;
+    // While a box or dialog of another action is open, that action finishes on the file it
+    // began with; the typed path opens after it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        m_upfileSettle->start();
+        return;
+    }
+    openNamedFile();
 }
 
 void TfrmMain::openNamedFile() {
