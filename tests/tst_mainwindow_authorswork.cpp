@@ -25,6 +25,7 @@ private slots:
     void cleanup();
     void otherMouseButtonsDoNotMoveTheList_data();
     void otherMouseButtonsDoNotMoveTheList();
+    void rowPressedAndLetGoOffTheRowsIsLoaded();
     void saveGoesToTheLoadedEntryWhateverTheHighlight();
     void typedNoticeIsAddedOnSave_data();
     void typedNoticeIsAddedOnSave();
@@ -128,6 +129,18 @@ void TestMainWindowAuthorsWork::otherMouseButtonsDoNotMoveTheList() {
     QCOMPARE(saved.ReadString("Soft2", "Build", {}), QByteArray("2"));
     QVERIFY(!saved.SectionExists("Soft0"));
     QVERIFY(fx->dialogs.messages.isEmpty());
+}
+
+void TestMainWindowAuthorsWork::rowPressedAndLetGoOffTheRowsIsLoaded() {
+    fx->clickRow(1);
+    QWidget* viewport = fx->list()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, fx->list()->visualItemRect(fx->list()->item(2)).center());
+    const QPoint belowTheRows(5, viewport->height() - 3);
+    QVERIFY(!fx->list()->itemAt(belowTheRows));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, belowTheRows);
+    QCOMPARE(fx->list()->currentRow(), 2);
+    QCOMPARE(group("grpSoft")->title(), QStringLiteral("Soft セクション2"));
+    QCOMPARE(edit("edtDistinct")->text(), QStringLiteral("two"));
 }
 
 void TestMainWindowAuthorsWork::saveGoesToTheLoadedEntryWhateverTheHighlight() {

@@ -30,10 +30,12 @@ void TListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TListBox::mousePressEvent(QMouseEvent* event) {
-    if (picks(event))
-        QListWidget::mousePressEvent(event);
-    else
+    if (!picks(event)) {
         event->accept();
+        return;
+    }
+    m_rowAtPress = currentRow();
+    QListWidget::mousePressEvent(event);
 }
 
 void TListBox::mouseMoveEvent(QMouseEvent* event) {
@@ -56,6 +58,8 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QListWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
+    // A row pressed and the button let go off the rows has moved the highlight all the same.
+    if (event->button() == Qt::LeftButton &&
+        (itemAt(event->position().toPoint()) != nullptr || currentRow() != m_rowAtPress))
         emit Click();
 }
