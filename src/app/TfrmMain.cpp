@@ -824,8 +824,9 @@ void TfrmMain::warnAtNotice(QTreeWidgetItem* row, const QString& caption, const 
     warn(caption, text, m_ui->lsvNotice);
 }
 
-// The path field and its button stay locked while edits wait, as the list is, so that
-// no other file replaces them unasked.
+// The path field and its button stay locked while edits wait on a file that is there, as
+// the list is, so that no other file replaces them unasked. Without a file (or after a
+// failed save) they stay usable, so that the author can always name the right one.
 void TfrmMain::setModified(bool modified) {
     FModified = modified;
     if (modified)

@@ -77,8 +77,6 @@ private:
     // Enter on this question keeps the edits.
     bool confirmDiscard();
     void discardEdits();
-    // Unlocked while no file is there to protect, and after a failed save, so that the
-    // path can always be mended.
     void lockPath(bool locked);
     bool wmxVersionInRange();
     void addTypedNotice();
