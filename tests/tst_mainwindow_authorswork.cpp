@@ -27,6 +27,7 @@ private slots:
     void otherMouseButtonsDoNotMoveTheList();
     void rowPressedAndLetGoOffTheRowsIsLoaded();
     void saveGoesToTheLoadedEntryWhateverTheHighlight();
+    void keptEditsKeepTheirRow();
     void typedNoticeIsAddedOnSave_data();
     void typedNoticeIsAddedOnSave();
     void escapeWithEditsAsks_data();
@@ -153,6 +154,18 @@ void TestMainWindowAuthorsWork::saveGoesToTheLoadedEntryWhateverTheHighlight() {
     QVERIFY(!saved.ValueExists("Soft2", "DisplayName"));
     QCOMPARE(saved.ReadString("Soft2", "DistinctName", {}), QByteArray("two"));
     QCOMPARE(saved.ReadString("Soft2", "Notice", {}), QByteArray("n2"));
+}
+
+void TestMainWindowAuthorsWork::keptEditsKeepTheirRow() {
+    fx->clickRow(1);
+    edit("edtDisplay")->setText(QStringLiteral("pending"));
+    fx->list()->setCurrentRow(3);
+    fx->dialogs.answerNextMessage(MessageAnswer::No);
+    fx->form->lstContentClick();
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->list()->currentRow(), 1);
+    QCOMPARE(group("grpSoft")->title(), QStringLiteral("Soft セクション1"));
+    QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("pending"));
 }
 
 void TestMainWindowAuthorsWork::typedNoticeIsAddedOnSave_data() {

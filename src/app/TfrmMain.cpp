@@ -497,8 +497,11 @@ void TfrmMain::lstContentClick() {
     if (FModified) {
         if (Dialogs::message({this, QStringLiteral("変更の破棄を確認"),
                               QStringLiteral("表示中の内容が変更されています。編集を破棄しますか？"),
-                              MessageIcon::Question, MessageButtons::YesNo}) == MessageAnswer::No)
+                              MessageIcon::Question, MessageButtons::YesNo}) == MessageAnswer::No) {
+            // The highlight goes back to the entry whose edits are kept.
+            m_ui->lstContent->setCurrentRow(m_ui->grpSoft->isVisible() ? m_softRow : 0);
             return;
+        }
         setModified(false);
     }
     const int row = m_ui->lstContent->currentRow();
