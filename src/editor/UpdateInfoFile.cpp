@@ -101,3 +101,7 @@ void writeInfoSection(IniDocument& document, int version, const QByteArray& auth
     document.WriteString("Info", "URL", Cp932::trimmed(url));
     document.WriteString("Info", "Notice", EncodeLineBreaks(Cp932::trimmed(notice)));
 }
+
+void writeNewFile(IniDocument& document) {
+    writeInfoSection(document, 6, {}, {}, {});
+}
