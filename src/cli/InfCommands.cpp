@@ -268,7 +268,8 @@ void InfCommands::set(const CliArguments& args, bool fill) {
     const SoftEntryEdits edits = SoftEntryEdits::fromArguments(args);
     if (fill && !args.has(QStringLiteral("--from")))
         throw CliError(CliError::Usage, QStringLiteral("fill: --from EXE is required"));
-    if (!fill && !edits.any())
+    // With --create the name alone is a change: the entry comes into being.
+    if (!fill && !edits.any() && !choice.create)
         throw CliError(CliError::Usage, QStringLiteral("set: no field to set"));
     if ((!choice.isNew && !choice.create) || QFileInfo::exists(path))
         requireFile(path);
