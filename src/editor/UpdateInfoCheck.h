@@ -59,8 +59,9 @@ public:
     };
 
     explicit UpdateInfoCheck(const IniDocument& document);
-    // In line order; findings without a line first.
-    const QList<Finding>& findings() const { return m_findings; }
+    // In line order; findings without a line first. A copy (shared, so cheap), which
+    // stays valid in a loop over the findings of a temporary check.
+    QList<Finding> findings() const { return m_findings; }
 
 private:
     QList<Finding> m_findings;
