@@ -27,6 +27,9 @@ private slots:
     void fillTakesNamesOnlyForAnEmptyDistinctName();
     void fillFromPeExecutable_data();
     void fillFromPeExecutable();
+    void apply_data();
+    void apply();
+    void applyShowJsonChangesNothing();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
 
@@ -680,9 +683,112 @@ void TestCli::fillFromPeExecutable() {
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
+void TestCli::apply_data() {
+    QTest::addColumn<QByteArray>("changes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("fields, notices and a new entry in one save")
+        << QByteArray(R"({"info": {"author": "作者"}, "entries": [
+                           {"number": 1, "name": "One", "build": 4, "downGrade": true,
+                            "notices": [{"build": "7", "text": "seven"}]},
+                           {"distinctName": "Two", "getAt": "http://2/"}]})")
+        << QStringList()
+        << "[Info]\r\nVersion=6\r\nAuthor=" + sjis(QStringLiteral("作者")) +
+               "\r\nURL=\r\nNotice=\r\n\r\n[Soft1]\r\nDistinctName=One\r\nDisplayName=One\r\nBuild=4\r\n"
+               "Version=1.00\r\nUpdate=2026/01/01\r\nGetAt=http://x/\r\nNotice7=seven\r\nDownGrade=1\r\n\r\n"
+               "[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=http://2/\r\n"
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("an entry by its DistinctName")
+        << QByteArray(R"({"entries": [{"distinctName": "One", "build": 5}]})") << QStringList() << savedEntry1("5")
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("an empty notice list removes the notices")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": []}]})") << QStringList()
+        << savedEntry1("3", "2026/01/01", "") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("--dry-run")
+        << QByteArray(R"({"entries": [{"number": 1, "build": 5}]})") << QStringList{QStringLiteral("--dry-run")} << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -5,7 +5,7 @@\n [Soft1]\n DistinctName=One\n DisplayName=One\n"
+                      "-Build=3\n+Build=5\n Version=1.00\n Update=2026/01/01\n GetAt=http://x/\n")
+        << QByteArray() << 3;
+    QTest::newRow("a name that changed since: nothing written")
+        << QByteArray(R"({"entries": [{"distinctName": "Two", "build": 1}, {"number": 1, "name": "Uno", "build": 5}]})")
+        << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: entries[1]: entry 1 is now \"One\", not \"Uno\": the file changed since; "
+                      "nothing written\n")
+        << 1;
+    QTest::newRow("a missing entry: nothing written")
+        << QByteArray(R"({"info": {"url": "u"}, "entries": [{"number": 2, "build": 5}]})") << QStringList() << base
+        << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: entries[0]: there is no entry 2 (the file has 1); nothing written\n") << 1;
+    QTest::newRow("an empty DistinctName is refused")
+        << QByteArray(R"({"entries": [{"number": 1, "distinctName": " "}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: entries[0]: entry 1 needs a DistinctName; nothing written\n") << 1;
+    QTest::newRow("a character code page 932 cannot hold")
+        << QByteArray(R"({"entries": [{"number": 1, "displayName": "\ud83d\ude00"}]})") << QStringList() << base
+        << QByteArray()
+        << QStringLiteral(
+               "qrvl-inf: entries[0].displayName: the character \"\U0001F600\" (U+1F600) cannot be stored in "
+               "code page 932; nothing written\n")
+               .toUtf8()
+        << 1;
+    QTest::newRow("Info Version out of range")
+        << QByteArray(R"({"info": {"version": 5}})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json: info.version 5 is not from 6 to 100; nothing written\n") << 1;
+    QTest::newRow("a misspelt member")
+        << QByteArray(R"({"entries": [{"number": 1, "bild": 5}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json.entries[0] has an unknown member \"bild\"; nothing written\n") << 1;
+    QTest::newRow("a Build that is no integer")
+        << QByteArray(R"({"entries": [{"number": 1, "build": 1.5}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json.entries[0].build must be an integer; nothing written\n") << 1;
+    QTest::newRow("an entry without number or DistinctName")
+        << QByteArray(R"({"entries": [{"build": 2}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json.entries[0] needs \"number\" or \"distinctName\"; nothing written\n") << 1;
+    QTest::newRow("not JSON") << QByteArray("{") << QStringList() << base << QByteArray()
+                              << QByteArray("qrvl-inf: c.json: not JSON (unterminated object at byte 1); nothing "
+                                            "written\n")
+                              << 1;
+}
+
+void TestCli::apply() {
+    QFETCH(QByteArray, changes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(int, status);
+    writeBytes(path(QStringLiteral("a.inf")), base);
+    writeBytes(path(QStringLiteral("c.json")), changes);
+
+    const Run result =
+        run(QStringList{QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")} + options);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::applyShowJsonChangesNothing() {
+    // Odd bytes, a sparse entry, a long value: what show prints goes back as it was.
+    const QByteArray file = base + "DownGrade=2\r\nNotice5=" + QByteArray(3000, 'n') +
+                            "\r\n[Soft2]\r\n"
+                            "DistinctName=\xFF\x81\r\nBuild=0x10\r\n[Info]\r\nVersion=5\r\n";
+    writeBytes(path(QStringLiteral("a.inf")), file);
+    const Run shown = run({QStringLiteral("show"), QStringLiteral("a.inf"), QStringLiteral("--json")});
+    QCOMPARE(shown.status, 0);
+    writeBytes(path(QStringLiteral("c.json")), shown.out);
+
+    const Run applied = run({QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")});
+    QCOMPARE(applied.err, QByteArray());
+    QCOMPARE(applied.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), file);
+}
+
 void TestCli::helpForEveryCommand_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check"})
+    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check", "apply"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 

@@ -22,6 +22,7 @@ QString CliHelp::overview() {
                           "  notice  add, remove or clear the notices of a soft entry\n"
                           "  info    set fields of the Info header\n"
                           "  check   warn about what will surprise the notifier or the author\n"
+                          "  apply   apply changes given as JSON of the shape show --json prints\n"
                           "\n"
                           "qrvl-inf COMMAND --help describes a command. Exit status: 0 success, 1 refused or\n"
                           "failed (nothing written), 2 bad usage, 3 --dry-run would change the file.\n");
@@ -70,6 +71,15 @@ QString CliHelp::forCommand(const QString& command) {
                               "Saves the Info header as the window's Save does, with the given fields changed.\n"
                               "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
                               "missing.\n") +
+               QLatin1String(dryRunText);
+    if (command == QLatin1String("apply"))
+        return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run]\n"
+                              "Applies changes given as JSON of the shape show --json prints (any subset of the\n"
+                              "info fields and of the entries and their fields; \"-\" reads standard input) in one\n"
+                              "save. An entry with \"number\" is that entry, and its \"name\", when given, must\n"
+                              "still be its name; one without is the entry of its \"distinctName\", or a new one.\n"
+                              "\"notices\" replaces all the entry's notices. A refusal or a changed name writes\n"
+                              "nothing. Schema in qrvl-inf(1).\n") +
                QLatin1String(dryRunText);
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"

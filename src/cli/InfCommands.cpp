@@ -1,5 +1,6 @@
 #include "InfCommands.h"
 
+#include "cli/ChangesFile.h"
 #include "cli/CliArguments.h"
 #include "cli/CliError.h"
 #include "cli/CliHelp.h"
@@ -18,6 +19,7 @@
 #include "platform/IntegerText.h"
 #include "version/TVersionInfoReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -109,6 +111,12 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
         const CliArguments parsed(command, args, infoOptions);
         m_dryRun = parsed.has(QStringLiteral("--dry-run"));
         info(parsed, command == QLatin1String("new"));
+        return written();
+    }
+    if (command == QLatin1String("apply")) {
+        const CliArguments parsed(command, args, {{QStringLiteral("--dry-run"), 0}});
+        m_dryRun = parsed.has(QStringLiteral("--dry-run"));
+        apply(parsed);
         return written();
     }
     return check(CliArguments(command, args, {{QStringLiteral("--json"), 0}, {QStringLiteral("--strict"), 0}}));
@@ -405,4 +413,25 @@ int InfCommands::check(const CliArguments& args) {
             m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
     }
     return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
+}
+
+void InfCommands::apply(const CliArguments& args) {
+    const QString path = fileArgument(args, 2);
+    if (args.positionals().size() < 2)
+        throw CliError(CliError::Usage, QStringLiteral("apply: no CHANGES.json given"));
+    const QString changesPath = args.positionals().at(1);
+    QFile changesFile;
+    const bool fromStdin = changesPath == QLatin1String("-");
+    const bool opened = fromStdin ? changesFile.open(stdin, QIODevice::ReadOnly)
+                                  : (changesFile.setFileName(changesPath), changesFile.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw CliError(CliError::Failed, QStringLiteral("%1: %2").arg(changesPath, changesFile.errorString()));
+    // Changes larger than any file they could apply to are no changes file.
+    const QByteArray json = changesFile.read(IniFile::maxFileSize + 1);
+    if (json.size() > IniFile::maxFileSize)
+        throw CliError(CliError::Failed,
+                       QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
+    const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
+    requireFile(path);
+    save(path, [&](IniDocument& document) { changes.applyTo(document, path); });
 }
