@@ -202,6 +202,12 @@ void TestCli::command_data() {
         << QByteArray("--- /dev/null\n+++ a.inf\n@@ -0,0 +1,13 @@\n+[Info]\n+Version=6\n+Author=\n+URL=\n+Notice=\n+\n"
                       "+[Soft1]\n+DistinctName=One\n+DisplayName=\n+Build=1\n+Version=\n+Update=\n+GetAt=\n")
         << QByteArray() << 3;
+    const QByteArray utf8File = "\xEF\xBB\xBF[Soft1]\r\nDistinctName=" + QStringLiteral("ゾーン").toUtf8() + "\r\n";
+    QTest::newRow("set --dry-run: a UTF-8 file shows as UTF-8")
+        << cmd({"set", "a.inf", "1", "--display", "表示", "--dry-run"}) << utf8File << utf8File
+        << "--- a.inf\n+++ a.inf\n@@ -1,2 +1,7 @@\n [Soft1]\n DistinctName=" + QStringLiteral("ゾーン").toUtf8() +
+               "\n+DisplayName=" + QStringLiteral("表示").toUtf8() + "\n+Build=1\n+Version=\n+Update=\n+GetAt=\n"
+        << QByteArray() << 3;
     QTest::newRow("set --dry-run: a refusal is still one")
         << cmd({"set", "a.inf", "2", "--build", "4", "--dry-run"}) << base << base << QByteArray()
         << QByteArray("a.inf: there is no entry 2 (the file has 1)") << 1;

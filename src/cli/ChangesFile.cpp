@@ -16,10 +16,6 @@
 
 namespace {
 
-// The window's up-down holds the Info Version within these bounds.
-constexpr int minInfoVersion = 6;
-constexpr int maxInfoVersion = 100;
-
 [[noreturn]] void refuse(const QString& message) {
     throw CliError(CliError::Failed, message + QStringLiteral("; nothing written"));
 }

@@ -29,10 +29,6 @@ namespace {
 
 const QString program = QStringLiteral("qrvl-inf");
 
-// The window's up-down holds the Info Version within these bounds.
-constexpr int minInfoVersion = 6;
-constexpr int maxInfoVersion = 100;
-
 const QHash<QString, int> entryFieldOptions = {
     {QStringLiteral("--distinct"), 1},  {QStringLiteral("--display"), 1}, {QStringLiteral("--build"), 1},
     {QStringLiteral("--version"), 1},   {QStringLiteral("--update"), 1},  {QStringLiteral("--get-at"), 1},

@@ -43,6 +43,10 @@ SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section
 // spelt "Notice..." in exactly this case alone; then sets DownGrade or removes it.
 void writeSoftEntry(IniDocument& document, const QByteArray& section, const SoftEntryFields& entry);
 
+// The window's up-down holds the Info Version within these bounds; the command line too.
+constexpr int minInfoVersion = 6;
+constexpr int maxInfoVersion = 100;
+
 // What a new file holds, as both the window and the command line create one: the Info
 // header with Version 6 and its other fields empty; an empty document takes CR LF.
 void writeNewFile(IniDocument& document);
