@@ -719,6 +719,14 @@ void TestCli::apply_data() {
         << QByteArray("--- a.inf\n+++ a.inf\n@@ -5,7 +5,7 @@\n [Soft1]\n DistinctName=One\n DisplayName=One\n"
                       "-Build=3\n+Build=5\n Version=1.00\n Update=2026/01/01\n GetAt=http://x/\n")
         << QByteArray() << 3;
+    QTest::newRow("--dry-run: changes far apart make two hunks")
+        << QByteArray(
+               R"({"info": {"author": "You"}, "entries": [{"number": 1, "notices": [{"build": "0", "text": "none"}]}]})")
+        << QStringList{QStringLiteral("--dry-run")} << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,6 +1,8 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n+URL=\n"
+                      "+Notice=\n \n [Soft1]\n DistinctName=One\n@@ -9,4 +11,4 @@\n Version=1.00\n Update=2026/01/01\n"
+                      " GetAt=http://x/\n-Notice=all\n+Notice=none\n")
+        << QByteArray() << 3;
     QTest::newRow("a name that changed since: nothing written")
         << QByteArray(R"({"entries": [{"distinctName": "Two", "build": 1}, {"number": 1, "name": "Uno", "build": 5}]})")
         << QStringList() << base << QByteArray()
