@@ -382,7 +382,7 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
     const std::optional<QByteArray> notice = text(QStringLiteral("--notice"));
     const QString exists = QStringLiteral("%1: already exists; nothing written").arg(path);
-    if (mustBeNew && QFileInfo(path).exists())
+    if (mustBeNew && QFileInfo::exists(path))
         throw CliError(CliError::Failed, exists);
     if (QFileInfo::exists(path))
         requireFile(path);
