@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -42,14 +41,6 @@ bool blankText(const QByteArray& value) {
     return rest.isEmpty();
 }
 
-// The number of a section named Soft<N>, or 0.
-int softNumber(const QByteArray& section) {
-    static const QRegularExpression softName(QStringLiteral("^soft([1-9][0-9]{0,8})$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = softName.match(QString::fromLatin1(section.trimmed()));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
-}
-
 struct NoticeKeyLine {
     int line;
     QByteArray name;
@@ -75,7 +66,7 @@ private:
     void add(Kind kind, Effect effect, int line, const QByteArray& section, const QByteArray& field = {},
              const QByteArray& value = {}, qint64 count = 0) {
         // Lines of a second section of a name belong to no entry: that section is never read.
-        const int n = m_firstCopy ? softNumber(section) : 0;
+        const int n = m_firstCopy ? softSectionNumber(section) : 0;
         m_out << Finding{kind, effect, line, n <= m_reachable ? n : 0, section, field, value, count, false};
     }
 
@@ -104,7 +95,7 @@ private:
             if (hasControlCharacter(line.value))
                 add(Kind::ControlCharacters, Effect::ShownAsIs, line.number, section, line.name, line.value);
             if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
-                const int n = softNumber(section);
+                const int n = softSectionNumber(section);
                 if (n >= 1 && n <= m_reachable)
                     m_notices[n] << NoticeKeyLine{line.number, line.name, line.value};
             }
@@ -195,15 +186,10 @@ private:
         int revivedUpTo = m_reachable + 1;
         while (m_document.SectionExists(softSectionName(revivedUpTo + 1)))
             ++revivedUpTo;
-        m_document.forEachLine([&](const IniDocument::LineView& line) {
-            if (line.kind != LineKind::Header || line.firstCopy != line.number)
-                return;
-            const int n = softNumber(line.name);
-            if (n > m_reachable && m_document.SectionExists(line.name)) {
-                m_out << Finding{Kind::HiddenSection, Effect::NotRead, line.number, 0, line.name, {}, {},
-                                 m_reachable,         n <= revivedUpTo};
-            }
-        });
+        for (const HiddenSoftSection& section : hiddenSoftSections(m_document))
+            m_out << Finding{
+                Kind::HiddenSection,          Effect::NotRead, section.headerLine, 0, section.name, {}, {}, m_reachable,
+                section.number <= revivedUpTo};
     }
 
     const IniDocument& m_document;

@@ -20,6 +20,19 @@ QList<QByteArray> softEntryRows(const IniDocument& file);
 // How many rows softEntryRows gives, without building them.
 int softEntryCount(const IniDocument& file);
 
+// N of a section named Soft<N> (letter case aside, no leading zero), or 0.
+int softSectionNumber(const QByteArray& name);
+
+// A section named Soft<N> that holds keys but lies beyond the first gap in the
+// numbering, which the entry list never reaches: its name as the file spells it and the
+// line of its header. The first section of each name only, in file order.
+struct HiddenSoftSection {
+    QByteArray name;
+    int number = 0;
+    int headerLine = 0;
+};
+QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file);
+
 // A soft entry as its editor holds it: text as the author left it (trimming happens
 // when it is written), notices as their rows show them.
 struct SoftEntryFields {
