@@ -208,6 +208,9 @@ void TestCli::command_data() {
         << "--- a.inf\n+++ a.inf\n@@ -1,2 +1,7 @@\n [Soft1]\n DistinctName=" + QStringLiteral("ゾーン").toUtf8() +
                "\n+DisplayName=" + QStringLiteral("表示").toUtf8() + "\n+Build=1\n+Version=\n+Update=\n+GetAt=\n"
         << QByteArray() << 3;
+    QTest::newRow("set --dry-run: a missing folder")
+        << cmd({"set", "no/a.inf", "--new", "--distinct", "One", "--dry-run"}) << missing << missing << QByteArray()
+        << QByteArray("qrvl-inf: no/a.inf: No such file or directory; nothing written\n") << 1;
     QTest::newRow("set --dry-run: a refusal is still one")
         << cmd({"set", "a.inf", "2", "--build", "4", "--dry-run"}) << base << base << QByteArray()
         << QByteArray("a.inf: there is no entry 2 (the file has 1)") << 1;

@@ -223,6 +223,9 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
             return;
         }
         const bool exists = QFileInfo::exists(path);
+        // The write is not tried, but a file that cannot even be created is no change.
+        if (!exists && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            throw EIniFileError(path, systemReason(ENOENT), ENOENT);
         IniDocument document = *IniFile(path).snapshot();
         const QByteArray before = document.serialize();
         edits(document);
