@@ -14,5 +14,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/qrvl.svg DESTINATION ${qrvl_
 
 # The command line and its manual page.
 install(TARGETS qrvl-inf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The schema of its JSON goes with the manual page, which names where it is.
+set(QRVL_SCHEMA_FILE ${CMAKE_INSTALL_FULL_DATADIR}/qrvl-inf/qrvl-inf.schema.json)
 configure_file(${PROJECT_SOURCE_DIR}/doc/qrvl-inf.1 ${PROJECT_BINARY_DIR}/qrvl-inf.1 @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/qrvl-inf.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/qrvl-inf.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/qrvl-inf)

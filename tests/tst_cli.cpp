@@ -27,6 +27,9 @@ private slots:
     void fillTakesNamesOnlyForAnEmptyDistinctName();
     void fillFromPeExecutable_data();
     void fillFromPeExecutable();
+    void apply_data();
+    void apply();
+    void applyShowJsonChangesNothing();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
 
@@ -68,6 +71,9 @@ QStringList cmd(std::initializer_list<const char*> parts) {
         args << QString::fromUtf8(part);
     return args;
 }
+
+// What new writes, and what every command that creates a file puts first.
+const QByteArray newFile = "[Info]\r\nVersion=6\r\nAuthor=\r\nURL=\r\nNotice=\r\n";
 
 QByteArray today() {
     return QLocale::c().toString(QDate::currentDate(), QStringLiteral("yyyy/MM/dd")).toLatin1();
@@ -136,10 +142,86 @@ void TestCli::command_data() {
         << cmd({"set", "a.inf", "--new", "--distinct", "Two", "--build", "7"}) << base
         << base + "\r\n[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=7\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n"
         << QByteArray("2\n") << QByteArray() << 0;
-    QTest::newRow("set: new entry creates a missing file")
-        << cmd({"set", "a.inf", "--new", "--distinct", "One"}) << missing
+    const QByteArray newEntry1 = newFile + "\r\n[Soft1]\r\nDistinctName=One\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\n"
+                                           "Update=\r\nGetAt=\r\n";
+    QTest::newRow("set: new entry creates a missing file as new does")
+        << cmd({"set", "a.inf", "--new", "--distinct", "One"}) << missing << newEntry1 << QByteArray("1\n")
+        << QByteArray() << 0;
+    QTest::newRow("set: new entry in an empty file adds no header")
+        << cmd({"set", "a.inf", "--new", "--distinct", "One"}) << QByteArray()
         << QByteArray("[Soft1]\r\nDistinctName=One\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n")
         << QByteArray("1\n") << QByteArray() << 0;
+    QTest::newRow("set: new entry that closes a gap says what it brings back")
+        << cmd({"set", "a.inf", "--new", "--distinct", "Two"}) << base + "[Soft3]\r\nDistinctName=Three\r\n"
+        << base + "[Soft3]\r\nDistinctName=Three\r\n\r\n[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=1\r\n"
+                  "Version=\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("2\n")
+        << QByteArray("qrvl-inf: warning: a.inf: adding entry 2 brings back the entries up to 3, hidden behind the "
+                      "gap until now\n")
+        << 0;
+
+    QTest::newRow("set --create: updates the entry of that name")
+        << cmd({"set", "a.inf", "--name", "One", "--create", "--build", "4"}) << base << savedEntry1("4")
+        << QByteArray("1\n") << QByteArray() << 0;
+    QTest::newRow("set --create: adds an entry of that name")
+        << cmd({"set", "a.inf", "--name", "Two", "--create", "--build", "7"}) << base
+        << base + "\r\n[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=7\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("2\n") << QByteArray() << 0;
+    QTest::newRow("set --create: run again, changes nothing")
+        << cmd({"set", "a.inf", "--name", "One", "--create", "--build", "3"}) << base << base << QByteArray("1\n")
+        << QByteArray() << 0;
+    QTest::newRow("set --create: creates a missing file as new does")
+        << cmd({"set", "a.inf", "--name", "One", "--create"}) << missing << newEntry1 << QByteArray("1\n")
+        << QByteArray() << 0;
+    QTest::newRow("set --create: --distinct renames")
+        << cmd({"set", "a.inf", "--name", "One", "--create", "--distinct", "Uno"}) << base
+        << QByteArray(savedEntry1()).replace("DistinctName=One", "DistinctName=Uno") << QByteArray("1\n")
+        << QByteArray() << 0;
+    QTest::newRow("set --create: two entries of that name")
+        << cmd({"set", "a.inf", "--name", "One", "--create", "--build", "4"})
+        << base + "[Soft2]\r\nDistinctName=One\r\n"
+        << base + "[Soft2]\r\nDistinctName=One\r\n"
+        << QByteArray() << QByteArray("entries 1, 2 all have the DistinctName \"One\"") << 1;
+    QTest::newRow("set --create: needs --name")
+        << cmd({"set", "a.inf", "1", "--create", "--build", "4"}) << base << base << QByteArray()
+        << QByteArray("--create needs --name with a DistinctName") << 2;
+    QTest::newRow("set --create: needs a name that is not blank")
+        << cmd({"set", "a.inf", "--name", " ", "--create", "--build", "4"}) << base << base << QByteArray()
+        << QByteArray("--create needs --name with a DistinctName") << 2;
+
+    QTest::newRow("set --dry-run: prints the change, writes nothing")
+        << cmd({"set", "a.inf", "1", "--build", "4", "--display", "表示", "--dry-run"}) << base << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -4,8 +4,8 @@\n \n [Soft1]\n DistinctName=One\n-DisplayName=One\n"
+                      "-Build=3\n+DisplayName=") +
+               QStringLiteral("表示").toUtf8() + "\n+Build=4\n Version=1.00\n Update=2026/01/01\n GetAt=http://x/\n"
+        << QByteArray() << 3;
+    QTest::newRow("set --dry-run: nothing would change")
+        << cmd({"set", "a.inf", "1", "--build", "3", "--dry-run"}) << base << base << QByteArray() << QByteArray() << 0;
+    QTest::newRow("set --dry-run: a missing file")
+        << cmd({"set", "a.inf", "--new", "--distinct", "One", "--dry-run"}) << missing << missing
+        << QByteArray("--- /dev/null\n+++ a.inf\n@@ -0,0 +1,13 @@\n+[Info]\n+Version=6\n+Author=\n+URL=\n+Notice=\n+\n"
+                      "+[Soft1]\n+DistinctName=One\n+DisplayName=\n+Build=1\n+Version=\n+Update=\n+GetAt=\n")
+        << QByteArray() << 3;
+    const QByteArray utf8File = "\xEF\xBB\xBF[Soft1]\r\nDistinctName=" + QStringLiteral("ゾーン").toUtf8() + "\r\n";
+    QTest::newRow("set --dry-run: a UTF-8 file shows as UTF-8")
+        << cmd({"set", "a.inf", "1", "--display", "表示", "--dry-run"}) << utf8File << utf8File
+        << "--- a.inf\n+++ a.inf\n@@ -1,2 +1,7 @@\n [Soft1]\n DistinctName=" + QStringLiteral("ゾーン").toUtf8() +
+               "\n+DisplayName=" + QStringLiteral("表示").toUtf8() + "\n+Build=1\n+Version=\n+Update=\n+GetAt=\n"
+        << QByteArray() << 3;
+    QTest::newRow("set --dry-run: a missing folder")
+        << cmd({"set", "no/a.inf", "--new", "--distinct", "One", "--dry-run"}) << missing << missing << QByteArray()
+        << QByteArray("qrvl-inf: no/a.inf: No such file or directory; nothing written\n") << 1;
+    QTest::newRow("set --dry-run: a refusal is still one")
+        << cmd({"set", "a.inf", "2", "--build", "4", "--dry-run"}) << base << base << QByteArray()
+        << QByteArray("a.inf: there is no entry 2 (the file has 1)") << 1;
+    QTest::newRow("set --dry-run: the file's own line ends and bytes")
+        << cmd({"set", "a.inf", "1", "--build", "4", "--dry-run"})
+        << QByteArray("[Soft1]\nDistinctName=") + sjis(QStringLiteral("名")) + "\nBuild=3"
+        << QByteArray("[Soft1]\nDistinctName=") + sjis(QStringLiteral("名")) + "\nBuild=3"
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,3 +1,7 @@\n [Soft1]\n DistinctName=") +
+               QStringLiteral("名").toUtf8() +
+               "\n-Build=3\n\\ No newline at end of file\n+Build=4\n+DisplayName=\n+Version=\n+Update=\n+GetAt=\n"
+        << QByteArray() << 3;
 
     QTest::newRow("set: build not an integer")
         << cmd({"set", "a.inf", "1", "--display", "X", "--build", "12a"}) << base << base << QByteArray()
@@ -189,8 +271,41 @@ void TestCli::command_data() {
     QTest::newRow("fill: no version resource")
         << cmd({"fill", "a.inf", "1", "--from", "a.inf"}) << base << base << QByteArray()
         << QByteArray("qrvl-inf: a.inf: no readable version resource; nothing written\n") << 1;
-    QTest::newRow("fill: missing file") << cmd({"fill", "a.inf", "--new", "--from", "a.inf"}) << missing << missing
+    QTest::newRow("fill: missing file") << cmd({"fill", "a.inf", "1", "--from", "a.inf"}) << missing << missing
                                         << QByteArray() << QByteArray("a.inf: No such file or directory") << 1;
+    QTest::newRow("fill --new: the executable is read before a file is created")
+        << cmd({"fill", "a.inf", "--new", "--from", "a.inf"}) << missing << missing << QByteArray()
+        << QByteArray("a.inf: no readable version resource; nothing written") << 1;
+    QTest::newRow("fill --new: creates a missing file as new does")
+        << QStringList{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("--new"),
+                       QStringLiteral("--from"), ownExecutable}
+        << missing
+        << newFile +
+               "\r\n[Soft1]\r\nDistinctName=Quorvel for Windows 9x/NT\r\nDisplayName=Quorvel for Windows 9x/NT\r\n"
+               "Build=84\r\nVersion=1.20\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("1\n") << QByteArray() << 0;
+    QTest::newRow("fill --create: a new entry is filled as an empty one, then named")
+        << QStringList{QStringLiteral("fill"), QStringLiteral("a.inf"),    QStringLiteral("--name"),
+                       QStringLiteral("Q"),    QStringLiteral("--create"), QStringLiteral("--from"),
+                       ownExecutable}
+        << base
+        << base + "\r\n[Soft2]\r\nDistinctName=Q\r\nDisplayName=Quorvel for Windows 9x/NT\r\nBuild=84\r\n"
+                  "Version=1.20\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("2\n") << QByteArray() << 0;
+    QTest::newRow("fill --create: the entry of that name keeps its names")
+        << QStringList{QStringLiteral("fill"), QStringLiteral("a.inf"),    QStringLiteral("--name"),
+                       QStringLiteral("One"),  QStringLiteral("--create"), QStringLiteral("--from"),
+                       ownExecutable}
+        << base << QByteArray(savedEntry1("84")).replace("Version=1.00", "Version=1.20") << QByteArray("1\n")
+        << QByteArray() << 0;
+    QTest::newRow("fill --dry-run")
+        << QStringList{QStringLiteral("fill"),   QStringLiteral("a.inf"), QStringLiteral("1"),
+                       QStringLiteral("--from"), ownExecutable,           QStringLiteral("--dry-run")}
+        << base << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -5,8 +5,8 @@\n [Soft1]\n DistinctName=One\n DisplayName=One\n"
+                      "-Build=3\n-Version=1.00\n+Build=84\n+Version=1.20\n Update=2026/01/01\n GetAt=http://x/\n"
+                      " Notice=all\n")
+        << QByteArray() << 3;
     QTest::newRow("fill: --from required") << cmd({"fill", "a.inf", "1"}) << base << base << QByteArray()
                                            << QByteArray("fill: --from EXE is required") << 2;
 
@@ -215,6 +330,14 @@ void TestCli::command_data() {
                                         << QByteArray() << QByteArray("--add needs a text") << 2;
     QTest::newRow("notice: two actions") << cmd({"notice", "a.inf", "1", "--clear", "--remove", "0"}) << base << base
                                          << QByteArray() << QByteArray("give one of") << 2;
+    QTest::newRow("notice --dry-run")
+        << cmd({"notice", "a.inf", "--name", "One", "--add", "5", "five", "--dry-run"}) << base << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -10,3 +10,4 @@\n Update=2026/01/01\n GetAt=http://x/\n Notice=all\n"
+                      "+Notice5=five\n")
+        << QByteArray() << 3;
+    QTest::newRow("notice --dry-run: the same notice again changes nothing")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "all", "--dry-run"}) << base << base << QByteArray()
+        << QByteArray() << 0;
     QTest::newRow("notice: missing file") << cmd({"notice", "a.inf", "1", "--clear"}) << missing << missing
                                           << QByteArray() << QByteArray("a.inf: No such file or directory") << 1;
 
@@ -229,33 +352,67 @@ void TestCli::command_data() {
         << cmd({"info", "a.inf", "--url", "http://q/"}) << missing
         << QByteArray("[Info]\r\nVersion=6\r\nAuthor=\r\nURL=http://q/\r\nNotice=\r\n") << QByteArray() << QByteArray()
         << 0;
+    QTest::newRow("info --dry-run")
+        << cmd({"info", "a.inf", "--author", "You", "--dry-run"}) << base << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,6 +1,8 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n+URL=\n"
+                      "+Notice=\n \n [Soft1]\n DistinctName=One\n")
+        << QByteArray() << 3;
+
+    QTest::newRow("new") << cmd({"new", "a.inf"}) << missing << newFile << QByteArray() << QByteArray() << 0;
+    QTest::newRow("new with the header's fields")
+        << cmd({"new", "a.inf", "--version", "7", "--author", "作者", "--url", "http://q/", "--notice", "a\nb"})
+        << missing
+        << "[Info]\r\nVersion=7\r\nAuthor=" + sjis(QStringLiteral("作者")) + "\r\nURL=http://q/\r\nNotice=a#rb\r\n"
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("new: a file that exists is refused")
+        << cmd({"new", "a.inf"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: already exists; nothing written\n") << 1;
+    QTest::newRow("new: an empty file that exists is refused")
+        << cmd({"new", "a.inf"}) << QByteArray() << QByteArray() << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: already exists; nothing written\n") << 1;
+    QTest::newRow("new --dry-run")
+        << cmd({"new", "a.inf", "--author", "Me", "--dry-run"}) << missing << missing
+        << QByteArray("--- /dev/null\n+++ a.inf\n@@ -0,0 +1,5 @@\n+[Info]\n+Version=6\n+Author=Me\n+URL=\n+Notice=\n")
+        << QByteArray() << 3;
+    QTest::newRow("new: missing folder") << cmd({"new", "no/a.inf"}) << missing << missing << QByteArray()
+                                         << QByteArray(
+                                                "qrvl-inf: no/a.inf: No such file or directory; nothing written\n")
+                                         << 1;
+    QTest::newRow("new: version out of range")
+        << cmd({"new", "a.inf", "--version", "101"}) << missing << missing << QByteArray()
+        << QByteArray("--version: \"101\" is not a number from 6 to 100") << 1;
+    QTest::newRow("new: no entry argument") << cmd({"new", "a.inf", "1"}) << missing << missing << QByteArray()
+                                            << QByteArray("unexpected argument \"1\"") << 2;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
     const QByteArray troubled = "[Info]\nVersion=5\n[Soft1]\nBuild=12a\nBuild=3\nNo equals sign\n=x\n[Soft3]\n"
                                 "DistinctName=" +
                                 sjis(QStringLiteral("三")) + "\n[soft1]\nDistinctName=again\nBad=\x81\x20\n";
-    QTest::newRow("check: clean file") << cmd({"check", "a.inf"}) << base << base << QByteArray() << QByteArray() << 0;
+    QTest::newRow("check: clean file") << cmd({"check", "a.inf", "--strict"}) << base << base << QByteArray()
+                                       << QByteArray() << 0;
     QTest::newRow("check: warnings")
-        << cmd({"check", "a.inf"}) << troubled << troubled
-        << QByteArray("a.inf:2: Info Version 5 is 5 or less: opening the file in the window rewrites it as 6\n"
-                      "a.inf:3: [Soft1] has no DistinctName\n"
-                      "a.inf:4: Build \"12a\" of [Soft1] is no integer: read as 1\n"
-                      "a.inf:5: duplicate key Build (first on line 4): never read\n"
-                      "a.inf:6: no \"=\": not read as a key\n"
-                      "a.inf:7: not read as a key\n"
-                      "a.inf:8: [Soft3] comes after a gap in the numbering (entries end at 1): never read\n"
-                      "a.inf:10: section [soft1] again (first on line 3): never read\n"
-                      "a.inf:12: bytes that are not valid code page 932\n")
+        << cmd({"check", "a.inf", "--strict"}) << troubled << troubled
+        << QByteArray(
+               "a.inf:2: Info Version 5 is 5 or less: opening the file in the window rewrites it as 6\n"
+               "a.inf:3: [Soft1] has no DistinctName\n"
+               "a.inf:4: Build \"12a\" of [Soft1] is no integer: read as 1\n"
+               "a.inf:5: duplicate key Build (first on line 4): never read\n"
+               "a.inf:6: no \"=\": not read as a key\n"
+               "a.inf:7: not read as a key\n"
+               "a.inf:8: [Soft3] comes after a gap in the numbering (entries end at 1): never read; adding entry 2 "
+               "(--new) brings it back\n"
+               "a.inf:10: section [soft1] again (first on line 3): never read\n"
+               "a.inf:12: bytes that are not valid code page 932\n")
         << QByteArray() << 1;
-    QTest::newRow("check: long value") << cmd({"check", "a.inf"})
+    QTest::newRow("check: long value") << cmd({"check", "a.inf", "--strict"})
                                        << "[Soft1]\nDistinctName=" + QByteArray(2048, 'x') + "\n"
                                        << "[Soft1]\nDistinctName=" + QByteArray(2048, 'x') + "\n"
                                        << QByteArray("a.inf:2: value of DistinctName is 2048 bytes: only the first "
                                                      "2047 are read\n")
                                        << QByteArray() << 1;
     QTest::newRow("check: lone CR ends a line")
-        << cmd({"check", "a.inf"}) << QByteArray("[Info]\rVersion=5\r[Soft1]\rBuild=x\rBuild=2\r")
+        << cmd({"check", "a.inf", "--strict"}) << QByteArray("[Info]\rVersion=5\r[Soft1]\rBuild=x\rBuild=2\r")
         << QByteArray("[Info]\rVersion=5\r[Soft1]\rBuild=x\rBuild=2\r")
         << QByteArray("a.inf:2: Info Version 5 is 5 or less: opening the file in the window rewrites it as 6\n"
                       "a.inf:3: [Soft1] has no DistinctName\n"
@@ -263,22 +420,90 @@ void TestCli::command_data() {
                       "a.inf:5: duplicate key Build (first on line 4): never read\n")
         << QByteArray() << 1;
     QTest::newRow("check: a line without = is no key")
-        << cmd({"check", "a.inf"}) << QByteArray("[Soft1]\nDistinctName\nBuild=1\n")
+        << cmd({"check", "a.inf", "--strict"}) << QByteArray("[Soft1]\nDistinctName\nBuild=1\n")
         << QByteArray("[Soft1]\nDistinctName\nBuild=1\n")
         << QByteArray("a.inf:1: [Soft1] has no DistinctName\na.inf:2: no \"=\": not read as a key\n") << QByteArray()
         << 1;
     QTest::newRow("check: duplicate in other letter case")
-        << cmd({"check", "a.inf"}) << QByteArray("[Soft1]\nDistinctName=A\ndistinctNAME=B\n")
+        << cmd({"check", "a.inf", "--strict"}) << QByteArray("[Soft1]\nDistinctName=A\ndistinctNAME=B\n")
         << QByteArray("[Soft1]\nDistinctName=A\ndistinctNAME=B\n")
         << QByteArray("a.inf:3: duplicate key distinctNAME (first on line 2): never read\n") << QByteArray() << 1;
     const QByteArray zone = "[" + sjis(QStringLiteral("ゾ")) + "]\nK=1\n[" + sjis(QStringLiteral("ゾーン")) +
                             "]\nK=2\nk=3\n" + sjis(QStringLiteral("ア")) + "=4\n" + sjis(QStringLiteral("ヂ")) + "=5\n";
     QTest::newRow("check: section names with ] as second bytes")
-        << cmd({"check", "a.inf"}) << zone << zone
+        << cmd({"check", "a.inf", "--strict"}) << zone << zone
         << QByteArray("a.inf:5: duplicate key k (first on line 4): never read\n") << QByteArray() << 1;
     const QByteArray utf8 = "\xEF\xBB\xBF[Soft1]\nDistinctName=" + QStringLiteral("ゾーン").toUtf8() + "\n";
     QTest::newRow("check: UTF-8 behind its mark")
-        << cmd({"check", "a.inf"}) << utf8 << utf8 << QByteArray() << QByteArray() << 0;
+        << cmd({"check", "a.inf", "--strict"}) << utf8 << utf8 << QByteArray() << QByteArray() << 0;
+    QTest::newRow("check: warnings without --strict exit 0")
+        << cmd({"check", "a.inf"}) << QByteArray("[Soft1]\nBuild=2\n") << QByteArray("[Soft1]\nBuild=2\n")
+        << QByteArray("a.inf:1: [Soft1] has no DistinctName\n") << QByteArray() << 0;
+    const QByteArray twoOnes = "[Soft1]\nDistinctName=A\n[Soft2]\nDistinctName=A\n";
+    QTest::newRow("check: duplicate DistinctName")
+        << cmd({"check", "a.inf", "--strict"}) << twoOnes << twoOnes
+        << QByteArray("a.inf:4: [Soft2] has the DistinctName \"A\" of entry 1: which one the notifier takes is not "
+                      "defined\n")
+        << QByteArray() << 1;
+    const QByteArray buildZero = "[Soft1]\nDistinctName=A\nBuild=0\n[Soft2]\nDistinctName=B\nBuild=-1\nDownGrade=1\n";
+    QTest::newRow("check: Build 0 or less")
+        << cmd({"check", "a.inf", "--strict"}) << buildZero << buildZero
+        << QByteArray("a.inf:3: Build 0 of [Soft1] is not above 0: no user is notified\n"
+                      "a.inf:6: Build -1 of [Soft2] is not above 0: with DownGrade every user is notified\n")
+        << QByteArray() << 1;
+    const QByteArray notDates = "[Soft1]\nDistinctName=A\nUpdate=next week\n[Soft2]\nDistinctName=B\nUpdate=2026/2/3\n"
+                                "[Soft3]\nDistinctName=C\nUpdate=2026/02/03\n";
+    QTest::newRow("check: Update that is no date")
+        << cmd({"check", "a.inf", "--strict"}) << notDates << notDates
+        << QByteArray("a.inf:3: Update \"next week\" of [Soft1] is not a date YYYY/MM/DD: shown as it is\n"
+                      "a.inf:6: Update \"2026/2/3\" of [Soft2] is not a date YYYY/MM/DD: shown as it is\n")
+        << QByteArray() << 1;
+    const QByteArray notices =
+        "[Soft1]\nDistinctName=A\nBuild=3\nNotice5=\nNotice= \x81\x40 \nNotice2=two\nNotice3=three\n"
+        "Notice9=nine\nNoticeBeta=beta\n[Soft2]\nDistinctName=B\nBuild=3\nDownGrade=1\n"
+        "Notice3=three\nNotice9=nine\n";
+    QTest::newRow("check: notices nobody reads")
+        << cmd({"check", "a.inf", "--strict"}) << notices << notices
+        << QByteArray("a.inf:4: Notice5 of [Soft1] is empty: not shown\n"
+                      "a.inf:5: Notice of [Soft1] holds nothing but spaces: shown blank\n"
+                      "a.inf:7: Notice3 of [Soft1] is for build 3, whose users are not notified of Build 3: never "
+                      "shown\n"
+                      "a.inf:8: Notice9 of [Soft1] is for build 9, whose users are not notified of Build 3: never "
+                      "shown\n"
+                      "a.inf:14: Notice3 of [Soft2] is for build 3, whose users are not notified of Build 3: never "
+                      "shown\n")
+        << QByteArray() << 1;
+    QByteArray manyKeys = "[Soft1]\nDistinctName=A\n";
+    for (int i = 0; i < 200; ++i)
+        manyKeys += "Filler" + QByteArray::number(i).rightJustified(3, '0') + QByteArray(100, 'k') + "=1\n";
+    manyKeys += "Notice=late\nNotice5=later\n";
+    QTest::newRow("check: notices beyond the key names the notifier lists")
+        << cmd({"check", "a.inf", "--strict"}) << manyKeys << manyKeys
+        << QByteArray("a.inf:203: [Soft1] has 2 notice(s) beyond the key names the notifier lists: never read\n")
+        << QByteArray() << 1;
+    const QByteArray controls = "[Info]\nAuthor=a\tb\n[Soft1]\nDistinctName=A\nDisplayName=x\x01y\x7F\n";
+    QTest::newRow("check: control characters")
+        << cmd({"check", "a.inf", "--strict"}) << controls << controls
+        << QByteArray("a.inf:2: value of Author holds control characters: shown as they are\n"
+                      "a.inf:5: value of DisplayName holds control characters: shown as they are\n")
+        << QByteArray() << 1;
+    const QByteArray farGap = "[Soft1]\nDistinctName=A\n[Soft4]\nDistinctName=D\n[Soft3]\n";
+    QTest::newRow("check: a section the next entry does not bring back")
+        << cmd({"check", "a.inf", "--strict"}) << farGap << farGap
+        << QByteArray("a.inf:3: [Soft4] comes after a gap in the numbering (entries end at 1): never read\n")
+        << QByteArray() << 1;
+    const QByteArray oneWarning = "[Soft1]\nDistinctName=A\nBuild=0\n";
+    QTest::newRow("check --json")
+        << cmd({"check", "a.inf", "--json"}) << oneWarning << oneWarning
+        << QByteArray("{\n    \"file\": \"a.inf\",\n    \"warnings\": [\n        {\n            \"effect\": "
+                      "\"never-notified\",\n            \"entry\": 1,\n            \"field\": \"Build\",\n"
+                      "            \"kind\": \"build-not-positive\",\n            \"line\": 3,\n"
+                      "            \"message\": \"Build 0 of [Soft1] is not above 0: no user is notified\",\n"
+                      "            \"section\": \"Soft1\"\n        }\n    ]\n}\n")
+        << QByteArray() << 0;
+    QTest::newRow("check --json --strict: a clean file")
+        << cmd({"check", "a.inf", "--json", "--strict"}) << base << base
+        << QByteArray("{\n    \"file\": \"a.inf\",\n    \"warnings\": [\n    ]\n}\n") << QByteArray() << 0;
     QTest::newRow("show: lone CR ends a line")
         << cmd({"show", "a.inf", "1"}) << QByteArray("[Soft1]\rDistinctName=One\rBuild=2\r")
         << QByteArray("[Soft1]\rDistinctName=One\rBuild=2\r")
@@ -467,9 +692,120 @@ void TestCli::fillFromPeExecutable() {
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
+void TestCli::apply_data() {
+    QTest::addColumn<QByteArray>("changes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("fields, notices and a new entry in one save")
+        << QByteArray(R"({"info": {"author": "作者"}, "entries": [
+                           {"number": 1, "name": "One", "build": 4, "downGrade": true,
+                            "notices": [{"build": "7", "text": "seven"}]},
+                           {"distinctName": "Two", "getAt": "http://2/"}]})")
+        << QStringList()
+        << "[Info]\r\nVersion=6\r\nAuthor=" + sjis(QStringLiteral("作者")) +
+               "\r\nURL=\r\nNotice=\r\n\r\n[Soft1]\r\nDistinctName=One\r\nDisplayName=One\r\nBuild=4\r\n"
+               "Version=1.00\r\nUpdate=2026/01/01\r\nGetAt=http://x/\r\nNotice7=seven\r\nDownGrade=1\r\n\r\n"
+               "[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=http://2/\r\n"
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("an entry by its DistinctName")
+        << QByteArray(R"({"entries": [{"distinctName": "One", "build": 5}]})") << QStringList() << savedEntry1("5")
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("an empty notice list removes the notices")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": []}]})") << QStringList()
+        << savedEntry1("3", "2026/01/01", "") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("--dry-run")
+        << QByteArray(R"({"entries": [{"number": 1, "build": 5}]})") << QStringList{QStringLiteral("--dry-run")} << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -5,7 +5,7 @@\n [Soft1]\n DistinctName=One\n DisplayName=One\n"
+                      "-Build=3\n+Build=5\n Version=1.00\n Update=2026/01/01\n GetAt=http://x/\n")
+        << QByteArray() << 3;
+    QTest::newRow("--dry-run: changes far apart make two hunks")
+        << QByteArray(
+               R"({"info": {"author": "You"}, "entries": [{"number": 1, "notices": [{"build": "0", "text": "none"}]}]})")
+        << QStringList{QStringLiteral("--dry-run")} << base
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,6 +1,8 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n+URL=\n"
+                      "+Notice=\n \n [Soft1]\n DistinctName=One\n@@ -9,4 +11,4 @@\n Version=1.00\n Update=2026/01/01\n"
+                      " GetAt=http://x/\n-Notice=all\n+Notice=none\n")
+        << QByteArray() << 3;
+    QTest::newRow("a name that changed since: nothing written")
+        << QByteArray(R"({"entries": [{"distinctName": "Two", "build": 1}, {"number": 1, "name": "Uno", "build": 5}]})")
+        << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: entries[1]: entry 1 is now \"One\", not \"Uno\": the file changed since; "
+                      "nothing written\n")
+        << 1;
+    QTest::newRow("a missing entry: nothing written")
+        << QByteArray(R"({"info": {"url": "u"}, "entries": [{"number": 2, "build": 5}]})") << QStringList() << base
+        << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: entries[0]: there is no entry 2 (the file has 1); nothing written\n") << 1;
+    QTest::newRow("an empty DistinctName is refused")
+        << QByteArray(R"({"entries": [{"number": 1, "distinctName": " "}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: entries[0]: entry 1 needs a DistinctName; nothing written\n") << 1;
+    QTest::newRow("a character code page 932 cannot hold")
+        << QByteArray(R"({"entries": [{"number": 1, "displayName": "\ud83d\ude00"}]})") << QStringList() << base
+        << QByteArray()
+        << QStringLiteral(
+               "qrvl-inf: entries[0].displayName: the character \"\U0001F600\" (U+1F600) cannot be stored in "
+               "code page 932; nothing written\n")
+               .toUtf8()
+        << 1;
+    QTest::newRow("Info Version out of range")
+        << QByteArray(R"({"info": {"version": 5}})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json: info.version 5 is not from 6 to 100; nothing written\n") << 1;
+    QTest::newRow("a misspelt member")
+        << QByteArray(R"({"entries": [{"number": 1, "bild": 5}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json.entries[0] has an unknown member \"bild\"; nothing written\n") << 1;
+    QTest::newRow("a Build that is no integer")
+        << QByteArray(R"({"entries": [{"number": 1, "build": 1.5}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json.entries[0].build must be an integer; nothing written\n") << 1;
+    QTest::newRow("an entry without number or DistinctName")
+        << QByteArray(R"({"entries": [{"build": 2}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: c.json.entries[0] needs \"number\" or \"distinctName\"; nothing written\n") << 1;
+    QTest::newRow("not JSON") << QByteArray("{") << QStringList() << base << QByteArray()
+                              << QByteArray("qrvl-inf: c.json: not JSON (unterminated object at byte 1); nothing "
+                                            "written\n")
+                              << 1;
+}
+
+void TestCli::apply() {
+    QFETCH(QByteArray, changes);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(int, status);
+    writeBytes(path(QStringLiteral("a.inf")), base);
+    writeBytes(path(QStringLiteral("c.json")), changes);
+
+    const Run result =
+        run(QStringList{QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")} + options);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::applyShowJsonChangesNothing() {
+    // Odd bytes, a sparse entry, a long value: what show prints goes back as it was.
+    const QByteArray file = base + "DownGrade=2\r\nNotice5=" + QByteArray(3000, 'n') +
+                            "\r\n[Soft2]\r\n"
+                            "DistinctName=\xFF\x81\r\nBuild=0x10\r\n[Info]\r\nVersion=5\r\n";
+    writeBytes(path(QStringLiteral("a.inf")), file);
+    const Run shown = run({QStringLiteral("show"), QStringLiteral("a.inf"), QStringLiteral("--json")});
+    QCOMPARE(shown.status, 0);
+    writeBytes(path(QStringLiteral("c.json")), shown.out);
+
+    const Run applied = run({QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")});
+    QCOMPARE(applied.err, QByteArray());
+    QCOMPARE(applied.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), file);
+}
+
 void TestCli::helpForEveryCommand_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"show", "set", "fill", "notice", "info", "check"})
+    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check", "apply"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 

@@ -4,6 +4,9 @@ namespace {
 
 const char* const entryText = "ENTRY is the entry's number, or --name DISTINCTNAME (the one entry of that name).\n";
 
+const char* const dryRunText = "--dry-run writes nothing: it prints what the save would change as a unified diff and\n"
+                               "exits 0 when nothing would change, 3 when something would.\n";
+
 } // namespace
 
 QString CliHelp::overview() {
@@ -12,18 +15,26 @@ QString CliHelp::overview() {
                           "window's editors. Arguments and output are UTF-8.\n"
                           "\n"
                           "Commands:\n"
+                          "  new     create a file with an Info header\n"
                           "  show    the Info header and every soft entry (--json for JSON)\n"
                           "  set     set fields of a soft entry, or add one with --new\n"
                           "  fill    fill a soft entry's names, version and build from an executable\n"
                           "  notice  add, remove or clear the notices of a soft entry\n"
                           "  info    set fields of the Info header\n"
                           "  check   warn about what will surprise the notifier or the author\n"
+                          "  apply   apply changes given as JSON of the shape show --json prints\n"
                           "\n"
                           "qrvl-inf COMMAND --help describes a command. Exit status: 0 success, 1 refused or\n"
-                          "failed (nothing written), 2 bad usage.\n");
+                          "failed (nothing written), 2 bad usage, 3 --dry-run would change the file.\n");
 }
 
 QString CliHelp::forCommand(const QString& command) {
+    if (command == QLatin1String("new"))
+        return QStringLiteral("Usage: qrvl-inf new FILE [--version N] [--author T] [--url T] [--notice T] [--dry-run]\n"
+                              "Creates FILE with an Info header, as the window creates a file: Version 6 (or N,\n"
+                              "6 to 100), Author, URL and Notice, in code page 932 with CR LF line ends. A FILE\n"
+                              "that exists is refused.\n") +
+               QLatin1String(dryRunText);
     if (command == QLatin1String("show"))
         return QStringLiteral("Usage: qrvl-inf show FILE [ENTRY] [--json]\n"
                               "Prints the Info header and every soft entry as the window lists them, and\n"
@@ -31,36 +42,55 @@ QString CliHelp::forCommand(const QString& command) {
                               "--json prints UTF-8 JSON instead (schema in qrvl-inf(1)).\n") +
                QLatin1String(entryText);
     if (command == QLatin1String("set"))
-        return QStringLiteral("Usage: qrvl-inf set FILE ENTRY|--new [--distinct T] [--display T] [--build N]\n"
-                              "                    [--version T] [--update today|YYYY/MM/DD] [--get-at URL]\n"
-                              "                    [--downgrade on|off]\n"
+        return QStringLiteral("Usage: qrvl-inf set FILE ENTRY|--new|--name NAME --create [--distinct T] [--display T]\n"
+                              "                    [--build N] [--version T] [--update today|YYYY/MM/DD]\n"
+                              "                    [--get-at URL] [--downgrade on|off] [--dry-run]\n"
                               "Saves the entry as the window's Save does, with the given fields changed; all or\n"
                               "nothing. --new adds an entry under the next number (DistinctName required) and\n"
-                              "prints that number; it creates FILE when missing.\n") +
-               QLatin1String(entryText);
+                              "prints that number. --name NAME --create updates the entry of that DistinctName,\n"
+                              "or adds one with it when there is none, and prints its number. Both create a\n"
+                              "missing FILE as new does.\n") +
+               QLatin1String(entryText) + QLatin1String(dryRunText);
     if (command == QLatin1String("fill"))
-        return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new --from EXE [set options]\n"
+        return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new|--name NAME --create --from EXE [set options]\n"
                               "Fills the entry from the version resource of EXE as the window's auto-fill does:\n"
                               "DistinctName and DisplayName from ProductName only when DistinctName is empty,\n"
-                              "Version and Build from FileVersion (1.2.0.84 gives 1.20 and 84). Options of set\n"
-                              "are applied after that. Then saves the entry.\n") +
-               QLatin1String(entryText);
+                              "Version and Build from FileVersion (1.2.0.84 gives 1.20 and 84). An entry that\n"
+                              "--create adds is filled as an empty one, then takes NAME as its DistinctName.\n"
+                              "Options of set are applied after that. Then saves the entry.\n") +
+               QLatin1String(entryText) + QLatin1String(dryRunText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
+                              "                       [--dry-run]\n"
                               "--add appends a notice for target build BUILD (0: every build); --remove drops\n"
                               "the notices of that build; --clear drops them all. Then saves the entry.\n") +
-               QLatin1String(entryText);
+               QLatin1String(entryText) + QLatin1String(dryRunText);
     if (command == QLatin1String("info"))
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
+                              "                     [--dry-run]\n"
                               "Saves the Info header as the window's Save does, with the given fields changed.\n"
                               "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
-                              "missing.\n");
+                              "missing.\n") +
+               QLatin1String(dryRunText);
+    if (command == QLatin1String("apply"))
+        return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run]\n"
+                              "Applies changes given as JSON of the shape show --json prints (any subset of the\n"
+                              "info fields and of the entries and their fields; \"-\" reads standard input) in one\n"
+                              "save. An entry with \"number\" is that entry, and its \"name\", when given, must\n"
+                              "still be its name; one without is the entry of its \"distinctName\", or a new one.\n"
+                              "\"notices\" replaces all the entry's notices. A refusal or a changed name writes\n"
+                              "nothing. Schema in qrvl-inf(1).\n") +
+               QLatin1String(dryRunText);
     if (command == QLatin1String("check"))
-        return QStringLiteral("Usage: qrvl-inf check FILE\n"
-                              "Prints one warning per line, FILE:LINE: text, for: an Info Version of 5 or less,\n"
-                              "a section beyond a gap in the numbering, an entry without DistinctName, a Build\n"
-                              "that is no integer, a value over 2047 bytes, bytes that are not code page 932,\n"
-                              "duplicate keys and sections, and lines not read as keys. Exit status 1 when it\n"
-                              "prints any warning.\n");
+        return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"
+                              "Prints one warning per line, FILE:LINE: text, each saying what the notifier does,\n"
+                              "for: an Info Version of 5 or less; a section beyond a gap in the numbering (and\n"
+                              "whether the next --new brings it back); an entry without DistinctName, or with\n"
+                              "one another entry has; a Build that is no integer, or 0 or less; an Update that\n"
+                              "is no date; a notice that is empty or spaces only, or for a build that is not\n"
+                              "notified, or beyond the key names the notifier lists; control characters; a\n"
+                              "value over 2047 bytes; bytes that are not code page 932; duplicate keys and\n"
+                              "sections; lines not read as keys. --json prints them as JSON (schema in\n"
+                              "qrvl-inf(1)). Exit status 0, or 1 with --strict when it warns.\n");
     return {};
 }

@@ -1,113 +1,189 @@
 #include "InfCheck.h"
 
 #include "cli/CliText.h"
-#include "cli/UnreachableSections.h"
-#include "editor/UpdateInfoFile.h"
-#include "platform/Cp932.h"
+#include "editor/UpdateInfoCheck.h"
 #include "platform/IniDocument.h"
-#include "platform/IntegerText.h"
 
-#include <QStringDecoder>
-#include <algorithm>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
-using Kind = IniDocument::LineView::Kind;
+using Kind = UpdateInfoCheck::Kind;
+using Effect = UpdateInfoCheck::Effect;
 
 QString text(const QByteArray& bytes) {
     return CliText::fromFile(bytes);
 }
 
-bool validText(QByteArrayView bytes, bool utf8) {
-    if (!utf8)
-        return !Cp932::toUnicode(bytes.toByteArray()).contains(QChar::ReplacementCharacter);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(bytes);
-    return !decoder.hasError();
+QString kindName(Kind kind) {
+    switch (kind) {
+    case Kind::InvalidBytes:
+        return QStringLiteral("invalid-bytes");
+    case Kind::DuplicateSection:
+        return QStringLiteral("duplicate-section");
+    case Kind::TextBeforeSections:
+        return QStringLiteral("text-before-sections");
+    case Kind::DuplicateKey:
+        return QStringLiteral("duplicate-key");
+    case Kind::ValueTooLong:
+        return QStringLiteral("value-too-long");
+    case Kind::ControlCharacters:
+        return QStringLiteral("control-characters");
+    case Kind::NoEquals:
+        return QStringLiteral("no-equals-sign");
+    case Kind::NotAKey:
+        return QStringLiteral("not-a-key");
+    case Kind::OldInfoVersion:
+        return QStringLiteral("old-info-version");
+    case Kind::NoDistinctName:
+        return QStringLiteral("no-distinct-name");
+    case Kind::EmptyDistinctName:
+        return QStringLiteral("empty-distinct-name");
+    case Kind::DuplicateDistinctName:
+        return QStringLiteral("duplicate-distinct-name");
+    case Kind::BuildNotInteger:
+        return QStringLiteral("build-not-integer");
+    case Kind::BuildNotPositive:
+        return QStringLiteral("build-not-positive");
+    case Kind::UpdateNotDate:
+        return QStringLiteral("update-not-date");
+    case Kind::EmptyNotice:
+        return QStringLiteral("empty-notice");
+    case Kind::NoticeNotNotified:
+        return QStringLiteral("notice-not-notified");
+    case Kind::NoticesUnseen:
+        return QStringLiteral("notices-unseen");
+    case Kind::HiddenSection:
+        return QStringLiteral("hidden-section");
+    }
+    return {};
 }
 
-void checkLine(const IniDocument::LineView& line, bool utf8, QList<InfCheck::Warning>& out) {
-    if (!validText(line.text, utf8))
-        out << InfCheck::Warning{line.number, utf8 ? QStringLiteral("bytes that are not valid UTF-8")
-                                                   : QStringLiteral("bytes that are not valid code page 932")};
-    const bool beforeSections = line.section < 0;
-    switch (line.kind) {
-    case Kind::Header:
-        if (line.firstCopy != line.number)
-            out << InfCheck::Warning{line.number, QStringLiteral("section [%1] again (first on line %2): never read")
-                                                      .arg(text(line.name))
-                                                      .arg(line.firstCopy)};
-        break;
-    case Kind::Key:
-        if (beforeSections) {
-            out << InfCheck::Warning{line.number, QStringLiteral("text before the first section: not read")};
-            break;
-        }
-        if (line.firstCopy != line.number)
-            out << InfCheck::Warning{line.number, QStringLiteral("duplicate key %1 (first on line %2): never read")
-                                                      .arg(text(line.name))
-                                                      .arg(line.firstCopy)};
-        if (line.value.size() > IniDocument::maxValueBytes)
-            out << InfCheck::Warning{line.number, QStringLiteral("value of %1 is %2 bytes: only the first %3 are read")
-                                                      .arg(text(line.name))
-                                                      .arg(line.value.size())
-                                                      .arg(IniDocument::maxValueBytes)};
-        break;
-    case Kind::Other:
-        if (beforeSections)
-            out << InfCheck::Warning{line.number, QStringLiteral("text before the first section: not read")};
-        else if (!line.text.contains('='))
-            out << InfCheck::Warning{line.number, QStringLiteral("no \"=\": not read as a key")};
-        else
-            out << InfCheck::Warning{line.number, QStringLiteral("not read as a key")};
-        break;
-    case Kind::Blank:
-    case Kind::Comment:
-        break;
+QString effectName(Effect effect) {
+    switch (effect) {
+    case Effect::NotRead:
+        return QStringLiteral("not-read");
+    case Effect::ReadAsDefault:
+        return QStringLiteral("read-as-default");
+    case Effect::ReadCut:
+        return QStringLiteral("read-cut");
+    case Effect::ShownGarbled:
+        return QStringLiteral("shown-garbled");
+    case Effect::ShownAsIs:
+        return QStringLiteral("shown-as-is");
+    case Effect::NotShown:
+        return QStringLiteral("not-shown");
+    case Effect::NeverNotified:
+        return QStringLiteral("never-notified");
+    case Effect::Ambiguous:
+        return QStringLiteral("ambiguous");
+    case Effect::CorrectedOnOpen:
+        return QStringLiteral("corrected-on-open");
     }
+    return {};
 }
 
-void checkEntries(const IniDocument& document, QList<InfCheck::Warning>& out) {
-    const int version = document.ReadInteger("Info", "Version", 6);
-    if (version <= 5)
-        out << InfCheck::Warning{document.lineNumber("Info", "Version"),
-                                 QStringLiteral("Info Version %1 is 5 or less: opening the file in the window "
-                                                "rewrites it as 6")
-                                     .arg(version)};
-
-    const qsizetype reachable = softEntryCount(document);
-    for (qsizetype n = 1; n <= reachable; ++n) {
-        const QByteArray section = softSectionName(int(n));
-        if (!document.ValueExists(section, "DistinctName"))
-            out << InfCheck::Warning{document.lineNumber(section, {}),
-                                     QStringLiteral("[%1] has no DistinctName").arg(QString::fromLatin1(section))};
-        else if (document.ReadString(section, "DistinctName", {}).isEmpty())
-            out << InfCheck::Warning{
-                document.lineNumber(section, "DistinctName"),
-                QStringLiteral("[%1] has an empty DistinctName").arg(QString::fromLatin1(section))};
-        if (document.ValueExists(section, "Build")) {
-            const QByteArray build = document.ReadString(section, "Build", {});
-            if (!parseInteger(build))
-                out << InfCheck::Warning{document.lineNumber(section, "Build"),
-                                         QStringLiteral("Build \"%1\" of [%2] is no integer: read as 1")
-                                             .arg(text(build), QString::fromLatin1(section))};
-        }
+QString wording(const UpdateInfoCheck::Finding& f, bool utf8) {
+    const QString section = text(f.section);
+    const QString field = text(f.field);
+    switch (f.kind) {
+    case Kind::InvalidBytes:
+        return utf8 ? QStringLiteral("bytes that are not valid UTF-8")
+                    : QStringLiteral("bytes that are not valid code page 932");
+    case Kind::DuplicateSection:
+        return QStringLiteral("section [%1] again (first on line %2): never read").arg(section).arg(f.count);
+    case Kind::TextBeforeSections:
+        return QStringLiteral("text before the first section: not read");
+    case Kind::DuplicateKey:
+        return QStringLiteral("duplicate key %1 (first on line %2): never read").arg(field).arg(f.count);
+    case Kind::ValueTooLong:
+        return QStringLiteral("value of %1 is %2 bytes: only the first %3 are read")
+            .arg(field)
+            .arg(f.count)
+            .arg(IniDocument::maxValueBytes);
+    case Kind::ControlCharacters:
+        return QStringLiteral("value of %1 holds control characters: shown as they are").arg(field);
+    case Kind::NoEquals:
+        return QStringLiteral("no \"=\": not read as a key");
+    case Kind::NotAKey:
+        return QStringLiteral("not read as a key");
+    case Kind::OldInfoVersion:
+        return QStringLiteral("Info Version %1 is 5 or less: opening the file in the window rewrites it as 6")
+            .arg(f.count);
+    case Kind::NoDistinctName:
+        return QStringLiteral("[%1] has no DistinctName").arg(section);
+    case Kind::EmptyDistinctName:
+        return QStringLiteral("[%1] has an empty DistinctName").arg(section);
+    case Kind::DuplicateDistinctName:
+        return QStringLiteral("[%1] has the DistinctName \"%2\" of entry %3: which one the notifier takes is "
+                              "not defined")
+            .arg(section, text(f.value))
+            .arg(f.count);
+    case Kind::BuildNotInteger:
+        return QStringLiteral("Build \"%1\" of [%2] is no integer: read as 1").arg(text(f.value), section);
+    case Kind::BuildNotPositive:
+        return f.effect == Effect::NeverNotified
+                   ? QStringLiteral("Build %1 of [%2] is not above 0: no user is notified").arg(f.count).arg(section)
+                   : QStringLiteral("Build %1 of [%2] is not above 0: with DownGrade every user is notified")
+                         .arg(f.count)
+                         .arg(section);
+    case Kind::UpdateNotDate:
+        return QStringLiteral("Update \"%1\" of [%2] is not a date YYYY/MM/DD: shown as it is")
+            .arg(text(f.value), section);
+    case Kind::EmptyNotice:
+        return f.effect == Effect::NotShown
+                   ? QStringLiteral("%1 of [%2] is empty: not shown").arg(field, section)
+                   : QStringLiteral("%1 of [%2] holds nothing but spaces: shown blank").arg(field, section);
+    case Kind::NoticeNotNotified:
+        return QStringLiteral("%1 of [%2] is for build %3, whose users are not notified of Build %4: never shown")
+            .arg(field, section, text(f.field.mid(6)))
+            .arg(f.count);
+    case Kind::NoticesUnseen:
+        return QStringLiteral("[%1] has %2 notice(s) beyond the key names the notifier lists: never read")
+            .arg(section)
+            .arg(f.count);
+    case Kind::HiddenSection: {
+        QString message = QStringLiteral("[%1] comes after a gap in the numbering (entries end at %2): never read")
+                              .arg(section)
+                              .arg(f.count);
+        if (f.revived)
+            message += QStringLiteral("; adding entry %1 (--new) brings it back").arg(f.count + 1);
+        return message;
     }
-
-    for (const UnreachableSections::Section& section : UnreachableSections::of(document))
-        out << InfCheck::Warning{section.headerLine,
-                                 QStringLiteral("[%1] comes after a gap in the numbering (entries end at %2): "
-                                                "never read")
-                                     .arg(text(section.name))
-                                     .arg(reachable)};
+    }
+    return {};
 }
 
 } // namespace
 
 QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
     QList<Warning> out;
-    document.forEachLine([&](const IniDocument::LineView& line) { checkLine(line, document.isUtf8(), out); });
-    checkEntries(document, out);
-    std::stable_sort(out.begin(), out.end(), [](const Warning& a, const Warning& b) { return a.line < b.line; });
+    const UpdateInfoCheck check(document);
+    for (const UpdateInfoCheck::Finding& finding : check.findings())
+        out << Warning{finding.line,
+                       finding.entry,
+                       text(finding.section),
+                       text(finding.field),
+                       kindName(finding.kind),
+                       effectName(finding.effect),
+                       wording(finding, document.isUtf8())};
     return out;
+}
+
+QByteArray InfCheck::json(const QString& path, const QList<Warning>& warnings) {
+    QJsonArray list;
+    for (const Warning& warning : warnings)
+        list.append(QJsonObject{
+            {QStringLiteral("line"), warning.line},
+            {QStringLiteral("entry"), warning.entry},
+            {QStringLiteral("section"), warning.section},
+            {QStringLiteral("field"), warning.field},
+            {QStringLiteral("kind"), warning.kind},
+            {QStringLiteral("effect"), warning.effect},
+            {QStringLiteral("message"), warning.text},
+        });
+    return QJsonDocument(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("warnings"), list}})
+        .toJson(QJsonDocument::Indented);
 }

@@ -6,16 +6,19 @@
 
 class IniDocument;
 
-// What in an update information file will surprise the notifier or its author, each
-// with the line it is on: an Info Version of 5 or less, sections beyond a numbering gap,
-// entries without DistinctName, a Build that is no integer, values over 2047 bytes,
-// bytes that are not code page 932 (UTF-8 behind its mark), duplicate keys and sections,
-// lines not read as keys. Lines are read by IniDocument's rules.
+// The findings of UpdateInfoCheck as check prints them: one line of text each, or JSON.
 class InfCheck {
 public:
     struct Warning {
         int line = 0;
+        int entry = 0;
+        QString section;
+        QString field;
+        QString kind;   // a fixed identifier, as in check --json
+        QString effect; // what the notifier does, a fixed identifier too
         QString text;
     };
     static QList<Warning> warnings(const IniDocument& document);
+    // UTF-8 JSON: {"file": path, "warnings": [...]}; its schema in the man page.
+    static QByteArray json(const QString& path, const QList<Warning>& warnings);
 };

@@ -1,5 +1,6 @@
 #include "InfCommands.h"
 
+#include "cli/ChangesFile.h"
 #include "cli/CliArguments.h"
 #include "cli/CliError.h"
 #include "cli/CliHelp.h"
@@ -7,6 +8,7 @@
 #include "cli/InfCheck.h"
 #include "cli/InfReport.h"
 #include "cli/SoftEntryEdits.h"
+#include "cli/UnifiedDiff.h"
 #include "cli/UnreachableSections.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
@@ -17,6 +19,7 @@
 #include "platform/IntegerText.h"
 #include "version/TVersionInfoReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -26,14 +29,16 @@ namespace {
 
 const QString program = QStringLiteral("qrvl-inf");
 
-// The window's up-down holds the Info Version within these bounds.
-constexpr int minInfoVersion = 6;
-constexpr int maxInfoVersion = 100;
-
 const QHash<QString, int> entryFieldOptions = {
     {QStringLiteral("--distinct"), 1},  {QStringLiteral("--display"), 1}, {QStringLiteral("--build"), 1},
     {QStringLiteral("--version"), 1},   {QStringLiteral("--update"), 1},  {QStringLiteral("--get-at"), 1},
     {QStringLiteral("--downgrade"), 1}, {QStringLiteral("--name"), 1},    {QStringLiteral("--new"), 0},
+    {QStringLiteral("--create"), 0},    {QStringLiteral("--dry-run"), 0},
+};
+
+const QHash<QString, int> infoOptions = {
+    {QStringLiteral("--version"), 1}, {QStringLiteral("--author"), 1},  {QStringLiteral("--url"), 1},
+    {QStringLiteral("--notice"), 1},  {QStringLiteral("--dry-run"), 0},
 };
 
 QString systemReason(int code) {
@@ -82,26 +87,35 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
         QHash<QString, int> arity = entryFieldOptions;
         if (command == QLatin1String("fill"))
             arity.insert(QStringLiteral("--from"), 1);
-        set(CliArguments(command, args, arity), command == QLatin1String("fill"));
-        return 0;
+        const CliArguments parsed(command, args, arity);
+        m_dryRun = parsed.has(QStringLiteral("--dry-run"));
+        set(parsed, command == QLatin1String("fill"));
+        return written();
     }
     if (command == QLatin1String("notice")) {
-        notice(CliArguments(command, args,
-                            {{QStringLiteral("--add"), 2},
-                             {QStringLiteral("--remove"), 1},
-                             {QStringLiteral("--clear"), 0},
-                             {QStringLiteral("--name"), 1}}));
-        return 0;
+        const CliArguments parsed(command, args,
+                                  {{QStringLiteral("--add"), 2},
+                                   {QStringLiteral("--remove"), 1},
+                                   {QStringLiteral("--clear"), 0},
+                                   {QStringLiteral("--name"), 1},
+                                   {QStringLiteral("--dry-run"), 0}});
+        m_dryRun = parsed.has(QStringLiteral("--dry-run"));
+        notice(parsed);
+        return written();
     }
-    if (command == QLatin1String("info")) {
-        info(CliArguments(command, args,
-                          {{QStringLiteral("--version"), 1},
-                           {QStringLiteral("--author"), 1},
-                           {QStringLiteral("--url"), 1},
-                           {QStringLiteral("--notice"), 1}}));
-        return 0;
+    if (command == QLatin1String("info") || command == QLatin1String("new")) {
+        const CliArguments parsed(command, args, infoOptions);
+        m_dryRun = parsed.has(QStringLiteral("--dry-run"));
+        info(parsed, command == QLatin1String("new"));
+        return written();
     }
-    return check(CliArguments(command, args, {}));
+    if (command == QLatin1String("apply")) {
+        const CliArguments parsed(command, args, {{QStringLiteral("--dry-run"), 0}});
+        m_dryRun = parsed.has(QStringLiteral("--dry-run"));
+        apply(parsed);
+        return written();
+    }
+    return check(CliArguments(command, args, {{QStringLiteral("--json"), 0}, {QStringLiteral("--strict"), 0}}));
 }
 
 QString InfCommands::fileArgument(const CliArguments& args, qsizetype maxPositionals) {
@@ -118,9 +132,12 @@ InfCommands::EntryChoice InfCommands::entryChoice(const CliArguments& args, bool
     const bool hasNumber = args.positionals().size() > 1;
     const bool hasName = args.has(QStringLiteral("--name"));
     choice.isNew = args.has(QStringLiteral("--new"));
+    choice.create = args.has(QStringLiteral("--create"));
     if (int(hasNumber) + int(hasName) + int(choice.isNew) != 1)
         throw CliError(CliError::Usage, allowNew ? QStringLiteral("give the entry as a number, --name NAME or --new")
                                                  : QStringLiteral("give the entry as a number or --name NAME"));
+    if (choice.create && (!hasName || args.value(QStringLiteral("--name")).trimmed().isEmpty()))
+        throw CliError(CliError::Usage, QStringLiteral("--create needs --name with a DistinctName"));
     if (hasNumber) {
         bool ok = false;
         choice.number = args.positionals().at(1).toInt(&ok);
@@ -153,6 +170,8 @@ int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& cho
         if (document.ReadString(softSectionName(n), "DistinctName", {}) == choice.name)
             matches << n;
     }
+    if (matches.isEmpty() && choice.create)
+        return count + 1;
     if (matches.isEmpty())
         throw CliError(
             CliError::Failed,
@@ -197,25 +216,56 @@ void InfCommands::show(const CliArguments& args) {
     m_out += args.has(QStringLiteral("--json")) ? report.json() : report.text();
 }
 
-int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
-                           const std::function<void(SoftEntryFields&)>& edit) {
-    int number = 0;
+void InfCommands::save(const QString& path, const std::function<void(IniDocument&)>& edits) {
     try {
-        IniFile(path).Update([&](IniDocument& document) {
-            number = entryNumber(document, choice, path);
-            const QByteArray section = softSectionName(number);
-            SoftEntryFields entry = readSoftEntry(document, section);
-            edit(entry);
-            if (Cp932::trimmed(entry.distinctName).isEmpty())
-                throw CliError(CliError::Failed,
-                               QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written")
-                                   .arg(path)
-                                   .arg(number));
-            writeSoftEntry(document, section, entry);
-        });
+        if (!m_dryRun) {
+            IniFile(path).Update(edits);
+            return;
+        }
+        const bool exists = QFileInfo::exists(path);
+        // The write is not tried, but a file that cannot even be created is no change.
+        if (!exists && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            throw EIniFileError(path, systemReason(ENOENT), ENOENT);
+        IniDocument document = *IniFile(path).snapshot();
+        const QByteArray before = document.serialize();
+        edits(document);
+        const QByteArray after = document.serialize();
+        m_wouldChange = after != before;
+        m_out += UnifiedDiff::of(before, after, document.isUtf8(), exists ? path : QStringLiteral("/dev/null"), path);
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
     }
+}
+
+int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
+                           const std::function<void(SoftEntryFields&)>& edit) {
+    const bool createsFile = (choice.isNew || choice.create) && !QFileInfo::exists(path);
+    int number = 0;
+    int revivedUpTo = 0;
+    save(path, [&](IniDocument& document) {
+        if (createsFile && document.serialize().isEmpty())
+            writeNewFile(document);
+        number = entryNumber(document, choice, path);
+        const QByteArray section = softSectionName(number);
+        const bool added = !document.SectionExists(section);
+        SoftEntryFields entry = readSoftEntry(document, section);
+        edit(entry);
+        if (Cp932::trimmed(entry.distinctName).isEmpty())
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written")
+                               .arg(path)
+                               .arg(number));
+        writeSoftEntry(document, section, entry);
+        // An entry that fills a gap in the numbering brings the sections after it back.
+        revivedUpTo = added ? softEntryCount(document) : 0;
+    });
+    if (revivedUpTo > number)
+        m_err += QStringLiteral("%1: warning: %2: adding entry %3 brings back the entries up to %4, hidden behind "
+                                "the gap until now\n")
+                     .arg(program, path)
+                     .arg(number)
+                     .arg(revivedUpTo)
+                     .toUtf8();
     return number;
 }
 
@@ -225,9 +275,10 @@ void InfCommands::set(const CliArguments& args, bool fill) {
     const SoftEntryEdits edits = SoftEntryEdits::fromArguments(args);
     if (fill && !args.has(QStringLiteral("--from")))
         throw CliError(CliError::Usage, QStringLiteral("fill: --from EXE is required"));
-    if (!fill && !edits.any())
+    // With --create the name alone is a change: the entry comes into being.
+    if (!fill && !edits.any() && !choice.create)
         throw CliError(CliError::Usage, QStringLiteral("set: no field to set"));
-    if (!choice.isNew || fill || QFileInfo::exists(path))
+    if ((!choice.isNew && !choice.create) || QFileInfo::exists(path))
         requireFile(path);
 
     std::optional<TVersionInfoReader> reader;
@@ -241,6 +292,7 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         }
     }
     const int number = saveEntry(path, choice, [&](SoftEntryFields& entry) {
+        const bool unnamed = entry.distinctName.isEmpty();
         if (reader) {
             QString missing =
                 entry.distinctName.isEmpty() ? QStringLiteral("ProductName") : QStringLiteral("FileVersion");
@@ -269,9 +321,12 @@ void InfCommands::set(const CliArguments& args, bool fill) {
                                    .arg(executable, missing));
             }
         }
+        // An entry added by name is filled as an empty one is, then takes that name.
+        if (choice.create && unnamed)
+            entry.distinctName = choice.name;
         edits.applyTo(entry);
     });
-    if (choice.isNew)
+    if ((choice.isNew || choice.create) && !m_dryRun)
         m_out += QByteArray::number(number) + '\n';
 }
 
@@ -308,7 +363,7 @@ void InfCommands::notice(const CliArguments& args) {
     }
 }
 
-void InfCommands::info(const CliArguments& args) {
+void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     const QString path = fileArgument(args, 1);
     std::optional<int> version;
     if (args.has(QStringLiteral("--version"))) {
@@ -329,26 +384,53 @@ void InfCommands::info(const CliArguments& args) {
     const std::optional<QByteArray> author = text(QStringLiteral("--author"));
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
     const std::optional<QByteArray> notice = text(QStringLiteral("--notice"));
+    const QString exists = QStringLiteral("%1: already exists; nothing written").arg(path);
+    if (mustBeNew && QFileInfo::exists(path))
+        throw CliError(CliError::Failed, exists);
     if (QFileInfo::exists(path))
         requireFile(path);
-    try {
-        IniFile(path).Update([&](IniDocument& document) {
-            writeInfoSection(
-                document,
-                version.value_or(qBound(minInfoVersion, document.ReadInteger("Info", "Version", 6), maxInfoVersion)),
-                author.value_or(document.ReadString("Info", "Author", {})),
-                url.value_or(document.ReadString("Info", "URL", {})),
-                notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
-        });
-    } catch (const EIniFileError& error) {
-        throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
-    }
+    save(path, [&](IniDocument& document) {
+        // Another program may have made the file since it was looked at.
+        if (mustBeNew && !document.serialize().isEmpty())
+            throw CliError(CliError::Failed, exists);
+        writeInfoSection(
+            document,
+            version.value_or(qBound(minInfoVersion, document.ReadInteger("Info", "Version", 6), maxInfoVersion)),
+            author.value_or(document.ReadString("Info", "Author", {})),
+            url.value_or(document.ReadString("Info", "URL", {})),
+            notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
+    });
 }
 
 int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
     const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
-    for (const InfCheck::Warning& warning : warnings)
-        m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
-    return warnings.isEmpty() ? 0 : 1;
+    if (args.has(QStringLiteral("--json"))) {
+        m_out += InfCheck::json(path, warnings);
+    } else {
+        for (const InfCheck::Warning& warning : warnings)
+            m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
+    }
+    return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
+}
+
+void InfCommands::apply(const CliArguments& args) {
+    const QString path = fileArgument(args, 2);
+    if (args.positionals().size() < 2)
+        throw CliError(CliError::Usage, QStringLiteral("apply: no CHANGES.json given"));
+    const QString changesPath = args.positionals().at(1);
+    QFile changesFile;
+    const bool fromStdin = changesPath == QLatin1String("-");
+    const bool opened = fromStdin ? changesFile.open(stdin, QIODevice::ReadOnly)
+                                  : (changesFile.setFileName(changesPath), changesFile.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw CliError(CliError::Failed, QStringLiteral("%1: %2").arg(changesPath, changesFile.errorString()));
+    // Changes larger than any file they could apply to are no changes file.
+    const QByteArray json = changesFile.read(IniFile::maxFileSize + 1);
+    if (json.size() > IniFile::maxFileSize)
+        throw CliError(CliError::Failed,
+                       QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
+    const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
+    requireFile(path);
+    save(path, [&](IniDocument& document) { changes.applyTo(document, path); });
 }

@@ -28,14 +28,18 @@ private:
         int number = 0;
         QByteArray name;
         bool isNew = false;
+        // With a name: the entry of that name, or a new one when there is none.
+        bool create = false;
     };
 
     int dispatch(const QString& command, const QStringList& args);
     void show(const CliArguments& args);
     void set(const CliArguments& args, bool fill);
     void notice(const CliArguments& args);
-    void info(const CliArguments& args);
+    // mustBeNew: the new command, which refuses a file that exists.
+    void info(const CliArguments& args, bool mustBeNew);
     int check(const CliArguments& args);
+    void apply(const CliArguments& args);
 
     static QString fileArgument(const CliArguments& args, qsizetype maxPositionals);
     static EntryChoice entryChoice(const CliArguments& args, bool allowNew);
@@ -43,9 +47,17 @@ private:
     static void requireFile(const QString& path);
     // The one place show and check read a file: whole, then parsed by the profile rules.
     static std::shared_ptr<const IniDocument> readDocument(const QString& path);
+    // Applies the edits in one save, or with --dry-run prints what they would change.
+    void save(const QString& path, const std::function<void(IniDocument&)>& edits);
     // Reads the chosen entry, lets edit change it, refuses an empty DistinctName, saves.
+    // An entry added to a missing file comes after the header a new file has.
     int saveEntry(const QString& path, const EntryChoice& choice, const std::function<void(SoftEntryFields&)>& edit);
+
+    // The exit status of a writing command: with --dry-run 3 when it would change the file.
+    int written() const { return m_dryRun && m_wouldChange ? 3 : 0; }
 
     QByteArray m_out;
     QByteArray m_err;
+    bool m_dryRun = false;
+    bool m_wouldChange = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/IniDocument.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -56,6 +57,26 @@ int softEntryCount(const IniDocument& file) {
     return n;
 }
 
+int softSectionNumber(const QByteArray& name) {
+    static const QRegularExpression softName(QStringLiteral("^soft([1-9][0-9]{0,8})$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = softName.match(QString::fromLatin1(name));
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file) {
+    const int reachable = softEntryCount(file);
+    QList<HiddenSoftSection> result;
+    file.forEachLine([&](const IniDocument::LineView& line) {
+        if (line.kind != IniDocument::LineView::Kind::Header || line.firstCopy != line.number)
+            return;
+        const int number = softSectionNumber(line.name);
+        if (number > reachable && file.SectionExists(line.name))
+            result << HiddenSoftSection{line.name, number, line.number};
+    });
+    return result;
+}
+
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section) {
     SoftEntryFields entry;
     entry.build = file.ReadInteger(section, "Build", 1);
@@ -100,4 +121,8 @@ void writeInfoSection(IniDocument& document, int version, const QByteArray& auth
     document.WriteString("Info", "Author", Cp932::trimmed(author));
     document.WriteString("Info", "URL", Cp932::trimmed(url));
     document.WriteString("Info", "Notice", EncodeLineBreaks(Cp932::trimmed(notice)));
+}
+
+void writeNewFile(IniDocument& document) {
+    writeInfoSection(document, 6, {}, {}, {});
 }

@@ -20,6 +20,19 @@ QList<QByteArray> softEntryRows(const IniDocument& file);
 // How many rows softEntryRows gives, without building them.
 int softEntryCount(const IniDocument& file);
 
+// N of a section named Soft<N> (letter case aside, no leading zero), or 0.
+int softSectionNumber(const QByteArray& name);
+
+// A section named Soft<N> that holds keys but lies beyond the first gap in the
+// numbering, which the entry list never reaches: its name as the file spells it and the
+// line of its header. The first section of each name only, in file order.
+struct HiddenSoftSection {
+    QByteArray name;
+    int number = 0;
+    int headerLine = 0;
+};
+QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file);
+
 // A soft entry as its editor holds it: text as the author left it (trimming happens
 // when it is written), notices as their rows show them.
 struct SoftEntryFields {
@@ -42,6 +55,14 @@ SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section
 // row (a later row wins over an earlier one with the same key), leaving every key not
 // spelt "Notice..." in exactly this case alone; then sets DownGrade or removes it.
 void writeSoftEntry(IniDocument& document, const QByteArray& section, const SoftEntryFields& entry);
+
+// The window's up-down holds the Info Version within these bounds; the command line too.
+constexpr int minInfoVersion = 6;
+constexpr int maxInfoVersion = 100;
+
+// What a new file holds, as both the window and the command line create one: the Info
+// header with Version 6 and its other fields empty; an empty document takes CR LF.
+void writeNewFile(IniDocument& document);
 
 // Writes Version, Author and URL trimmed, and the notice trimmed with its line breaks as "#r".
 void writeInfoSection(IniDocument& document, int version, const QByteArray& author, const QByteArray& url,

@@ -1,0 +1,271 @@
+#include "ChangesFile.h"
+
+#include "cli/CliError.h"
+#include "cli/CliText.h"
+#include "editor/LineBreaks.h"
+#include "editor/UpdateInfoFile.h"
+#include "platform/Cp932.h"
+#include "platform/IniDocument.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void refuse(const QString& message) {
+    throw CliError(CliError::Failed, message + QStringLiteral("; nothing written"));
+}
+
+// Reads the members of one JSON object, each checked for its type; refuses members
+// the shape does not know, so a misspelt field is not silently ignored.
+class Members {
+public:
+    Members(const QJsonValue& value, QString where, std::initializer_list<const char*> known)
+        : m_where(std::move(where)) {
+        if (!value.isObject())
+            refuse(QStringLiteral("%1 must be an object").arg(m_where));
+        m_object = value.toObject();
+        QSet<QString> names;
+        for (const char* name : known)
+            names.insert(QString::fromLatin1(name));
+        for (const QString& key : m_object.keys()) {
+            if (!names.contains(key))
+                refuse(QStringLiteral("%1 has an unknown member \"%2\"").arg(m_where, key));
+        }
+    }
+
+    bool has(const char* key) const { return m_object.contains(QLatin1String(key)); }
+    QJsonValue value(const char* key) const { return m_object.value(QLatin1String(key)); }
+    QString where(const char* key) const { return m_where + QLatin1Char('.') + QLatin1String(key); }
+
+    std::optional<QString> text(const char* key) const {
+        if (!has(key))
+            return std::nullopt;
+        if (!value(key).isString())
+            refuse(QStringLiteral("%1 must be a string").arg(where(key)));
+        return value(key).toString();
+    }
+    std::optional<qint32> integer(const char* key) const {
+        if (!has(key))
+            return std::nullopt;
+        const double number = value(key).toDouble(std::numeric_limits<double>::quiet_NaN());
+        if (!value(key).isDouble() || std::floor(number) != number ||
+            number < double(std::numeric_limits<qint32>::min()) || number > double(std::numeric_limits<qint32>::max()))
+            refuse(QStringLiteral("%1 must be an integer").arg(where(key)));
+        return qint32(number);
+    }
+    std::optional<bool> boolean(const char* key) const {
+        if (!has(key))
+            return std::nullopt;
+        if (!value(key).isBool())
+            refuse(QStringLiteral("%1 must be true or false").arg(where(key)));
+        return value(key).toBool();
+    }
+    QJsonArray array(const char* key) const {
+        if (!value(key).isArray())
+            refuse(QStringLiteral("%1 must be an array").arg(where(key)));
+        return value(key).toArray();
+    }
+
+private:
+    QString m_where;
+    QJsonObject m_object;
+};
+
+// The bytes for a text: the file's own bytes when the text is what they show, so a
+// value fed back unchanged stays byte for byte, even where it is not code page 932.
+QByteArray bytesFor(const QString& text, const QByteArray& current, const QString& where) {
+    if (text == CliText::fromFile(current))
+        return current;
+    return CliText::toFile(text, where);
+}
+
+bool sameEntry(const SoftEntryFields& a, const SoftEntryFields& b) {
+    if (a.notices.size() != b.notices.size())
+        return false;
+    for (qsizetype i = 0; i < a.notices.size(); ++i) {
+        if (a.notices[i].target != b.notices[i].target || a.notices[i].message != b.notices[i].message)
+            return false;
+    }
+    return a.distinctName == b.distinctName && a.displayName == b.displayName && a.build == b.build &&
+           a.version == b.version && a.update == b.update && a.getAt == b.getAt && a.downGrade == b.downGrade;
+}
+
+} // namespace
+
+ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        refuse(QStringLiteral("%1: not JSON (%2 at byte %3)").arg(name, error.errorString()).arg(error.offset));
+    ChangesFile changes;
+    changes.m_name = name;
+    const Members root(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), name,
+                       {"info", "entries", "unreachable"});
+    if (root.has("info")) {
+        const Members info(root.value("info"), root.where("info"), {"version", "author", "url", "notice"});
+        changes.m_info = Info{info.integer("version"), info.text("author"), info.text("url"), info.text("notice")};
+    }
+    if (!root.has("entries"))
+        return changes;
+    const QJsonArray entries = root.array("entries");
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString where = root.where("entries") + QStringLiteral("[%1]").arg(i);
+        const Members member(entries[i], where,
+                             {"number", "section", "name", "distinctName", "displayName", "build", "version", "update",
+                              "getAt", "downGrade", "notices"});
+        Entry entry;
+        entry.index = int(i);
+        entry.number = member.integer("number");
+        entry.section = member.text("section");
+        entry.name = member.text("name");
+        entry.distinctName = member.text("distinctName");
+        entry.displayName = member.text("displayName");
+        entry.build = member.integer("build");
+        entry.version = member.text("version");
+        entry.update = member.text("update");
+        entry.getAt = member.text("getAt");
+        entry.downGrade = member.boolean("downGrade");
+        if (!entry.number && !entry.distinctName)
+            refuse(QStringLiteral("%1 needs \"number\" or \"distinctName\"").arg(where));
+        if (member.has("notices")) {
+            QList<Notice> notices;
+            const QJsonArray rows = member.array("notices");
+            for (qsizetype k = 0; k < rows.size(); ++k) {
+                const Members row(rows[k], member.where("notices") + QStringLiteral("[%1]").arg(k), {"build", "text"});
+                const std::optional<QString> build = row.text("build");
+                const std::optional<QString> text = row.text("text");
+                if (!build || !text)
+                    refuse(QStringLiteral("%1 needs \"build\" and \"text\"")
+                               .arg(member.where("notices") + QStringLiteral("[%1]").arg(k)));
+                notices << Notice{*build, *text};
+            }
+            entry.notices = notices;
+        }
+        changes.m_entries << entry;
+    }
+    return changes;
+}
+
+void ChangesFile::applyTo(IniDocument& document, const QString& path) const {
+    if (m_info)
+        applyInfo(document);
+    for (const Entry& entry : m_entries)
+        applyEntry(document, entry, path);
+}
+
+void ChangesFile::applyInfo(IniDocument& document) const {
+    const int fileVersion = document.ReadInteger("Info", "Version", 6);
+    int version = qBound(minInfoVersion, fileVersion, maxInfoVersion);
+    QByteArray author = document.ReadString("Info", "Author", {});
+    QByteArray url = document.ReadString("Info", "URL", {});
+    QByteArray notice = DecodeLineBreaks(document.ReadString("Info", "Notice", {}));
+    bool changed = false;
+    if (m_info->version && *m_info->version != fileVersion) {
+        if (*m_info->version < minInfoVersion || *m_info->version > maxInfoVersion)
+            refuse(QStringLiteral("%1: info.version %2 is not from %3 to %4")
+                       .arg(m_name)
+                       .arg(*m_info->version)
+                       .arg(minInfoVersion)
+                       .arg(maxInfoVersion));
+        version = *m_info->version;
+        changed = true;
+    }
+    auto take = [&](const std::optional<QString>& text, QByteArray& field, const QString& where) {
+        if (!text)
+            return;
+        const QByteArray bytes = bytesFor(*text, field, where);
+        changed = changed || bytes != field;
+        field = bytes;
+    };
+    take(m_info->author, author, QStringLiteral("info.author"));
+    take(m_info->url, url, QStringLiteral("info.url"));
+    // show gives the notice's line breaks as "\n".
+    if (m_info->notice &&
+        *m_info->notice != CliText::fromFile(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) {
+        notice = CliText::toFile(CliText::withCrLf(*m_info->notice), QStringLiteral("info.notice"));
+        changed = true;
+    }
+    if (changed)
+        writeInfoSection(document, version, author, url, notice);
+}
+
+void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QString& path) const {
+    const QString where = QStringLiteral("entries[%1]").arg(entry.index);
+    const int count = softEntryCount(document);
+    int number = 0;
+    if (entry.number) {
+        number = *entry.number;
+        if (number < 1 || number > count)
+            refuse(QStringLiteral("%1: %2: there is no entry %3 (the file has %4)")
+                       .arg(path, where)
+                       .arg(number)
+                       .arg(count));
+        const QByteArray section = softSectionName(number);
+        if (entry.section && *entry.section != QString::fromLatin1(section))
+            refuse(QStringLiteral("%1: %2: entry %3 is [%4], not [%5]")
+                       .arg(path, where)
+                       .arg(number)
+                       .arg(QString::fromLatin1(section), *entry.section));
+        const QString now = CliText::fromFile(document.ReadString(section, "DistinctName", section));
+        if (entry.name && *entry.name != now)
+            refuse(QStringLiteral("%1: %2: entry %3 is now \"%4\", not \"%5\": the file changed since")
+                       .arg(path, where)
+                       .arg(number)
+                       .arg(now, *entry.name));
+    } else {
+        const QByteArray name =
+            Cp932::trimmed(CliText::toFile(*entry.distinctName, where + QStringLiteral(".distinctName")));
+        if (name.isEmpty())
+            refuse(QStringLiteral("%1: %2: an entry without number needs a DistinctName").arg(path, where));
+        QList<int> matches;
+        for (int n = 1; n <= count; ++n) {
+            if (document.ReadString(softSectionName(n), "DistinctName", {}) == name)
+                matches << n;
+        }
+        if (matches.size() > 1)
+            refuse(QStringLiteral("%1: %2: entries %3 and %4 both have the DistinctName \"%5\"")
+                       .arg(path, where)
+                       .arg(matches[0])
+                       .arg(matches[1])
+                       .arg(*entry.distinctName));
+        number = matches.isEmpty() ? count + 1 : matches.first();
+    }
+
+    const QByteArray section = softSectionName(number);
+    const SoftEntryFields before = readSoftEntry(document, section);
+    SoftEntryFields after = before;
+    auto take = [&](const std::optional<QString>& text, QByteArray& field, const char* member) {
+        if (text)
+            field = bytesFor(*text, field, where + QLatin1Char('.') + QLatin1String(member));
+    };
+    take(entry.distinctName, after.distinctName, "distinctName");
+    take(entry.displayName, after.displayName, "displayName");
+    take(entry.version, after.version, "version");
+    take(entry.update, after.update, "update");
+    take(entry.getAt, after.getAt, "getAt");
+    if (entry.build)
+        after.build = *entry.build;
+    if (entry.downGrade)
+        after.downGrade = *entry.downGrade;
+    if (entry.notices) {
+        after.notices.clear();
+        for (qsizetype i = 0; i < entry.notices->size(); ++i) {
+            const Notice& notice = entry.notices->at(i);
+            const NoticeLine old = i < before.notices.size() ? before.notices[i] : NoticeLine{};
+            const QString at = where + QStringLiteral(".notices[%1]").arg(i);
+            after.notices << NoticeLine{
+                Cp932::trimmed(bytesFor(notice.build, old.target, at + QStringLiteral(".build"))),
+                bytesFor(notice.text, old.message, at + QStringLiteral(".text"))};
+        }
+    }
+    if (document.SectionExists(section) && sameEntry(before, after))
+        return;
+    if (Cp932::trimmed(after.distinctName).isEmpty())
+        refuse(QStringLiteral("%1: %2: entry %3 needs a DistinctName").arg(path, where).arg(number));
+    writeSoftEntry(document, section, after);
+}

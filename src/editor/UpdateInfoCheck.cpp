@@ -1,0 +1,209 @@
+#include "UpdateInfoCheck.h"
+
+#include "editor/NoticeKeys.h"
+#include "editor/UpdateInfoFile.h"
+#include "platform/Cp932.h"
+#include "platform/IniDocument.h"
+#include "platform/IntegerText.h"
+
+#include <QDate>
+#include <QHash>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace {
+
+using Kind = UpdateInfoCheck::Kind;
+using Effect = UpdateInfoCheck::Effect;
+using Finding = UpdateInfoCheck::Finding;
+using LineKind = IniDocument::LineView::Kind;
+
+bool validText(QByteArrayView bytes, bool utf8) {
+    if (!utf8)
+        return !Cp932::toUnicode(bytes.toByteArray()).contains(QChar::ReplacementCharacter);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder(bytes);
+    return !decoder.hasError();
+}
+
+bool hasControlCharacter(const QByteArray& value) {
+    // Trail bytes of code page 932 start at 0x40, so a byte below 32 is always one.
+    return std::any_of(value.begin(), value.end(), [](char c) { return uchar(c) < 32 || uchar(c) == 127; });
+}
+
+// Blanks and full-width spaces only: a notice that says nothing.
+bool blankText(const QByteArray& value) {
+    QByteArray rest = Cp932::trimmed(value);
+    while (rest.startsWith("\x81\x40"))
+        rest = Cp932::trimmed(rest.mid(2));
+    while (rest.endsWith("\x81\x40"))
+        rest = Cp932::trimmed(rest.chopped(2));
+    return rest.isEmpty();
+}
+
+struct NoticeKeyLine {
+    int line;
+    QByteArray name;
+    QByteArray value;
+};
+
+class Checker {
+public:
+    Checker(const IniDocument& document, QList<Finding>& out)
+        : m_document(document), m_out(out), m_reachable(softEntryCount(document)) {}
+
+    void run() {
+        m_document.forEachLine([this](const IniDocument::LineView& line) { checkLine(line); });
+        m_firstCopy = true;
+        checkInfo();
+        QHash<QByteArray, int> firstWithName;
+        for (int n = 1; n <= m_reachable; ++n)
+            checkEntry(n, firstWithName);
+        checkHidden();
+    }
+
+private:
+    void add(Kind kind, Effect effect, int line, const QByteArray& section, const QByteArray& field = {},
+             const QByteArray& value = {}, qint64 count = 0) {
+        // Lines of a second section of a name belong to no entry: that section is never read.
+        const int n = m_firstCopy ? softSectionNumber(section) : 0;
+        m_out << Finding{kind, effect, line, n <= m_reachable ? n : 0, section, field, value, count, false};
+    }
+
+    void checkLine(const IniDocument::LineView& line) {
+        if (line.kind == LineKind::Header) {
+            m_section = line.name;
+            m_firstCopy = line.firstCopy == line.number;
+        }
+        const QByteArray& section = line.section < 0 ? QByteArray() : m_section;
+        if (!validText(line.text, m_document.isUtf8()))
+            add(Kind::InvalidBytes, Effect::ShownGarbled, line.number, section);
+        switch (line.kind) {
+        case LineKind::Header:
+            if (line.firstCopy != line.number)
+                add(Kind::DuplicateSection, Effect::NotRead, line.number, line.name, {}, {}, line.firstCopy);
+            break;
+        case LineKind::Key:
+            if (line.section < 0) {
+                add(Kind::TextBeforeSections, Effect::NotRead, line.number, {});
+                break;
+            }
+            if (line.firstCopy != line.number)
+                add(Kind::DuplicateKey, Effect::NotRead, line.number, section, line.name, {}, line.firstCopy);
+            if (line.value.size() > IniDocument::maxValueBytes)
+                add(Kind::ValueTooLong, Effect::ReadCut, line.number, section, line.name, {}, line.value.size());
+            if (hasControlCharacter(line.value))
+                add(Kind::ControlCharacters, Effect::ShownAsIs, line.number, section, line.name, line.value);
+            if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
+                const int n = softSectionNumber(section);
+                if (n >= 1 && n <= m_reachable)
+                    m_notices[n] << NoticeKeyLine{line.number, line.name, line.value};
+            }
+            break;
+        case LineKind::Other:
+            if (line.section < 0)
+                add(Kind::TextBeforeSections, Effect::NotRead, line.number, {});
+            else if (!line.text.contains('='))
+                add(Kind::NoEquals, Effect::NotRead, line.number, section);
+            else
+                add(Kind::NotAKey, Effect::NotRead, line.number, section);
+            break;
+        case LineKind::Blank:
+        case LineKind::Comment:
+            break;
+        }
+    }
+
+    void checkInfo() {
+        const int version = m_document.ReadInteger("Info", "Version", 6);
+        if (version <= 5)
+            add(Kind::OldInfoVersion, Effect::CorrectedOnOpen, m_document.lineNumber("Info", "Version"), "Info",
+                "Version", {}, version);
+    }
+
+    void checkEntry(int n, QHash<QByteArray, int>& firstWithName) {
+        const QByteArray section = softSectionName(n);
+        auto lineOf = [&](const QByteArray& key) { return m_document.lineNumber(section, key); };
+        const QByteArray name = m_document.ReadString(section, "DistinctName", {});
+        if (!m_document.ValueExists(section, "DistinctName"))
+            add(Kind::NoDistinctName, Effect::ReadAsDefault, lineOf({}), section, "DistinctName");
+        else if (name.isEmpty())
+            add(Kind::EmptyDistinctName, Effect::ReadAsDefault, lineOf("DistinctName"), section, "DistinctName");
+        else if (const int first = firstWithName.value(name); first != 0)
+            add(Kind::DuplicateDistinctName, Effect::Ambiguous, lineOf("DistinctName"), section, "DistinctName", name,
+                first);
+        else
+            firstWithName.insert(name, n);
+
+        const bool downGrade = m_document.ReadBool(section, "DownGrade", false);
+        const qint32 build = m_document.ReadInteger(section, "Build", 1);
+        if (m_document.ValueExists(section, "Build")) {
+            const QByteArray text = m_document.ReadString(section, "Build", {});
+            if (!parseInteger(text))
+                add(Kind::BuildNotInteger, Effect::ReadAsDefault, lineOf("Build"), section, "Build", text);
+            else if (build <= 0)
+                add(Kind::BuildNotPositive, downGrade ? Effect::ShownAsIs : Effect::NeverNotified, lineOf("Build"),
+                    section, "Build", text, build);
+        }
+
+        const QByteArray update = m_document.ReadString(section, "Update", {});
+        const QDate day = QDate::fromString(QString::fromLatin1(update), QStringLiteral("yyyy/MM/dd"));
+        if (!update.isEmpty() && (!day.isValid() || updateDate(day).toLatin1() != update))
+            add(Kind::UpdateNotDate, Effect::ShownAsIs, lineOf("Update"), section, "Update", update);
+
+        checkNotices(n, section, build, downGrade);
+    }
+
+    void checkNotices(int n, const QByteArray& section, qint32 build, bool downGrade) {
+        int unseen = 0;
+        int firstUnseen = 0;
+        for (const NoticeKeyLine& notice : m_notices.value(n)) {
+            if (!m_document.ValueExists(section, notice.name)) {
+                // Beyond the key-name list: the notifier never learns of it.
+                if (unseen++ == 0)
+                    firstUnseen = notice.line;
+                continue;
+            }
+            if (blankText(notice.value)) {
+                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs, notice.line,
+                    section, notice.name, notice.value);
+                continue;
+            }
+            const QByteArray target = notice.name.mid(6);
+            const std::optional<qint32> user = target.isEmpty() ? std::optional<qint32>(0) : parseInteger(target);
+            // A user on build X is told of an entry with a newer build, or of an older
+            // one marked as a version down; a notice for any other build reaches nobody.
+            if (user && *user != 0 && !(*user < build || (downGrade && *user > build)))
+                add(Kind::NoticeNotNotified, Effect::NotShown, notice.line, section, notice.name, notice.value, build);
+        }
+        if (unseen > 0)
+            add(Kind::NoticesUnseen, Effect::NotRead, firstUnseen, section, {}, {}, unseen);
+    }
+
+    void checkHidden() {
+        // Adding entry m_reachable + 1 brings back every section from the one after it
+        // up to the next gap.
+        int revivedUpTo = m_reachable + 1;
+        while (m_document.SectionExists(softSectionName(revivedUpTo + 1)))
+            ++revivedUpTo;
+        for (const HiddenSoftSection& section : hiddenSoftSections(m_document))
+            m_out << Finding{
+                Kind::HiddenSection,          Effect::NotRead, section.headerLine, 0, section.name, {}, {}, m_reachable,
+                section.number <= revivedUpTo};
+    }
+
+    const IniDocument& m_document;
+    QList<Finding>& m_out;
+    const int m_reachable;
+    QByteArray m_section;
+    bool m_firstCopy = true;
+    QHash<int, QList<NoticeKeyLine>> m_notices;
+};
+
+} // namespace
+
+UpdateInfoCheck::UpdateInfoCheck(const IniDocument& document) {
+    Checker(document, m_findings).run();
+    std::stable_sort(m_findings.begin(), m_findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+}
