@@ -3,6 +3,8 @@
 namespace {
 
 const char* const entryText = "ENTRY is the entry's number, or --name DISTINCTNAME (the one entry of that name).\n";
+const char* const waitText = "--wait SECONDS: how long to wait for a file another program holds locked (default 5),\n"
+                             "then fail with nothing written.\n";
 
 } // namespace
 
@@ -20,7 +22,8 @@ QString CliHelp::overview() {
                           "  check   warn about what will surprise the notifier or the author\n"
                           "\n"
                           "qrvl-inf COMMAND --help describes a command. Exit status: 0 success, 1 refused or\n"
-                          "failed (nothing written), 2 bad usage.\n");
+                          "failed (nothing written), 2 bad usage. A save waits 5 seconds for a file another\n"
+                          "program holds (--wait SECONDS changes that), then fails.\n");
 }
 
 QString CliHelp::forCommand(const QString& command) {
@@ -33,28 +36,31 @@ QString CliHelp::forCommand(const QString& command) {
     if (command == QLatin1String("set"))
         return QStringLiteral("Usage: qrvl-inf set FILE ENTRY|--new [--distinct T] [--display T] [--build N]\n"
                               "                    [--version T] [--update today|YYYY/MM/DD] [--get-at URL]\n"
-                              "                    [--downgrade on|off]\n"
+                              "                    [--downgrade on|off] [--wait SECONDS]\n"
                               "Saves the entry as the window's Save does, with the given fields changed; all or\n"
                               "nothing. --new adds an entry under the next number (DistinctName required) and\n"
                               "prints that number; it creates FILE when missing.\n") +
-               QLatin1String(entryText);
+               QLatin1String(entryText) + QLatin1String(waitText);
     if (command == QLatin1String("fill"))
         return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new --from EXE [set options]\n"
                               "Fills the entry from the version resource of EXE as the window's auto-fill does:\n"
                               "DistinctName and DisplayName from ProductName only when DistinctName is empty,\n"
                               "Version and Build from FileVersion (1.2.0.84 gives 1.20 and 84). Options of set\n"
                               "are applied after that. Then saves the entry.\n") +
-               QLatin1String(entryText);
+               QLatin1String(entryText) + QLatin1String(waitText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
+                              "                       [--wait SECONDS]\n"
                               "--add appends a notice for target build BUILD (0: every build); --remove drops\n"
                               "the notices of that build; --clear drops them all. Then saves the entry.\n") +
-               QLatin1String(entryText);
+               QLatin1String(entryText) + QLatin1String(waitText);
     if (command == QLatin1String("info"))
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
+                              "                     [--wait SECONDS]\n"
                               "Saves the Info header as the window's Save does, with the given fields changed.\n"
                               "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
-                              "missing.\n");
+                              "missing.\n") +
+               QLatin1String(waitText);
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE\n"
                               "Prints one warning per line, FILE:LINE: text, for: an Info Version of 5 or less,\n"

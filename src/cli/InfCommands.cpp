@@ -12,15 +12,17 @@
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
 #include "platform/Cp932.h"
+#include "platform/FilePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
 #include "version/TVersionInfoReader.h"
 
-#include <QFileInfo>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,7 +36,16 @@ const QHash<QString, int> entryFieldOptions = {
     {QStringLiteral("--distinct"), 1},  {QStringLiteral("--display"), 1}, {QStringLiteral("--build"), 1},
     {QStringLiteral("--version"), 1},   {QStringLiteral("--update"), 1},  {QStringLiteral("--get-at"), 1},
     {QStringLiteral("--downgrade"), 1}, {QStringLiteral("--name"), 1},    {QStringLiteral("--new"), 0},
+    {QStringLiteral("--wait"), 1},
 };
+
+// Far beyond any wait a script means, and within what the lock's timer holds.
+constexpr double maxWaitSeconds = 24 * 60 * 60;
+
+bool exists(const QString& path) {
+    struct stat st;
+    return ::stat(FilePath::toNative(path).constData(), &st) == 0;
+}
 
 QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -66,7 +77,8 @@ int InfCommands::run(const QStringList& args) {
         }
         return dispatch(command, rest);
     } catch (const CliError& error) {
-        m_err += (program + QStringLiteral(": ") + error.message() + QLatin1Char('\n')).toUtf8();
+        // A file name that is no UTF-8 shows readably; the file itself keeps its bytes.
+        m_err += (program + QStringLiteral(": ") + FilePath::shown(error.message()) + QLatin1Char('\n')).toUtf8();
         if (error.status() == CliError::Usage)
             m_err += QStringLiteral("Try \"%1 --help\".\n").arg(program).toUtf8();
         return error.status();
@@ -90,7 +102,8 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
                             {{QStringLiteral("--add"), 2},
                              {QStringLiteral("--remove"), 1},
                              {QStringLiteral("--clear"), 0},
-                             {QStringLiteral("--name"), 1}}));
+                             {QStringLiteral("--name"), 1},
+                             {QStringLiteral("--wait"), 1}}));
         return 0;
     }
     if (command == QLatin1String("info")) {
@@ -98,7 +111,8 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
                           {{QStringLiteral("--version"), 1},
                            {QStringLiteral("--author"), 1},
                            {QStringLiteral("--url"), 1},
-                           {QStringLiteral("--notice"), 1}}));
+                           {QStringLiteral("--notice"), 1},
+                           {QStringLiteral("--wait"), 1}}));
         return 0;
     }
     return check(CliArguments(command, args, {}));
@@ -170,11 +184,24 @@ int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& cho
 
 void InfCommands::requireFile(const QString& path) {
     // Only looked at, never opened: opening a FIFO to read would wait for a writer.
-    const QFileInfo file(path);
-    if (!file.exists())
+    struct stat st;
+    if (::stat(FilePath::toNative(path).constData(), &st) != 0)
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(ENOENT));
-    if (file.isDir())
+    if (S_ISDIR(st.st_mode))
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(EISDIR));
+}
+
+std::chrono::milliseconds InfCommands::lockWait(const CliArguments& args) {
+    if (!args.has(QStringLiteral("--wait")))
+        return IniFile::standardLockWait;
+    bool ok = false;
+    const double seconds = args.value(QStringLiteral("--wait")).toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > maxWaitSeconds)
+        throw CliError(CliError::Usage,
+                       QStringLiteral("--wait: \"%1\" is no number of seconds from 0 to %2")
+                           .arg(args.value(QStringLiteral("--wait")))
+                           .arg(maxWaitSeconds));
+    return std::chrono::milliseconds(qint64(std::llround(seconds * 1000)));
 }
 
 std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path) {
@@ -201,7 +228,9 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
                            const std::function<void(SoftEntryFields&)>& edit) {
     int number = 0;
     try {
-        IniFile(path).Update([&](IniDocument& document) {
+        IniFile file(path);
+        file.setLockWait(m_lockWait);
+        file.Update([&](IniDocument& document) {
             number = entryNumber(document, choice, path);
             const QByteArray section = softSectionName(number);
             SoftEntryFields entry = readSoftEntry(document, section);
@@ -227,7 +256,8 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         throw CliError(CliError::Usage, QStringLiteral("fill: --from EXE is required"));
     if (!fill && !edits.any())
         throw CliError(CliError::Usage, QStringLiteral("set: no field to set"));
-    if (!choice.isNew || fill || QFileInfo::exists(path))
+    m_lockWait = lockWait(args);
+    if (!choice.isNew || fill || exists(path))
         requireFile(path);
 
     std::optional<TVersionInfoReader> reader;
@@ -283,6 +313,7 @@ void InfCommands::notice(const CliArguments& args) {
     if (actions != 1)
         throw CliError(CliError::Usage,
                        QStringLiteral("notice: give one of --add BUILD TEXT, --remove BUILD, --clear"));
+    m_lockWait = lockWait(args);
     requireFile(path);
 
     if (args.has(QStringLiteral("--add"))) {
@@ -329,10 +360,13 @@ void InfCommands::info(const CliArguments& args) {
     const std::optional<QByteArray> author = text(QStringLiteral("--author"));
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
     const std::optional<QByteArray> notice = text(QStringLiteral("--notice"));
-    if (QFileInfo::exists(path))
+    m_lockWait = lockWait(args);
+    if (exists(path))
         requireFile(path);
     try {
-        IniFile(path).Update([&](IniDocument& document) {
+        IniFile file(path);
+        file.setLockWait(m_lockWait);
+        file.Update([&](IniDocument& document) {
             writeInfoSection(
                 document,
                 version.value_or(qBound(minInfoVersion, document.ReadInteger("Info", "Version", 6), maxInfoVersion)),
@@ -349,6 +383,7 @@ int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
     const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
     for (const InfCheck::Warning& warning : warnings)
-        m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
+        m_out +=
+            QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
     return warnings.isEmpty() ? 0 : 1;
 }
