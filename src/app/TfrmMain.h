@@ -75,6 +75,10 @@ private:
     // Selects the notice row the warning is about and puts the focus on the list.
     void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
     void setModified(bool modified);
+    // The file the path field names: the exact path last put there, while the field
+    // shows it, otherwise the text typed. Names that are no UTF-8 show readably.
+    QString upfilePath() const;
+    void setUpfilePath(const QString& path);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
 
@@ -88,6 +92,7 @@ private:
     QHash<QWidget*, LoadedText> m_loaded;
     // Set by a save while it shows its result again: the file as the save left it.
     std::shared_ptr<const IniDocument> m_written;
+    QString m_upfilePath;
 };
 
 extern TfrmMain* frmMain;

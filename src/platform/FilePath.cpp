@@ -2,8 +2,13 @@
 
 #include "Cp932.h"
 
+#include <QFile>
+#include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <optional>
 
 namespace FilePath {
 
@@ -48,6 +53,20 @@ qsizetype utf8SequenceAt(QByteArrayView bytes, qsizetype i) {
             return 0;
     }
     return length;
+}
+
+// The one name in the folder that Qt gives as decoded, if there is exactly one.
+std::optional<QByteArray> nameDecodedAs(const QByteArray& folder, const QString& decoded) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.constData()), ::closedir);
+    std::optional<QByteArray> found;
+    while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
+        if (QFile::decodeName(entry->d_name) != decoded)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = QByteArray(entry->d_name);
+    }
+    return found;
 }
 
 // One part between slashes, with kept bytes in it, made readable.
@@ -111,6 +130,23 @@ QString shown(const QString& text) {
             part = shownPart(part);
     }
     return parts.join(QLatin1Char('/'));
+}
+
+QString recovered(const QString& qtPath) {
+    if (!qtPath.contains(QChar(0xFFFD)))
+        return qtPath;
+    const QStringList parts = qtPath.split(QLatin1Char('/'));
+    QByteArray path;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArray part = toNative(parts[i]);
+        if (parts[i].contains(QChar(0xFFFD))) {
+            const QByteArray folder = i == 0 ? QByteArray(".") : (path.isEmpty() ? QByteArray("/") : path);
+            if (const std::optional<QByteArray> name = nameDecodedAs(folder, parts[i]))
+                part = *name;
+        }
+        path += (i > 0 ? QByteArray("/") : QByteArray()) + part;
+    }
+    return fromNative(path);
 }
 
 } // namespace FilePath

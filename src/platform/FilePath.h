@@ -21,4 +21,10 @@ QByteArray toNative(const QString& path);
 // (the usual non-UTF-8 names), otherwise each kept byte shows as \xNN.
 QString shown(const QString& text);
 
+// A path as Qt's own file functions give it (its dialogs among them), where bytes that
+// are no UTF-8 became U+FFFD: each part holding U+FFFD is looked for in its folder among
+// the names Qt would give the same way, and takes the bytes of the one that matches.
+// Parts that match no name, or several, stay as they are.
+QString recovered(const QString& qtPath);
+
 } // namespace FilePath
