@@ -629,8 +629,7 @@ void TestIniFile::heldFileIsReportedBusy() {
     } catch (const EIniFileError& error) {
         QCOMPARE(error.cause(), EIniFileError::Cause::Busy);
         QCOMPARE(error.path(), m_path);
-        QVERIFY2(error.reason().contains(QStringLiteral("Another program holds the file")),
-                 qPrintable(error.reason()));
+        QVERIFY2(error.reason().contains(QStringLiteral("Another program holds the file")), qPrintable(error.reason()));
     }
     QCOMPARE(readBytes(m_path), before);
 }
@@ -646,10 +645,11 @@ void TestIniFile::plantedLinkIsRefused() {
     QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
     QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     const QString link = shared + QStringLiteral("/update.inf");
-    QCOMPARE(inChild([&] { return ::symlink(QFile::encodeName(secret).constData(),
-                                            QFile::encodeName(link).constData()) == 0; },
-                     65534),
-             0);
+    QCOMPARE(
+        inChild(
+            [&] { return ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()) == 0; },
+            65534),
+        0);
 
     try {
         IniFile(link).WriteString("Info", "Author", "x");

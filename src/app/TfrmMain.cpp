@@ -111,8 +111,9 @@ QString failureReason(const EIniFileError& error) {
         return QStringLiteral("他のプログラムがこのファイルを使用中です (ロックしています)。"
                               "そのプログラムの処理が終わってから、もう一度保存してください。");
     if (error.cause() == EIniFileError::Cause::ForeignLink)
-        return QStringLiteral("シンボリックリンク %1 はたどりません。誰でも書き込める共有フォルダーに他のユーザーが置いた"
-                              "リンクです。リンク先のファイルを直接開いて保存してください。")
+        return QStringLiteral(
+                   "シンボリックリンク %1 はたどりません。誰でも書き込める共有フォルダーに他のユーザーが置いた"
+                   "リンクです。リンク先のファイルを直接開いて保存してください。")
             .arg(QDir::toNativeSeparators(FilePath::shown(error.link())));
     return error.code() != 0 ? systemReason(error.code()) : error.reason();
 }

@@ -197,10 +197,9 @@ std::chrono::milliseconds InfCommands::lockWait(const CliArguments& args) {
     bool ok = false;
     const double seconds = args.value(QStringLiteral("--wait")).toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > maxWaitSeconds)
-        throw CliError(CliError::Usage,
-                       QStringLiteral("--wait: \"%1\" is no number of seconds from 0 to %2")
-                           .arg(args.value(QStringLiteral("--wait")))
-                           .arg(maxWaitSeconds));
+        throw CliError(CliError::Usage, QStringLiteral("--wait: \"%1\" is no number of seconds from 0 to %2")
+                                            .arg(args.value(QStringLiteral("--wait")))
+                                            .arg(maxWaitSeconds));
     return std::chrono::milliseconds(qint64(std::llround(seconds * 1000)));
 }
 
@@ -383,7 +382,6 @@ int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
     const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
     for (const InfCheck::Warning& warning : warnings)
-        m_out +=
-            QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
+        m_out += QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
     return warnings.isEmpty() ? 0 : 1;
 }

@@ -130,8 +130,8 @@ enum class Overwrite { Allowed, Never };
 // (leftoversExaminedPerSave), however many the folder holds. On failure before the rename the
 // temporary file is removed and the target is untouched. Returns the new file's status
 // as it stands after the rename.
-struct stat replace(const QByteArray& target, const QByteArray& bytes,
-                    std::optional<mode_t> newFileMode = std::nullopt, Overwrite overwrite = Overwrite::Allowed);
+struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode = std::nullopt,
+                    Overwrite overwrite = Overwrite::Allowed);
 // Bytes of an open file that a new content takes over as they are.
 struct FileRange {
     int fd = -1;

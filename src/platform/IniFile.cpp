@@ -157,8 +157,8 @@ std::shared_ptr<const IniDocument> modify(const QString& path, std::chrono::mill
 } // namespace
 
 EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
-    : std::runtime_error((FilePath::shown(path) + QStringLiteral(": ") + reason).toStdString()), m_path(std::move(path)),
-      m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
+    : std::runtime_error((FilePath::shown(path) + QStringLiteral(": ") + reason).toStdString()),
+      m_path(std::move(path)), m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
 
 EIniFileError::EIniFileError(QString path, QString reason, int code, Cause cause, QString link)
     : EIniFileError(std::move(path), std::move(reason), code) {
