@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -95,8 +94,8 @@ int wakeSignal() {
 }
 
 // An exclusive flock, waited for until the deadline; false when it passed first. A
-// timer aimed at this thread interrupts the wait; it repeats after the deadline, so a
-// wait begun in the instant after a tick still ends.
+// timer aimed at this thread interrupts the wait, and keeps firing every 20 ms after the
+// deadline: a signal that lands just before flock is entered cannot leave it waiting.
 bool lockUntil(int fd, const timespec& deadline) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
