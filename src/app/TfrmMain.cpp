@@ -301,8 +301,14 @@ QString TfrmMain::upfilePath() const {
 }
 
 void TfrmMain::setUpfilePath(const QString& path) {
+    const QString shown = FilePath::shown(path);
+    // Two names can show alike (one in UTF-8, one in code page 932): the field's text
+    // stays, so its change event must be raised here for the other file.
+    const bool otherFileShownAlike = m_ui->edtUpfile->text() == shown && upfilePath() != path;
     m_upfilePath = path;
-    m_ui->edtUpfile->setText(FilePath::shown(path));
+    m_ui->edtUpfile->setText(shown);
+    if (otherFileShownAlike)
+        edtUpfileChange();
 }
 
 void TfrmMain::edtUpfileChange() {
