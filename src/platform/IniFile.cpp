@@ -29,10 +29,10 @@ QString reasonOf(const AtomicFile::Error& error) {
     }
     if (error.step() == AtomicFile::Error::Step::Link)
         return QStringLiteral("The symbolic link %1 is not followed: another user put it in a folder that everyone "
-                              "may write to (sticky, like /tmp). Save the file it points to by its own path.")
+                              "may write to (sticky, like /tmp); save the file it points to by its own path")
             .arg(FilePath::shown(FilePath::fromNative(error.path())));
     if (error.step() == AtomicFile::Error::Step::Lock && error.code() == EWOULDBLOCK)
-        return QStringLiteral("Another program holds the file (it keeps it locked). Try again when it is done.");
+        return QStringLiteral("Another program holds the file (it keeps it locked); try again when it is done");
     return qt_error_string(error.code());
 }
 
