@@ -167,14 +167,17 @@ void TestAtomicFile::linksInSharedFoldersFollowTheKernelsRule_data() {
     QTest::addColumn<uid_t>("linkOwner");
     QTest::addColumn<uid_t>("folderOwner");
     QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("onTheWay"); // the link names a folder on the way, not the file
     QTest::addColumn<bool>("followed");
     const uid_t self = ::geteuid();
     const uid_t other = 65534;
-    QTest::newRow("another user's link in a sticky folder open to all") << other << self << 01777 << false;
-    QTest::newRow("own link in a sticky folder open to all") << self << self << 01777 << true;
-    QTest::newRow("the folder owner's link") << other << other << 01777 << true;
-    QTest::newRow("another user's link, folder not sticky") << other << self << 0777 << true;
-    QTest::newRow("another user's link, folder closed to others") << other << self << 01775 << true;
+    QTest::newRow("another user's link in a sticky folder open to all") << other << self << 01777 << false << false;
+    QTest::newRow("own link in a sticky folder open to all") << self << self << 01777 << false << true;
+    QTest::newRow("the folder owner's link") << other << other << 01777 << false << true;
+    QTest::newRow("another user's link, folder not sticky") << other << self << 0777 << false << true;
+    QTest::newRow("another user's link, folder closed to others") << other << self << 01775 << false << true;
+    QTest::newRow("another user's link to a folder on the way") << other << self << 01777 << true << false;
+    QTest::newRow("own link to a folder on the way") << self << self << 01777 << true << true;
 }
 
 // A link planted in /tmp or a shared web root by another user must not aim a save at a
@@ -183,24 +186,30 @@ void TestAtomicFile::linksInSharedFoldersFollowTheKernelsRule() {
     QFETCH(uid_t, linkOwner);
     QFETCH(uid_t, folderOwner);
     QFETCH(int, folderMode);
+    QFETCH(bool, onTheWay);
     QFETCH(bool, followed);
     if (::geteuid() != 0)
         QSKIP("links and folders of another user need root to make");
     const QString shared = path(QStringLiteral("shared"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
-    const QByteArray secret = local(path(QStringLiteral("secret")));
-    const QByteArray link = local(shared + QStringLiteral("/update.inf"));
-    QCOMPARE(::symlink(secret.constData(), link.constData()), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("private")));
+    const QByteArray secret = local(path(onTheWay ? QStringLiteral("private/update.inf") : QStringLiteral("secret")));
+    const QByteArray link = local(shared + (onTheWay ? QStringLiteral("/site") : QStringLiteral("/update.inf")));
+    QCOMPARE(
+        ::symlink(onTheWay ? local(path(QStringLiteral("private"))).constData() : secret.constData(), link.constData()),
+        0);
     QCOMPARE(::lchown(link.constData(), linkOwner, linkOwner), 0);
     QCOMPARE(::chown(local(shared).constData(), folderOwner, folderOwner), 0);
     QCOMPARE(::chmod(local(shared).constData(), mode_t(folderMode)), 0);
+    const QByteArray named = onTheWay ? link + "/update.inf" : link;
 
     if (followed) {
-        QCOMPARE(AtomicFile::resolveLinks(link), secret);
+        // A folder on the way is followed by the system, and the path is kept as it is.
+        QCOMPARE(AtomicFile::resolveLinks(named), onTheWay ? named : secret);
         return;
     }
     try {
-        AtomicFile::resolveLinks(link);
+        AtomicFile::resolveLinks(named);
         QFAIL("the link was followed");
     } catch (const AtomicFile::Error& error) {
         QCOMPARE(error.step(), Step::Link);

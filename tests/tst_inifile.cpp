@@ -659,6 +659,13 @@ void TestIniFile::plantedLinkIsRefused() {
         QCOMPARE(error.link(), link);
         QVERIFY2(error.reason().contains(link), qPrintable(error.reason()));
     }
+    // Nor does a reading show the file the link aims at.
+    try {
+        IniFile(link).snapshot();
+        QFAIL("the file was read through the planted link");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.cause(), EIniFileError::Cause::ForeignLink);
+    }
     QCOMPARE(readBytes(secret), QByteArray("root only\n"));
     QCOMPARE(entriesOf(shared), QStringList{QStringLiteral("update.inf")});
 }

@@ -298,6 +298,27 @@ void preferHugePages(QByteArray& buffer) {
 #endif
 }
 
+// The kernel's rule for links in shared folders such as /tmp: there, another user's link
+// is not followed unless it is the folder owner's.
+void refuseForeignLink(const QByteArray& link, const struct stat& st) {
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    struct stat folder;
+    if (st.st_uid != ::geteuid() && ::stat(directoryOf(link).constData(), &folder) == 0 &&
+        (folder.st_mode & shared) == shared && st.st_uid != folder.st_uid)
+        throw Error(Step::Link, EACCES, -1, link);
+}
+
+// The same rule for the folders on the way to path that are links, which the system
+// follows by itself whatever its own setting says.
+void refuseForeignFolderLinks(const QByteArray& path) {
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray folder = path.left(slash);
+        struct stat st;
+        if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            refuseForeignLink(folder, st);
+    }
+}
+
 } // namespace
 
 Error::Error(Step step, int code, qint64 size, QByteArray path)
@@ -305,6 +326,7 @@ Error::Error(Step step, int code, qint64 size, QByteArray path)
 
 QByteArray resolveLinks(QByteArray path) {
     for (int hops = 0; hops < 40; ++hops) {
+        refuseForeignFolderLinks(path);
         struct stat st;
         if (::lstat(path.constData(), &st) != 0) {
             if (errno == ENOENT)
@@ -313,13 +335,7 @@ QByteArray resolveLinks(QByteArray path) {
         }
         if (!S_ISLNK(st.st_mode))
             return path;
-        // The kernel's rule for links in shared folders such as /tmp: there, another
-        // user's link is not followed unless it is the folder owner's.
-        struct stat folder;
-        constexpr mode_t shared = S_ISVTX | S_IWOTH;
-        if (st.st_uid != ::geteuid() && ::stat(directoryOf(path).constData(), &folder) == 0 &&
-            (folder.st_mode & shared) == shared && st.st_uid != folder.st_uid)
-            throw Error(Step::Link, EACCES, -1, path);
+        refuseForeignLink(path, st);
         QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
         const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (n < 0)

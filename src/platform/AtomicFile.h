@@ -60,6 +60,7 @@ private:
 // whatever that setting says: in a sticky folder that everyone may write to, only a
 // link owned by this user or by the folder's owner; any other fails with Step::Link,
 // so that a link planted by another user cannot aim a save at a file of his choice.
+// Links among the folders on the way are held to the same rule.
 QByteArray resolveLinks(QByteArray path);
 
 // How long Lock::onFile waits for a lock that another holds.

@@ -74,7 +74,8 @@ IniDocument parsed(const QByteArray& fileBytes, const FileEncoding& encoding) {
 IniDocument read(const QString& path) {
     QByteArray bytes;
     try {
-        bytes = AtomicFile::readFile(FilePath::toNative(path), IniFile::maxFileSize);
+        // Links as a save follows them: a planted one does not show another user's file.
+        bytes = AtomicFile::readFile(AtomicFile::resolveLinks(FilePath::toNative(path)), IniFile::maxFileSize);
     } catch (const AtomicFile::Error& error) {
         if (error.code() != ENOENT && error.code() != ENOTDIR)
             throw;
