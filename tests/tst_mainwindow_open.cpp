@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Opening an update information file, the item list, and the path kept between runs.
@@ -29,6 +31,7 @@ private slots:
     void typingPathOneCharacterAtATime();
     void fileDialogOpensChosenFile();
     void nameThatIsNoUtf8IsKeptAndShownReadably();
+    void plantedLinkIsRefusedInJapanese();
     void choosingTheOpenFileAgainReopensNothing();
     void lastPathIsReopenedAtStart();
     void closingStoresPathWhateverItHolds();
@@ -252,6 +255,28 @@ void TestMainWindowOpen::nameThatIsNoUtf8IsKeptAndShownReadably() {
         // QTemporaryDir knows such names only as U+FFFD and could not remove it.
         QCOMPARE(::unlink(onDisk.constData()), 0);
     }
+}
+
+// Another user's link in a folder open to all, aimed at a file only root may read.
+void TestMainWindowOpen::plantedLinkIsRefusedInJapanese() {
+    if (::geteuid() != 0)
+        QSKIP("a link of another user needs root to make");
+    MainWindowFixture fx;
+    fx.start();
+    const QString secret = fx.writeInf(sample, QStringLiteral("secret.inf"));
+    QVERIFY(QDir().mkpath(fx.path(QStringLiteral("shared"))));
+    QCOMPARE(::chmod(QFile::encodeName(fx.path(QStringLiteral("shared"))).constData(), 01777), 0);
+    const QString link = fx.path(QStringLiteral("shared/update.inf"));
+    QCOMPARE(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()), 0);
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    fx.open(link);
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].caption, QStringLiteral("読み込みの失敗"));
+    QVERIFY2(fx.dialogs.messages[0].text.contains(QStringLiteral("シンボリックリンク %1 はたどりません").arg(link)),
+             qPrintable(fx.dialogs.messages[0].text));
+    QVERIFY(!groupShown(fx, "grpInfo"));
+    QCOMPARE(readBytes(secret), sample);
 }
 
 void TestMainWindowOpen::choosingTheOpenFileAgainReopensNothing() {
