@@ -3,9 +3,12 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,5 +87,42 @@ void BM_SaveNotices(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveNotices)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// A save in a shared folder where another user planted N files named like its temporary
+// files, against the same save in a folder of its own (counter vs_empty_folder), each
+// timed in turn. The planted files stay, so every save meets them again.
+void BM_SaveAmongPlantedTemporaries(benchmark::State& state) {
+    if (::geteuid() != 0) {
+        state.SkipWithError("files of another user need root to plant");
+        return;
+    }
+    QTemporaryDir crowded, empty;
+    const QString planted = writeUpdateInfoFile(crowded.path(), 10);
+    const QString alone = writeUpdateInfoFile(empty.path(), 10);
+    const QByteArray stem = QFile::encodeName(crowded.path()) + "/.update.inf.";
+    for (int i = 0; i < state.range(0); ++i) {
+        const QByteArray name = stem + QByteArray::number(i, 36).rightJustified(7, '0') + ".tmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || ::fchown(fd, 65534, 65534) != 0) {
+            state.SkipWithError("cannot plant the files");
+            return;
+        }
+        ::close(fd);
+    }
+    double inCrowd = 0;
+    double inEmpty = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const QByteArray value = QByteArray::number(++round);
+        inCrowd += secondsOf([&] { IniFile(planted).WriteString("Info", "Author", value); });
+        state.PauseTiming();
+        inEmpty += secondsOf([&] { IniFile(alone).WriteString("Info", "Author", value); });
+        state.ResumeTiming();
+    }
+    if (QDir(crowded.path()).entryList(QDir::Files | QDir::Hidden).size() != state.range(0) + 1)
+        state.SkipWithError("the planted files did not all stay");
+    state.counters["vs_empty_folder"] = inEmpty > 0 ? inCrowd / inEmpty : 0;
+}
+BENCHMARK(BM_SaveAmongPlantedTemporaries)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
 #include "support/Fixtures.h"
+#include "support/LockHolder.h"
+#include "support/StepWatchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +89,8 @@ private slots:
     void resolveLinks_data();
     void resolveLinks();
     void linkLoopIsBounded();
+    void linksInSharedFoldersFollowTheKernelsRule_data();
+    void linksInSharedFoldersFollowTheKernelsRule();
     void modeOfReplacement_data();
     void modeOfReplacement();
     void ownerKept();
@@ -96,20 +100,25 @@ private slots:
     void tailIsCopiedFromItsFile();
     void lockHeldUntilReleased_data();
     void lockHeldUntilReleased();
-    void lockOnMissingTargetLeavesNothing_data();
-    void lockOnMissingTargetLeavesNothing();
+    void missingTargetIsCreatedWhole_data();
+    void missingTargetIsCreatedWhole();
+    void newFileLeavesAnotherWritersFile();
+    void heldLockIsWaitedForABoundedTime();
     void waitingWriterLocksTheReplacement();
     void longNamesFit_data();
     void longNamesFit();
     void leftoversOfDeadWritersRemoved();
+    void leftoversOfOtherUsersStay();
+    void leftoverCleanupIsBounded();
     void readIsBounded_data();
     void readIsBounded();
     void pipeIsNotWaitedFor();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
-    QStringList folderEntries() const {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList folderEntries(const QString& folder = {}) const {
+        return QDir(folder.isEmpty() ? m_dir->path() : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -151,6 +160,61 @@ void TestAtomicFile::linkLoopIsBounded() {
     } catch (const AtomicFile::Error& error) {
         QCOMPARE(error.step(), Step::Resolve);
         QCOMPARE(error.code(), ELOOP);
+    }
+}
+
+void TestAtomicFile::linksInSharedFoldersFollowTheKernelsRule_data() {
+    QTest::addColumn<uid_t>("linkOwner");
+    QTest::addColumn<uid_t>("folderOwner");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("onTheWay"); // the link names a folder on the way, not the file
+    QTest::addColumn<bool>("followed");
+    const uid_t self = ::geteuid();
+    const uid_t other = 65534;
+    QTest::newRow("another user's link in a sticky folder open to all") << other << self << 01777 << false << false;
+    QTest::newRow("own link in a sticky folder open to all") << self << self << 01777 << false << true;
+    QTest::newRow("the folder owner's link") << other << other << 01777 << false << true;
+    QTest::newRow("another user's link, folder not sticky") << other << self << 0777 << false << true;
+    QTest::newRow("another user's link, folder closed to others") << other << self << 01775 << false << true;
+    QTest::newRow("another user's link to a folder on the way") << other << self << 01777 << true << false;
+    QTest::newRow("own link to a folder on the way") << self << self << 01777 << true << true;
+}
+
+// A link planted in /tmp or a shared web root by another user must not aim a save at a
+// file of his choosing, as the kernel's protected_symlinks rule keeps opens from doing.
+void TestAtomicFile::linksInSharedFoldersFollowTheKernelsRule() {
+    QFETCH(uid_t, linkOwner);
+    QFETCH(uid_t, folderOwner);
+    QFETCH(int, folderMode);
+    QFETCH(bool, onTheWay);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("links and folders of another user need root to make");
+    const QString shared = path(QStringLiteral("shared"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("private")));
+    const QByteArray secret = local(path(onTheWay ? QStringLiteral("private/update.inf") : QStringLiteral("secret")));
+    const QByteArray link = local(shared + (onTheWay ? QStringLiteral("/site") : QStringLiteral("/update.inf")));
+    QCOMPARE(
+        ::symlink(onTheWay ? local(path(QStringLiteral("private"))).constData() : secret.constData(), link.constData()),
+        0);
+    QCOMPARE(::lchown(link.constData(), linkOwner, linkOwner), 0);
+    QCOMPARE(::chown(local(shared).constData(), folderOwner, folderOwner), 0);
+    QCOMPARE(::chmod(local(shared).constData(), mode_t(folderMode)), 0);
+    const QByteArray named = onTheWay ? link + "/update.inf" : link;
+
+    if (followed) {
+        // A folder on the way is followed by the system, and the path is kept as it is.
+        QCOMPARE(AtomicFile::resolveLinks(named), onTheWay ? named : secret);
+        return;
+    }
+    try {
+        AtomicFile::resolveLinks(named);
+        QFAIL("the link was followed");
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), Step::Link);
+        QCOMPARE(error.code(), EACCES);
+        QCOMPARE(error.path(), link);
     }
 }
 
@@ -307,32 +371,65 @@ void TestAtomicFile::lockHeldUntilReleased() {
         QCOMPARE(statOf(QFile::decodeName(locked)).st_mode & 07777, mode_t(0600));
 }
 
-void TestAtomicFile::lockOnMissingTargetLeavesNothing_data() {
+void TestAtomicFile::missingTargetIsCreatedWhole_data() {
     QTest::addColumn<int>("newFileMode"); // -1: none given
     QTest::addColumn<int>("expected");
     QTest::newRow("umask applies") << -1 << 0644;
     QTest::newRow("given mode") << 0600 << 0600;
 }
 
-void TestAtomicFile::lockOnMissingTargetLeavesNothing() {
+// A writer killed while it works out the content of a new file leaves no file at all,
+// never an empty one.
+void TestAtomicFile::missingTargetIsCreatedWhole() {
     QFETCH(int, newFileMode);
     QFETCH(int, expected);
     const Umask mask{0022};
     const QByteArray target = local(path(QStringLiteral("file")));
     const std::optional<mode_t> given = newFileMode >= 0 ? std::optional<mode_t>(mode_t(newFileMode)) : std::nullopt;
     {
-        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target, given);
-        QCOMPARE(statOf(QFile::decodeName(target)).st_mode & 07777, mode_t(expected));
-        QCOMPARE(AtomicFile::readAll(lock.fd(), 100), QByteArray());
-    }
-    QVERIFY(folderEntries().isEmpty());
-    {
-        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target, given);
-        AtomicFile::replace(target, "new", given);
+        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
+        QVERIFY(!lock.found());
+        QVERIFY(folderEntries().isEmpty());
+        AtomicFile::replace(target, "new", given, AtomicFile::Overwrite::Never);
     }
     QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("new"));
     QCOMPARE(statOf(QFile::decodeName(target)).st_mode & 07777, mode_t(expected));
     QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+void TestAtomicFile::newFileLeavesAnotherWritersFile() {
+    const QByteArray target = local(path(QStringLiteral("file")));
+    const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
+    QVERIFY(!lock.found());
+    writeBytes(QFile::decodeName(target), "theirs");
+    try {
+        AtomicFile::replace(target, "mine", std::nullopt, AtomicFile::Overwrite::Never);
+        QFAIL("the other writer's file was replaced");
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), Step::Replace);
+        QCOMPARE(error.code(), EEXIST);
+    }
+    QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("theirs"));
+    QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+// Anyone who may read the file may hold its lock for as long as he likes.
+void TestAtomicFile::heldLockIsWaitedForABoundedTime() {
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    QCOMPARE(::chmod(local(target).constData(), 0644), 0);
+    QCOMPARE(::chmod(local(m_dir->path()).constData(), 0755), 0);
+    const LockHolder reader(local(target));
+    QVERIFY(reader.holding());
+    const StepWatchdog watchdog("locking a file another program holds", std::chrono::seconds(20));
+    try {
+        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(local(target), std::chrono::milliseconds(100));
+        QFAIL("locked a file another program holds");
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), Step::Lock);
+        QCOMPARE(error.code(), EWOULDBLOCK);
+    }
+    QCOMPARE(readBytes(target), QByteArray("old"));
 }
 
 void TestAtomicFile::waitingWriterLocksTheReplacement() {
@@ -398,6 +495,42 @@ void TestAtomicFile::leftoversOfDeadWritersRemoved() {
     entries.sort();
     QCOMPARE(entries, expected);
     QCOMPARE(readBytes(target), QByteArray("new"));
+}
+
+// In a shared folder, a file named like a leftover may be another user's: his to remove.
+void TestAtomicFile::leftoversOfOtherUsersStay() {
+    if (::geteuid() != 0)
+        QSKIP("files of another user need root to make");
+    QCOMPARE(::chmod(local(m_dir->path()).constData(), 01777), 0);
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    const QString theirs = path(QStringLiteral(".file.0a1b2c3.tmp"));
+    const QString mine = path(QStringLiteral(".file.dead000.tmp"));
+    writeBytes(theirs, "his");
+    writeBytes(mine, "partial");
+    QCOMPARE(::chown(local(theirs).constData(), 65534, 65534), 0);
+
+    AtomicFile::replace(local(target), "new");
+
+    QCOMPARE(readBytes(theirs), QByteArray("his"));
+    QVERIFY(!QFile::exists(mine));
+    QCOMPARE(readBytes(target), QByteArray("new"));
+}
+
+// However many names like a leftover the folder holds, one save looks at a bounded
+// number of them; the rest wait for later saves.
+void TestAtomicFile::leftoverCleanupIsBounded() {
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    const int planted = 2 * AtomicFile::leftoversExaminedPerSave + 5;
+    for (int i = 0; i < planted; ++i)
+        writeBytes(path(QStringLiteral(".file.%1.tmp").arg(i, 7, 36, QLatin1Char('0'))), "partial");
+
+    AtomicFile::replace(local(target), "new");
+    QCOMPARE(folderEntries().size(), 1 + planted - AtomicFile::leftoversExaminedPerSave);
+    AtomicFile::replace(local(target), "newer");
+    QCOMPARE(folderEntries().size(), 1 + planted - 2 * AtomicFile::leftoversExaminedPerSave);
+    QCOMPARE(readBytes(target), QByteArray("newer"));
 }
 
 void TestAtomicFile::readIsBounded_data() {

@@ -1,4 +1,5 @@
 #include "support/Fixtures.h"
+#include "support/LockHolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -10,6 +11,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // qrvl-inf as a release script runs it: the built binary, its output, its exit status
 // and the file's bytes before and after.
@@ -32,6 +39,10 @@ private slots:
     void applyShowJsonChangesNothing();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
+    void heldFileFailsAfterTheWait_data();
+    void heldFileFailsAfterTheWait();
+    void plantedLinkIsRefused();
+    void namesThatAreNoUtf8KeepTheirBytes();
 
 private:
     struct Run {
@@ -40,6 +51,8 @@ private:
         QByteArray err;
     };
     Run run(const QStringList& args) const;
+    // As run, with FILE given as bytes that need not be UTF-8, after the command.
+    Run runOnName(const QString& command, const QByteArray& name, const QStringList& args) const;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -90,6 +103,21 @@ TestCli::Run TestCli::run(const QStringList& args) const {
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
     process.start(inf, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+TestCli::Run TestCli::runOnName(const QString& command, const QByteArray& name, const QStringList& args) const {
+    // QProcess passes arguments as UTF-8; the shell's printf makes any bytes.
+    QByteArray octal;
+    for (char c : name)
+        octal += '\\' + QByteArray::number(uchar(c), 8).rightJustified(3, '0');
+    const QString script = QStringLiteral("n=$(printf '%1'); c=$1; shift; exec \"$0\" \"$c\" \"$n\" \"$@\"")
+                               .arg(QString::fromLatin1(octal));
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, inf, command} + args);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
@@ -815,6 +843,102 @@ void TestCli::helpForEveryCommand() {
     QCOMPARE(result.status, 0);
     QVERIFY(result.out.startsWith("Usage: qrvl-inf " + command.toLatin1() + " FILE"));
     QCOMPARE(result.err, QByteArray());
+}
+
+void TestCli::heldFileFailsAfterTheWait_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("errContains");
+    const QByteArray busy = "Another program holds the file";
+    QTest::newRow("set") << cmd({"set", "a.inf", "1", "--display", "Two", "--wait", "0.2"}) << 1 << busy;
+    QTest::newRow("notice") << cmd({"notice", "a.inf", "1", "--add", "0", "x", "--wait", "0"}) << 1 << busy;
+    QTest::newRow("info") << cmd({"info", "a.inf", "--author", "You", "--wait", "0.1"}) << 1 << busy;
+    QTest::newRow("no number") << cmd({"info", "a.inf", "--author", "You", "--wait", "soon"}) << 2
+                               << QByteArray("--wait: \"soon\"");
+    QTest::newRow("negative") << cmd({"set", "a.inf", "1", "--build", "4", "--wait", "-1"}) << 2
+                              << QByteArray("--wait: \"-1\"");
+}
+
+// Any user who may read the file may hold its lock: a save gives up after the wait,
+// says why, and leaves the file as it was.
+void TestCli::heldFileFailsAfterTheWait() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, errContains);
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, base);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const LockHolder reader(QFile::encodeName(file));
+    QVERIFY(reader.holding());
+    const Run result = run(args);
+    QVERIFY2(result.status == status, result.err.constData());
+    QVERIFY2(result.err.contains(errContains), result.err.constData());
+    QCOMPARE(readBytes(file), base);
+}
+
+// Another user's link in a sticky folder open to all, aimed at a file only root may
+// write: root's save must not write through it.
+void TestCli::plantedLinkIsRefused() {
+    if (::geteuid() != 0)
+        QSKIP("planting a link as another user needs root");
+    const QString secret = path(QStringLiteral("secret"));
+    writeBytes(secret, "root only\n");
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString shared = path(QStringLiteral("shared"));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QByteArray link = QFile::encodeName(shared + QStringLiteral("/update.inf"));
+    const pid_t planter = ::fork();
+    if (planter == 0)
+        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 &&
+                        ::symlink(QFile::encodeName(secret).constData(), link.constData()) == 0
+                    ? 0
+                    : 1);
+    int planted = -1;
+    QCOMPARE(::waitpid(planter, &planted, 0), planter);
+    QVERIFY(WIFEXITED(planted) && WEXITSTATUS(planted) == 0);
+
+    const Run result = run(cmd({"info", "shared/update.inf", "--author", "x"}));
+    QVERIFY2(result.status == 1, result.err.constData());
+    QVERIFY2(result.err.contains("The symbolic link shared/update.inf is not followed"), result.err.constData());
+    QCOMPARE(readBytes(secret), QByteArray("root only\n"));
+}
+
+// A code page 932 name, as shared drives hold them: the command line creates, edits and
+// reads the file under exactly those bytes, and names it readably.
+void TestCli::namesThatAreNoUtf8KeepTheirBytes() {
+    const QByteArray name = sjis(QStringLiteral("更新.inf"));
+    const QByteArray onDisk = QFile::encodeName(m_dir->path()) + '/' + name;
+    auto bytesOnDisk = [&onDisk] {
+        QByteArray bytes(4096, Qt::Uninitialized);
+        const int fd = ::open(onDisk.constData(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd >= 0 ? ::read(fd, bytes.data(), size_t(bytes.size())) : -1;
+        ::close(fd);
+        return n >= 0 ? bytes.left(n) : missing;
+    };
+
+    Run result = runOnName(QStringLiteral("info"), name, cmd({"--author", "Me"}));
+    QVERIFY2(result.status == 0, result.err.constData());
+    QCOMPARE(bytesOnDisk(), QByteArray("[Info]\r\nVersion=6\r\nAuthor=Me\r\nURL=\r\nNotice=\r\n"));
+    result = runOnName(QStringLiteral("set"), name, cmd({"--new", "--distinct", "One"}));
+    QVERIFY2(result.status == 0, result.err.constData());
+    result = runOnName(QStringLiteral("show"), name, cmd({"1"}));
+    QVERIFY2(result.status == 0, result.err.constData());
+    QVERIFY(result.out.contains("DistinctName: One"));
+    result = runOnName(QStringLiteral("set"), name, cmd({"3", "--build", "1"}));
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("更新.inf: there is no entry 3").toUtf8()), result.err.constData());
+    QStringList names; // as bytes, each Latin-1 to compare them exactly
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(QFile::encodeName(m_dir->path()).constData()),
+                                                     ::closedir);
+    while (const dirent* entry = folder ? ::readdir(folder.get()) : nullptr)
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names << QString::fromLatin1(entry->d_name);
+    QCOMPARE(names, QStringList{QString::fromLatin1(name)});
+    // QTemporaryDir knows such names only as U+FFFD and could not remove it.
+    QCOMPARE(::unlink(onDisk.constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

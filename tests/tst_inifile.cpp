@@ -1,7 +1,10 @@
+#include "platform/FilePath.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
+#include "support/LockHolder.h"
+#include "support/StepWatchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
@@ -98,6 +103,11 @@ private slots:
     void utf16FileRoundTrips_data();
     void utf16FileRoundTrips();
     void brokenUtf16IsNotWritten();
+    void killedCreationLeavesNoFile();
+    void creationRacesLoseNothing();
+    void heldFileIsReportedBusy();
+    void plantedLinkIsRefused();
+    void namesThatAreNoUtf8KeepTheirBytes();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -570,6 +580,121 @@ void TestIniFile::brokenUtf16IsNotWritten() {
     IniFile ini(m_path);
     QVERIFY(refusedWith(ini, qt_error_string(EILSEQ)));
     QCOMPARE(readBytes(m_path), before);
+}
+
+// Today's update site serves whatever file is there: a killed save must not leave an
+// empty one.
+void TestIniFile::killedCreationLeavesNoFile() {
+    QCOMPARE(inChild([this] {
+                 IniFile(m_path).Update([](IniDocument& document) {
+                     document.WriteString("Info", "Author", "x");
+                     ::kill(::getpid(), SIGKILL);
+                 });
+                 return true;
+             }),
+             3);
+    QVERIFY(entriesOf(m_dir->path()).isEmpty());
+}
+
+// A writer that finds no file and one that creates it meanwhile: the edits run again
+// on the file the other made, so both changes are in it.
+void TestIniFile::creationRacesLoseNothing() {
+    bool created = false;
+    IniFile(m_path).Update([&](IniDocument& document) {
+        if (!created) {
+            created = true;
+            IniFile(m_path).WriteString("S", "theirs", "1");
+        }
+        document.WriteString("S", "mine", "2");
+    });
+    QCOMPARE(readBytes(m_path), QByteArray("[S]\r\ntheirs=1\r\nmine=2\r\n"));
+    QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("update.inf")});
+}
+
+void TestIniFile::heldFileIsReportedBusy() {
+    const QByteArray before = "[S]\r\nk=1\r\n";
+    writeBytes(m_path, before);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), 0644), 0);
+    if (!LockHolder::isAnotherUser())
+        qInfo("the lock is held by another process of this user: switching users needs root");
+    const LockHolder reader(QFile::encodeName(m_path));
+    QVERIFY(reader.holding());
+    const StepWatchdog watchdog("saving a file another program holds", std::chrono::seconds(20));
+    IniFile ini(m_path);
+    ini.setLockWait(std::chrono::milliseconds(100));
+    try {
+        ini.WriteString("S", "k", "2");
+        QFAIL("the save went through");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.cause(), EIniFileError::Cause::Busy);
+        QCOMPARE(error.path(), m_path);
+        QVERIFY2(error.reason().contains(QStringLiteral("Another program holds the file")), qPrintable(error.reason()));
+    }
+    QCOMPARE(readBytes(m_path), before);
+}
+
+void TestIniFile::plantedLinkIsRefused() {
+    if (::geteuid() != 0)
+        QSKIP("a link of another user needs root to make");
+    const QString secret = m_dir->filePath(QStringLiteral("secret"));
+    writeBytes(secret, "root only\n");
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    const QString link = shared + QStringLiteral("/update.inf");
+    QCOMPARE(
+        inChild(
+            [&] { return ::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()) == 0; },
+            65534),
+        0);
+
+    try {
+        IniFile(link).WriteString("Info", "Author", "x");
+        QFAIL("the save went through the planted link");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.cause(), EIniFileError::Cause::ForeignLink);
+        QCOMPARE(error.link(), link);
+        QVERIFY2(error.reason().contains(link), qPrintable(error.reason()));
+    }
+    // Nor does a reading show the file the link aims at.
+    try {
+        IniFile(link).snapshot();
+        QFAIL("the file was read through the planted link");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.cause(), EIniFileError::Cause::ForeignLink);
+    }
+    QCOMPARE(readBytes(secret), QByteArray("root only\n"));
+    QCOMPARE(entriesOf(shared), QStringList{QStringLiteral("update.inf")});
+}
+
+// A code page 932 name, as shared drives often hold: written and read under exactly
+// its bytes, not under U+FFFD.
+void TestIniFile::namesThatAreNoUtf8KeepTheirBytes() {
+    const QByteArray folder = QFile::encodeName(m_dir->path());
+    const QByteArray name = sjis(QStringLiteral("更新情報.inf"));
+    const QString path = FilePath::fromNative(folder + '/' + name);
+    IniFile(path).WriteString("Info", "Author", "x");
+    QCOMPARE(IniFile(path).ReadString("Info", "Author", {}), QByteArray("x"));
+    IniFile(path).WriteString("Info", "Author", "y");
+
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.constData()), ::closedir);
+    QVERIFY(listing);
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing.get()))
+        if (entry->d_name[0] != '.')
+            names << QByteArray(entry->d_name);
+    QCOMPARE(names, QList<QByteArray>{name});
+    const int fd = ::open((folder + '/' + name).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    // QTemporaryDir knows such names only as U+FFFD and could not remove it.
+    QCOMPARE(::unlink((folder + '/' + name).constData()), 0);
+    QCOMPARE(QByteArray(buffer, int(n)), QByteArray("[Info]\r\nAuthor=y\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

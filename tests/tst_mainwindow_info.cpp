@@ -1,12 +1,15 @@
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
+#include "support/LockHolder.h"
 #include "support/MainWindowFixture.h"
+#include "support/StepWatchdog.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 // The Info section editor: edits, saving, cancelling, and what a save must never lose.
 class TestMainWindowInfo : public QObject {
@@ -22,6 +25,7 @@ private slots:
     void enterSavesAndEscapeCancelsOnlyWhileEnabled();
     void enterInNoticeBreaksTheLine();
     void failedSaveIsReportedAndKeepsEdits();
+    void heldFileIsReportedAndKeepsEdits();
     void textTheFileCannotHoldIsRefused();
     void untouchedTextIsWrittenBackAsRead();
     void untouchedWholeValuesGoBackByteForByte_data();
@@ -169,6 +173,31 @@ void TestMainWindowInfo::failedSaveIsReportedAndKeepsEdits() {
     QVERIFY(fx->form->isModified());
     QVERIFY(fx->widget<QPushButton>("btnSetInfo")->isEnabled());
     QVERIFY(fx->widget<QPushButton>("btnCancelInfo")->isEnabled());
+    QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text(), QStringLiteral("edited"));
+}
+
+// Another program that holds the file's lock does not freeze the window: the save gives
+// up after the wait, says so in Japanese, and keeps the edits for another try.
+void TestMainWindowInfo::heldFileIsReportedAndKeepsEdits() {
+    fx->widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("edited"));
+    for (const QString& path : {fx->path(QString()), fx->path(QStringLiteral("info")), file})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    const LockHolder reader(QFile::encodeName(file));
+    QVERIFY(reader.holding());
+    IniFile::setDefaultLockWait(std::chrono::milliseconds(100));
+    {
+        const StepWatchdog watchdog("saving a file another program holds", std::chrono::seconds(20));
+        fx->form->btnSetInfoClick();
+    }
+    IniFile::setDefaultLockWait(IniFile::standardLockWait);
+    QCOMPARE(readBytes(file), sample);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("保存の失敗"));
+    QVERIFY2(fx->dialogs.messages[0].text.contains(QStringLiteral("他のプログラムがこのファイルを使用中です")),
+             qPrintable(fx->dialogs.messages[0].text));
+    QVERIFY(fx->dialogs.messages[0].text.contains(file));
+    QVERIFY(fx->form->isModified());
+    QVERIFY(fx->widget<QPushButton>("btnSetInfo")->isEnabled());
     QCOMPARE(fx->widget<QLineEdit>("edtAuthor")->text(), QStringLiteral("edited"));
 }
 

@@ -1,7 +1,9 @@
+#include "platform/FilePath.h"
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -10,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Opening an update information file, the item list, and the path kept between runs.
@@ -26,6 +30,8 @@ private slots:
     void oversizedFileIsRefused();
     void typingPathOneCharacterAtATime();
     void fileDialogOpensChosenFile();
+    void nameThatIsNoUtf8IsKeptAndShownReadably();
+    void plantedLinkIsRefusedInJapanese();
     void choosingTheOpenFileAgainReopensNothing();
     void lastPathIsReopenedAtStart();
     void closingStoresPathWhateverItHolds();
@@ -218,6 +224,64 @@ void TestMainWindowOpen::fileDialogOpensChosenFile() {
     QCOMPARE(fx.dialogs.fileDialogs[0].filter, QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"));
     QVERIFY(fx.dialogs.fileDialogs[0].fileMustExist);
     QVERIFY(fx.dialogs.fileDialogs[0].initialDir.isEmpty());
+}
+
+// A code page 932 name from a shared drive: the window opens and saves exactly that
+// file, shows the name as its characters, and reopens it at the next start.
+void TestMainWindowOpen::nameThatIsNoUtf8IsKeptAndShownReadably() {
+    const QByteArray name = sjis(QStringLiteral("更新.inf"));
+    QByteArray onDisk;
+    {
+        MainWindowFixture fx;
+        fx.start();
+        const QString folder = QFileInfo(fx.path(QStringLiteral("update.inf"))).absolutePath();
+        onDisk = QFile::encodeName(folder) + '/' + name;
+        const int fd = ::open(onDisk.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, sample.constData(), size_t(sample.size())), ssize_t(sample.size()));
+        ::close(fd);
+
+        fx.dialogs.chooseNextFile(FilePath::fromNative(onDisk));
+        fx.form->btnSelFileClick();
+        QCOMPARE(fx.widget<QLineEdit>("edtUpfile")->text(), folder + QStringLiteral("/更新.inf"));
+        QCOMPARE(fx.list()->count(), 3);
+        fx.widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("edited"));
+        fx.form->btnSetInfoClick();
+        QVERIFY(fx.dialogs.messages.isEmpty());
+        QVERIFY(!fx.form->isModified());
+        QCOMPARE(IniFile(FilePath::fromNative(onDisk)).ReadString("Info", "Author", {}), QByteArray("edited"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/更新.inf")));
+        QVERIFY(fx.form->close());
+
+        fx.form.reset();
+        fx.start();
+        QCOMPARE(fx.widget<QLineEdit>("edtUpfile")->text(), folder + QStringLiteral("/更新.inf"));
+        QCOMPARE(fx.list()->count(), 3);
+        // QTemporaryDir knows such names only as U+FFFD and could not remove it.
+        QCOMPARE(::unlink(onDisk.constData()), 0);
+    }
+}
+
+// Another user's link in a folder open to all, aimed at a file only root may read.
+void TestMainWindowOpen::plantedLinkIsRefusedInJapanese() {
+    if (::geteuid() != 0)
+        QSKIP("a link of another user needs root to make");
+    MainWindowFixture fx;
+    fx.start();
+    const QString secret = fx.writeInf(sample, QStringLiteral("secret.inf"));
+    QVERIFY(QDir().mkpath(fx.path(QStringLiteral("shared"))));
+    QCOMPARE(::chmod(QFile::encodeName(fx.path(QStringLiteral("shared"))).constData(), 01777), 0);
+    const QString link = fx.path(QStringLiteral("shared/update.inf"));
+    QCOMPARE(::symlink(QFile::encodeName(secret).constData(), QFile::encodeName(link).constData()), 0);
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+
+    fx.open(link);
+    QCOMPARE(fx.dialogs.messages.size(), 1);
+    QCOMPARE(fx.dialogs.messages[0].caption, QStringLiteral("読み込みの失敗"));
+    QVERIFY2(fx.dialogs.messages[0].text.contains(QStringLiteral("シンボリックリンク %1 はたどりません").arg(link)),
+             qPrintable(fx.dialogs.messages[0].text));
+    QVERIFY(!groupShown(fx, "grpInfo"));
+    QCOMPARE(readBytes(secret), sample);
 }
 
 void TestMainWindowOpen::choosingTheOpenFileAgainReopensNothing() {

@@ -9,6 +9,7 @@
 #include "guide/GuideAccess.h"
 #include "platform/Cp932.h"
 #include "platform/Dialogs.h"
+#include "platform/FilePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
@@ -31,6 +32,7 @@
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
+#include <sys/stat.h>
 
 TfrmMain* frmMain = nullptr;
 
@@ -110,7 +112,20 @@ QString failureReason(const EIniFileError& error) {
         return QStringLiteral("ファイルの大きさ %1 バイトが、扱える上限 %2 バイト (64 MiB) を超えています。")
             .arg(error.fileSize())
             .arg(IniFile::maxFileSize);
+    if (error.cause() == EIniFileError::Cause::Busy)
+        return QStringLiteral("他のプログラムがこのファイルを使用中です (ロックしています)。"
+                              "そのプログラムの処理が終わってから、もう一度保存してください。");
+    if (error.cause() == EIniFileError::Cause::ForeignLink)
+        return QStringLiteral(
+                   "シンボリックリンク %1 はたどりません。誰でも書き込める共有フォルダーに他のユーザーが置いた"
+                   "リンクです。リンク先のファイルを直接開いて保存してください。")
+            .arg(QDir::toNativeSeparators(FilePath::shown(error.link())));
     return error.code() != 0 ? systemReason(error.code()) : error.reason();
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat st;
+    return ::stat(FilePath::toNative(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The columns are narrow, so a row shows all of itself on hover.
@@ -269,7 +284,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 
 void TfrmMain::FormShow() {
     try {
-        m_ui->edtUpfile->setText(ToolSettings::readUpdateLocation());
+        setUpfilePath(ToolSettings::readUpdateLocation());
     } catch (const std::exception&) {
         // Opening the last file at start is a convenience; the window must still come up.
     }
@@ -278,13 +293,13 @@ void TfrmMain::FormShow() {
 bool TfrmMain::FormClose() {
     if (FModified && !confirmDiscard())
         return false;
-    ToolSettings::writeUpdateLocation(m_ui->edtUpfile->text());
+    ToolSettings::writeUpdateLocation(upfilePath());
     return true;
 }
 
 void TfrmMain::btnSelFileClick() {
     // The dialog starts beside the file named, not in the last folder it showed.
-    const QString named = QDir::fromNativeSeparators(m_ui->edtUpfile->text());
+    const QString named = QDir::fromNativeSeparators(upfilePath());
     const QString folder = named.isEmpty() ? QString() : QFileInfo(named).absolutePath();
     const std::optional<QString> chosen = Dialogs::openFile(
         {this, QStringLiteral("情報ファイルの選択"),
@@ -299,7 +314,23 @@ void TfrmMain::btnSelFileClick() {
              MessageIcon::Warning, MessageButtons::Ok});
         return;
     }
-    m_ui->edtUpfile->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
+    setUpfilePath(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
+}
+
+QString TfrmMain::upfilePath() const {
+    const QString text = m_ui->edtUpfile->text();
+    return text == FilePath::shown(m_upfilePath) ? m_upfilePath : text;
+}
+
+void TfrmMain::setUpfilePath(const QString& path) {
+    const QString shown = FilePath::shown(path);
+    // Two names can show alike (one in UTF-8, one in code page 932): the field's text
+    // stays, so its change event must be raised here for the other file.
+    const bool otherFileShownAlike = m_ui->edtUpfile->text() == shown && upfilePath() != path;
+    m_upfilePath = path;
+    m_ui->edtUpfile->setText(shown);
+    if (otherFileShownAlike)
+        edtUpfileChange();
 }
 
 void TfrmMain::edtUpfileTextChanged() {
@@ -366,11 +397,11 @@ void TfrmMain::edtUpfileChange() {
         m_ui->grpSoft->setEnabled(false);
         m_ui->grpSoft->hide();
     };
-    if (!QFileInfo(m_ui->edtUpfile->text()).isFile()) {
+    if (!isRegularFile(upfilePath())) {
         hideEditors();
         return;
     }
-    IniFile file(m_ui->edtUpfile->text());
+    IniFile file(upfilePath());
     // Everything shown comes from one reading, so the fields and the list agree.
     std::shared_ptr<const IniDocument> snapshot;
     try {
@@ -379,7 +410,7 @@ void TfrmMain::edtUpfileChange() {
         hideEditors();
         Dialogs::message({this, QStringLiteral("読み込みの失敗"),
                           QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
-                              .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
+                              .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), failureReason(error)),
                           MessageIcon::Error, MessageButtons::Ok});
         return;
     }
@@ -433,7 +464,7 @@ void TfrmMain::edtUpfileChange() {
 }
 
 std::shared_ptr<const IniDocument> TfrmMain::currentFile() const {
-    return m_written ? m_written : IniFile(m_ui->edtUpfile->text()).snapshot();
+    return m_written ? m_written : IniFile(upfilePath()).snapshot();
 }
 
 void TfrmMain::edtWMXVerChange() {
@@ -460,7 +491,7 @@ void TfrmMain::btnSetInfoClick() {
 
     const int version = static_cast<qint16>(m_ui->updWMXVer->position());
     try {
-        IniFile(m_ui->edtUpfile->text()).Update([&](IniDocument& document) {
+        IniFile(upfilePath()).Update([&](IniDocument& document) {
             writeInfoSection(document, version, *author, *url, *notice);
         });
     } catch (const EIniFileError& error) {
@@ -659,7 +690,7 @@ void TfrmMain::btnSetSoftClick() {
     const QByteArray section = softSectionName(m_softRow);
     std::shared_ptr<const IniDocument> written;
     try {
-        written = IniFile(m_ui->edtUpfile->text()).UpdateToSnapshot([&](IniDocument& document) {
+        written = IniFile(upfilePath()).UpdateToSnapshot([&](IniDocument& document) {
             writeSoftEntry(document, section, entry);
         });
     } catch (const EIniFileError& error) {
@@ -812,7 +843,7 @@ void TfrmMain::showWriteFailure(const EIniFileError& error) {
     lockPath(false);
     Dialogs::message({this, QStringLiteral("保存の失敗"),
                       QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2")
-                          .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
+                          .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), failureReason(error)),
                       MessageIcon::Error, MessageButtons::Ok});
 }
 
@@ -834,7 +865,7 @@ void TfrmMain::setModified(bool modified) {
     FModified = modified;
     if (modified)
         m_status->clear();
-    lockPath(modified && QFileInfo(m_ui->edtUpfile->text()).isFile());
+    lockPath(modified && isRegularFile(upfilePath()));
 }
 
 void TfrmMain::lockPath(bool locked) {

@@ -92,6 +92,10 @@ private:
     // Selects the notice row the warning is about and puts the focus on the list.
     void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
     void setModified(bool modified);
+    // The file the path field names: the exact path last put there, while the field
+    // shows it, otherwise the text typed. Names that are no UTF-8 show readably.
+    QString upfilePath() const;
+    void setUpfilePath(const QString& path);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
 
@@ -115,6 +119,7 @@ private:
     // The entry the soft-entry editor loaded: what its save writes, whatever the list shows.
     int m_softRow = 0;
     QLabel* m_status = nullptr;
+    QString m_upfilePath;
 };
 
 extern TfrmMain* frmMain;

@@ -1,6 +1,7 @@
 #include "ToolSettings.h"
 
 #include "platform/ExecutablePath.h"
+#include "platform/FilePath.h"
 #include "platform/IniFile.h"
 
 #include <exception>
@@ -14,7 +15,8 @@ QByteArray locationKey(int row) {
 QString read(const QByteArray& section, const QByteArray& key) {
     try {
         const IniFile settings(ToolSettings::fileName(executablePath()));
-        return QString::fromUtf8(settings.ReadString(section, key, {}));
+        // Paths, UTF-8 but for the bytes of names that are no UTF-8, kept as they are.
+        return FilePath::fromNative(settings.ReadString(section, key, {}));
     } catch (const std::exception&) {
         return {};
     }
@@ -23,7 +25,7 @@ QString read(const QByteArray& section, const QByteArray& key) {
 void write(const QByteArray& section, const QByteArray& key, const QString& value) {
     try {
         IniFile settings(ToolSettings::fileName(executablePath()));
-        settings.WriteString(section, key, value.toUtf8());
+        settings.WriteString(section, key, FilePath::toNative(value));
     } catch (const std::exception&) {
         // Settings are a convenience: a read-only folder must not disturb the tool.
     }

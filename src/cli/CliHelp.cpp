@@ -3,6 +3,8 @@
 namespace {
 
 const char* const entryText = "ENTRY is the entry's number, or --name DISTINCTNAME (the one entry of that name).\n";
+const char* const waitText = "--wait SECONDS: how long to wait for a file another program holds locked (default 5),\n"
+                             "then fail with nothing written.\n";
 
 const char* const dryRunText = "--dry-run writes nothing: it prints what the save would change as a unified diff and\n"
                                "exits 0 when nothing would change, 3 when something would.\n";
@@ -25,7 +27,9 @@ QString CliHelp::overview() {
                           "  apply   apply changes given as JSON of the shape show --json prints\n"
                           "\n"
                           "qrvl-inf COMMAND --help describes a command. Exit status: 0 success, 1 refused or\n"
-                          "failed (nothing written), 2 bad usage, 3 --dry-run would change the file.\n");
+                          "failed (nothing written), 2 bad usage, 3 --dry-run would change the file. A save\n"
+                          "waits 5 seconds for a file another program holds (--wait SECONDS changes that),\n"
+                          "then fails.\n");
 }
 
 QString CliHelp::forCommand(const QString& command) {
@@ -44,13 +48,13 @@ QString CliHelp::forCommand(const QString& command) {
     if (command == QLatin1String("set"))
         return QStringLiteral("Usage: qrvl-inf set FILE ENTRY|--new|--name NAME --create [--distinct T] [--display T]\n"
                               "                    [--build N] [--version T] [--update today|YYYY/MM/DD]\n"
-                              "                    [--get-at URL] [--downgrade on|off] [--dry-run]\n"
+                              "                    [--get-at URL] [--downgrade on|off] [--dry-run] [--wait SECONDS]\n"
                               "Saves the entry as the window's Save does, with the given fields changed; all or\n"
                               "nothing. --new adds an entry under the next number (DistinctName required) and\n"
                               "prints that number. --name NAME --create updates the entry of that DistinctName,\n"
                               "or adds one with it when there is none, and prints its number. Both create a\n"
                               "missing FILE as new does.\n") +
-               QLatin1String(entryText) + QLatin1String(dryRunText);
+               QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("fill"))
         return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new|--name NAME --create --from EXE [set options]\n"
                               "Fills the entry from the version resource of EXE as the window's auto-fill does:\n"
@@ -58,29 +62,29 @@ QString CliHelp::forCommand(const QString& command) {
                               "Version and Build from FileVersion (1.2.0.84 gives 1.20 and 84). An entry that\n"
                               "--create adds is filled as an empty one, then takes NAME as its DistinctName.\n"
                               "Options of set are applied after that. Then saves the entry.\n") +
-               QLatin1String(entryText) + QLatin1String(dryRunText);
+               QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
-                              "                       [--dry-run]\n"
+                              "                       [--dry-run] [--wait SECONDS]\n"
                               "--add appends a notice for target build BUILD (0: every build); --remove drops\n"
                               "the notices of that build; --clear drops them all. Then saves the entry.\n") +
-               QLatin1String(entryText) + QLatin1String(dryRunText);
+               QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("info"))
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
-                              "                     [--dry-run]\n"
+                              "                     [--dry-run] [--wait SECONDS]\n"
                               "Saves the Info header as the window's Save does, with the given fields changed.\n"
                               "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
                               "missing.\n") +
-               QLatin1String(dryRunText);
+               QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("apply"))
-        return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run]\n"
+        return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run] [--wait SECONDS]\n"
                               "Applies changes given as JSON of the shape show --json prints (any subset of the\n"
                               "info fields and of the entries and their fields; \"-\" reads standard input) in one\n"
                               "save. An entry with \"number\" is that entry, and its \"name\", when given, must\n"
                               "still be its name; one without is the entry of its \"distinctName\", or a new one.\n"
                               "\"notices\" replaces all the entry's notices. A refusal or a changed name writes\n"
                               "nothing. Schema in qrvl-inf(1).\n") +
-               QLatin1String(dryRunText);
+               QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"
                               "Prints one warning per line, FILE:LINE: text, each saying what the notifier does,\n"

@@ -14,6 +14,7 @@
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
 #include "platform/Cp932.h"
+#include "platform/FilePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
@@ -22,8 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,13 +36,21 @@ const QHash<QString, int> entryFieldOptions = {
     {QStringLiteral("--distinct"), 1},  {QStringLiteral("--display"), 1}, {QStringLiteral("--build"), 1},
     {QStringLiteral("--version"), 1},   {QStringLiteral("--update"), 1},  {QStringLiteral("--get-at"), 1},
     {QStringLiteral("--downgrade"), 1}, {QStringLiteral("--name"), 1},    {QStringLiteral("--new"), 0},
-    {QStringLiteral("--create"), 0},    {QStringLiteral("--dry-run"), 0},
+    {QStringLiteral("--create"), 0},    {QStringLiteral("--dry-run"), 0}, {QStringLiteral("--wait"), 1},
 };
 
 const QHash<QString, int> infoOptions = {
     {QStringLiteral("--version"), 1}, {QStringLiteral("--author"), 1},  {QStringLiteral("--url"), 1},
-    {QStringLiteral("--notice"), 1},  {QStringLiteral("--dry-run"), 0},
+    {QStringLiteral("--notice"), 1},  {QStringLiteral("--dry-run"), 0}, {QStringLiteral("--wait"), 1},
 };
+
+// Far beyond any wait a script means, and within what the lock's timer holds.
+constexpr double maxWaitSeconds = 24 * 60 * 60;
+
+bool exists(const QString& path) {
+    struct stat st;
+    return ::stat(FilePath::toNative(path).constData(), &st) == 0;
+}
 
 QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -71,7 +82,8 @@ int InfCommands::run(const QStringList& args) {
         }
         return dispatch(command, rest);
     } catch (const CliError& error) {
-        m_err += (program + QStringLiteral(": ") + error.message() + QLatin1Char('\n')).toUtf8();
+        // A file name that is no UTF-8 shows readably; the file itself keeps its bytes.
+        m_err += (program + QStringLiteral(": ") + FilePath::shown(error.message()) + QLatin1Char('\n')).toUtf8();
         if (error.status() == CliError::Usage)
             m_err += QStringLiteral("Try \"%1 --help\".\n").arg(program).toUtf8();
         return error.status();
@@ -98,7 +110,8 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
                                    {QStringLiteral("--remove"), 1},
                                    {QStringLiteral("--clear"), 0},
                                    {QStringLiteral("--name"), 1},
-                                   {QStringLiteral("--dry-run"), 0}});
+                                   {QStringLiteral("--dry-run"), 0},
+                                   {QStringLiteral("--wait"), 1}});
         m_dryRun = parsed.has(QStringLiteral("--dry-run"));
         notice(parsed);
         return written();
@@ -110,7 +123,7 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
         return written();
     }
     if (command == QLatin1String("apply")) {
-        const CliArguments parsed(command, args, {{QStringLiteral("--dry-run"), 0}});
+        const CliArguments parsed(command, args, {{QStringLiteral("--dry-run"), 0}, {QStringLiteral("--wait"), 1}});
         m_dryRun = parsed.has(QStringLiteral("--dry-run"));
         apply(parsed);
         return written();
@@ -189,11 +202,23 @@ int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& cho
 
 void InfCommands::requireFile(const QString& path) {
     // Only looked at, never opened: opening a FIFO to read would wait for a writer.
-    const QFileInfo file(path);
-    if (!file.exists())
+    struct stat st;
+    if (::stat(FilePath::toNative(path).constData(), &st) != 0)
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(ENOENT));
-    if (file.isDir())
+    if (S_ISDIR(st.st_mode))
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(EISDIR));
+}
+
+std::chrono::milliseconds InfCommands::lockWait(const CliArguments& args) {
+    if (!args.has(QStringLiteral("--wait")))
+        return IniFile::standardLockWait;
+    bool ok = false;
+    const double seconds = args.value(QStringLiteral("--wait")).toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > maxWaitSeconds)
+        throw CliError(CliError::Usage, QStringLiteral("--wait: \"%1\" is no number of seconds from 0 to %2")
+                                            .arg(args.value(QStringLiteral("--wait")))
+                                            .arg(maxWaitSeconds));
+    return std::chrono::milliseconds(qint64(std::llround(seconds * 1000)));
 }
 
 std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path) {
@@ -219,19 +244,21 @@ void InfCommands::show(const CliArguments& args) {
 void InfCommands::save(const QString& path, const std::function<void(IniDocument&)>& edits) {
     try {
         if (!m_dryRun) {
-            IniFile(path).Update(edits);
+            IniFile file(path);
+            file.setLockWait(m_lockWait);
+            file.Update(edits);
             return;
         }
-        const bool exists = QFileInfo::exists(path);
+        const bool found = exists(path);
         // The write is not tried, but a file that cannot even be created is no change.
-        if (!exists && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        if (!found && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
             throw EIniFileError(path, systemReason(ENOENT), ENOENT);
         IniDocument document = *IniFile(path).snapshot();
         const QByteArray before = document.serialize();
         edits(document);
         const QByteArray after = document.serialize();
         m_wouldChange = after != before;
-        m_out += UnifiedDiff::of(before, after, document.isUtf8(), exists ? path : QStringLiteral("/dev/null"), path);
+        m_out += UnifiedDiff::of(before, after, document.isUtf8(), found ? path : QStringLiteral("/dev/null"), path);
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
     }
@@ -239,7 +266,7 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
 
 int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
                            const std::function<void(SoftEntryFields&)>& edit) {
-    const bool createsFile = (choice.isNew || choice.create) && !QFileInfo::exists(path);
+    const bool createsFile = (choice.isNew || choice.create) && !exists(path);
     int number = 0;
     int revivedUpTo = 0;
     save(path, [&](IniDocument& document) {
@@ -278,7 +305,8 @@ void InfCommands::set(const CliArguments& args, bool fill) {
     // With --create the name alone is a change: the entry comes into being.
     if (!fill && !edits.any() && !choice.create)
         throw CliError(CliError::Usage, QStringLiteral("set: no field to set"));
-    if ((!choice.isNew && !choice.create) || QFileInfo::exists(path))
+    m_lockWait = lockWait(args);
+    if ((!choice.isNew && !choice.create) || exists(path))
         requireFile(path);
 
     std::optional<TVersionInfoReader> reader;
@@ -338,6 +366,7 @@ void InfCommands::notice(const CliArguments& args) {
     if (actions != 1)
         throw CliError(CliError::Usage,
                        QStringLiteral("notice: give one of --add BUILD TEXT, --remove BUILD, --clear"));
+    m_lockWait = lockWait(args);
     requireFile(path);
 
     if (args.has(QStringLiteral("--add"))) {
@@ -384,15 +413,16 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     const std::optional<QByteArray> author = text(QStringLiteral("--author"));
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
     const std::optional<QByteArray> notice = text(QStringLiteral("--notice"));
-    const QString exists = QStringLiteral("%1: already exists; nothing written").arg(path);
-    if (mustBeNew && QFileInfo::exists(path))
-        throw CliError(CliError::Failed, exists);
-    if (QFileInfo::exists(path))
+    const QString existing = QStringLiteral("%1: already exists; nothing written").arg(path);
+    if (mustBeNew && exists(path))
+        throw CliError(CliError::Failed, existing);
+    m_lockWait = lockWait(args);
+    if (exists(path))
         requireFile(path);
     save(path, [&](IniDocument& document) {
         // Another program may have made the file since it was looked at.
         if (mustBeNew && !document.serialize().isEmpty())
-            throw CliError(CliError::Failed, exists);
+            throw CliError(CliError::Failed, existing);
         writeInfoSection(
             document,
             version.value_or(qBound(minInfoVersion, document.ReadInteger("Info", "Version", 6), maxInfoVersion)),
@@ -409,7 +439,7 @@ int InfCommands::check(const CliArguments& args) {
         m_out += InfCheck::json(path, warnings);
     } else {
         for (const InfCheck::Warning& warning : warnings)
-            m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
+            m_out += QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
     }
     return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
 }
@@ -431,6 +461,7 @@ void InfCommands::apply(const CliArguments& args) {
         throw CliError(CliError::Failed,
                        QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
     const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
+    m_lockWait = lockWait(args);
     requireFile(path);
     save(path, [&](IniDocument& document) { changes.applyTo(document, path); });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/IniDocument.h"
+#include "platform/IniFile.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,8 @@ private:
     static EntryChoice entryChoice(const CliArguments& args, bool allowNew);
     static int entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path);
     static void requireFile(const QString& path);
+    // --wait SECONDS, how long a save waits for a file another program holds.
+    static std::chrono::milliseconds lockWait(const CliArguments& args);
     // The one place show and check read a file: whole, then parsed by the profile rules.
     static std::shared_ptr<const IniDocument> readDocument(const QString& path);
     // Applies the edits in one save, or with --dry-run prints what they would change.
@@ -60,4 +64,5 @@ private:
     QByteArray m_err;
     bool m_dryRun = false;
     bool m_wouldChange = false;
+    std::chrono::milliseconds m_lockWait = IniFile::standardLockWait;
 };

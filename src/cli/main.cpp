@@ -1,6 +1,7 @@
 // qrvl-inf: the update information file from the command line, for release scripts.
 #include "cli/InfCommands.h"
 #include "platform/Cp932.h"
+#include "platform/FilePath.h"
 #include "platform/FileSizeSignal.h"
 
 #include <QStringList>
@@ -8,10 +9,11 @@
 
 int main(int argc, char** argv) {
     FileSizeSignal::ignore();
-    // Arguments arrive as UTF-8, whatever the locale says.
+    // Arguments arrive as UTF-8, whatever the locale says; a file name that is no UTF-8
+    // keeps its bytes, which Qt's own decoding would turn into U+FFFD.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromUtf8(argv[i]);
+        args << FilePath::fromNative(argv[i]);
 
     // Without the converter every text would be garbled or refused: stop before touching a file.
     if (!Cp932::isAvailable()) {

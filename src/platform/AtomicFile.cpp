@@ -7,10 +7,13 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
@@ -50,6 +53,82 @@ void lockOrFail(int fd) {
         if (errno != EINTR)
             fail(Step::Lock);
     }
+}
+
+timespec monotonicNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+bool reached(const timespec& deadline) {
+    const timespec now = monotonicNow();
+    return now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec);
+}
+
+timespec deadlineAfter(std::chrono::milliseconds wait) {
+    timespec deadline = monotonicNow();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+    deadline.tv_sec += time_t(seconds.count());
+    deadline.tv_nsec += long((wait - seconds).count()) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
+// The signal that ends a lock wait: a real-time signal nothing else in the program
+// uses, caught by a handler that does nothing and without SA_RESTART, so that the
+// waiting flock returns with EINTR.
+int wakeSignal() {
+    static const int number = [] {
+        const int signal = SIGRTMIN + 2;
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+        return signal;
+    }();
+    return number;
+}
+
+// An exclusive flock, waited for until the deadline; false when it passed first. A
+// timer aimed at this thread interrupts the wait, and keeps firing every 20 ms after the
+// deadline: a signal that lands just before flock is entered cannot leave it waiting.
+bool lockUntil(int fd, const timespec& deadline) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno != EWOULDBLOCK)
+        fail(Step::Lock);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = wakeSignal();
+    event._sigev_un._tid = ::gettid();
+    timer_t timer;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+        fail(Step::Lock);
+    const itimerspec ticks{{0, 20 * 1000000L}, deadline};
+    sigset_t wake, saved;
+    sigemptyset(&wake);
+    sigaddset(&wake, event.sigev_signo);
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &saved);
+    int code = 0;
+    if (::timer_settime(timer, TIMER_ABSTIME, &ticks, nullptr) != 0)
+        code = errno;
+    while (code == 0 && ::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            code = errno;
+        else if (reached(deadline))
+            code = EWOULDBLOCK;
+    }
+    ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (code == EWOULDBLOCK)
+        return false;
+    if (code != 0)
+        fail(Step::Lock, code);
+    return true;
 }
 
 void writeAll(int fd, QList<QByteArrayView> pieces) {
@@ -121,21 +200,39 @@ bool isTemporaryName(const QByteArray& name, const QByteArray& prefix) {
                                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
-// Temporary files of the target's name whose writer is gone: a live writer holds a lock
-// on its temporary file until it is renamed. Best effort: a folder this user cannot list,
-// or a file he cannot open, is left as it is.
+// Folder entries the clean-up reads at most, so that a save in a folder of any size
+// does a bounded amount of work for it.
+constexpr int kLeftoverEntriesRead = 16384;
+
+// Temporary files of the target's name that this user owns and whose writer is gone: a
+// live writer holds a lock on its temporary file until it is renamed. Other users' files
+// stay, even for root: they are theirs to remove. Best effort and bounded: a folder this
+// user cannot list, or a file he cannot open, is left as it is, and a folder crowded
+// with such names is cleaned a little at every save.
 void removeLeftovers(const QByteArray& target) {
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directoryOf(target).constData()), ::closedir);
     if (!folder)
         return;
     const QByteArray prefix = temporaryPrefix(target);
     const int folderFd = ::dirfd(folder.get());
-    while (const dirent* entry = ::readdir(folder.get())) {
+    const uid_t user = ::geteuid();
+    int read = 0;
+    int examined = 0;
+    while (read < kLeftoverEntriesRead && examined < leftoversExaminedPerSave) {
+        const dirent* entry = ::readdir(folder.get());
+        if (!entry)
+            break;
+        ++read;
         if (!isTemporaryName(QByteArray(entry->d_name), prefix))
             continue;
+        ++examined;
+        struct stat named;
+        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != user)
+            continue;
         const FileDescriptor fd(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened, named;
-        if (fd.get() >= 0 && ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+        struct stat opened;
+        if (fd.get() >= 0 && ::fstat(fd.get(), &opened) == 0 && sameFile(opened, named) &&
             ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
             ::unlinkat(folderFd, entry->d_name, 0);
@@ -164,6 +261,18 @@ std::pair<int, QByteArray> createTemporary(const QByteArray& target, mode_t mode
     }
 }
 
+// Renames from to a missing to, atomically; a file that is there (EEXIST) stays. Where
+// the file system cannot rename so, a hard link does the same, then the old name goes.
+void renameIfMissing(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        fail(Step::Replace);
+    if (::link(from.constData(), to.constData()) != 0)
+        fail(Step::Replace);
+    ::unlink(from.constData());
+}
+
 // Makes the rename durable. A folder the user may write and search but not read cannot
 // be opened to sync it; syncing the whole file system does the same for it.
 void syncFolder(const QByteArray& folderPath, int fileInFolder) {
@@ -189,13 +298,35 @@ void preferHugePages(QByteArray& buffer) {
 #endif
 }
 
+// The kernel's rule for links in shared folders such as /tmp: there, another user's link
+// is not followed unless it is the folder owner's.
+void refuseForeignLink(const QByteArray& link, const struct stat& st) {
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    struct stat folder;
+    if (st.st_uid != ::geteuid() && ::stat(directoryOf(link).constData(), &folder) == 0 &&
+        (folder.st_mode & shared) == shared && st.st_uid != folder.st_uid)
+        throw Error(Step::Link, EACCES, -1, link);
+}
+
+// The same rule for the folders on the way to path that are links, which the system
+// follows by itself whatever its own setting says.
+void refuseForeignFolderLinks(const QByteArray& path) {
+    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
+        const QByteArray folder = path.left(slash);
+        struct stat st;
+        if (::lstat(folder.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            refuseForeignLink(folder, st);
+    }
+}
+
 } // namespace
 
-Error::Error(Step step, int code, qint64 size)
-    : std::runtime_error(std::strerror(code)), m_step(step), m_code(code), m_size(size) {}
+Error::Error(Step step, int code, qint64 size, QByteArray path)
+    : std::runtime_error(std::strerror(code)), m_step(step), m_code(code), m_size(size), m_path(std::move(path)) {}
 
 QByteArray resolveLinks(QByteArray path) {
     for (int hops = 0; hops < 40; ++hops) {
+        refuseForeignFolderLinks(path);
         struct stat st;
         if (::lstat(path.constData(), &st) != 0) {
             if (errno == ENOENT)
@@ -204,6 +335,7 @@ QByteArray resolveLinks(QByteArray path) {
         }
         if (!S_ISLNK(st.st_mode))
             return path;
+        refuseForeignLink(path, st);
         QByteArray target(qsizetype(PATH_MAX), Qt::Uninitialized);
         const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
         if (n < 0)
@@ -214,38 +346,30 @@ QByteArray resolveLinks(QByteArray path) {
     fail(Step::Resolve, ELOOP);
 }
 
-Lock Lock::onFile(const QByteArray& target, std::optional<mode_t> newFileMode) {
+Lock Lock::onFile(const QByteArray& target, std::chrono::milliseconds wait) {
+    const bool bounded = wait != waitForever;
+    const timespec deadline = bounded ? deadlineAfter(wait) : timespec{};
     // Each round either locks the file the path names or sees that another writer
     // replaced, created or removed it meanwhile, so every new round follows progress made
     // by others, and a writer that keeps losing the race waits for them in turn.
     for (;;) {
-        QByteArray created;
-        int raw = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (raw < 0 && errno == ENOENT) {
-            raw = ::open(target.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         newFileMode.value_or(0666));
-            if (raw < 0 && errno == EEXIST)
-                continue;
-            if (raw >= 0)
-                created = target;
-        }
-        if (raw < 0)
+        FileDescriptor fd(::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() < 0 && errno == ENOENT)
+            return Lock(-1);
+        if (fd.get() < 0)
             fail(Step::Lock);
-        FileDescriptor fd(raw);
         struct stat locked;
         if (::fstat(fd.get(), &locked) != 0)
             fail(Step::Lock);
         if (!S_ISREG(locked.st_mode))
             fail(Step::Check, S_ISDIR(locked.st_mode) ? EISDIR : EINVAL);
-        if (!created.isEmpty() && newFileMode && ::fchmod(fd.get(), *newFileMode) != 0) {
-            const int code = errno;
-            ::unlink(target.constData());
-            fail(Step::Lock, code);
-        }
-        lockOrFail(fd.get());
+        if (!bounded)
+            lockOrFail(fd.get());
+        else if (!lockUntil(fd.get(), deadline))
+            fail(Step::Lock, EWOULDBLOCK);
         struct stat named;
         if (::stat(target.constData(), &named) == 0 && sameFile(locked, named))
-            return Lock(fd.release(), created);
+            return Lock(fd.release());
     }
 }
 
@@ -254,16 +378,12 @@ Lock Lock::onLockFile(const QByteArray& lockFile) {
     if (fd.get() < 0)
         fail(Step::Lock);
     lockOrFail(fd.get());
-    return Lock(fd.release(), {});
+    return Lock(fd.release());
 }
 
 Lock::~Lock() {
-    // The empty file made only to be locked goes again unless a write replaced it.
-    struct stat locked, named;
-    if (!m_created.isEmpty() && ::fstat(m_fd, &locked) == 0 && ::stat(m_created.constData(), &named) == 0 &&
-        sameFile(locked, named) && named.st_size == 0)
-        ::unlink(m_created.constData());
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 qsizetype readAt(int fd, qint64 offset, char* to, qsizetype size) {
@@ -347,13 +467,16 @@ std::optional<struct stat> writableTarget(const QByteArray& target) {
     return st;
 }
 
-struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode) {
-    return replace(target, QList<QByteArrayView>{bytes}, FileRange{}, newFileMode);
+struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode,
+                    Overwrite overwrite) {
+    return replace(target, QList<QByteArrayView>{bytes}, FileRange{}, newFileMode, overwrite);
 }
 
 struct stat replace(const QByteArray& target, const QList<QByteArrayView>& pieces, const FileRange& tail,
-                    std::optional<mode_t> newFileMode) {
+                    std::optional<mode_t> newFileMode, Overwrite overwrite) {
     const std::optional<struct stat> old = writableTarget(target);
+    if (old && overwrite == Overwrite::Never)
+        fail(Step::Replace, EEXIST);
     const std::optional<mode_t> mode = old ? std::optional<mode_t>(old->st_mode & 07777) : newFileMode;
     removeLeftovers(target);
     // A mode set afterwards starts from a private file, so nobody else opens the temporary one.
@@ -369,7 +492,9 @@ struct stat replace(const QByteArray& target, const QList<QByteArrayView>& piece
             (void)::fchown(fd.get(), old->st_uid, old->st_gid);
         if (::fsync(fd.get()) != 0)
             fail(Step::Write);
-        if (::rename(temp.constData(), target.constData()) != 0)
+        if (overwrite == Overwrite::Never)
+            renameIfMissing(temp, target);
+        else if (::rename(temp.constData(), target.constData()) != 0)
             fail(Step::Replace);
     } catch (...) {
         ::unlink(temp.constData());

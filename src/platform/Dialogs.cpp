@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "FilePath.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -80,7 +82,8 @@ std::optional<QString> Dialogs::openFile(const FileDialogRequest& request) {
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    // The dialog knows names that are no UTF-8 only as U+FFFD; the file has its bytes.
+    return FilePath::recovered(dialog.selectedFiles().constFirst());
 }
 
 void Dialogs::setHandlerForTesting(Handler* handler) {

@@ -2,14 +2,17 @@
 
 #include "AtomicFile.h"
 #include "FileEncoding.h"
+#include "FilePath.h"
 #include "IniDocument.h"
 
-#include <QFile>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
 
 namespace {
+
+std::atomic<std::chrono::milliseconds> defaultLockWait{IniFile::standardLockWait};
 
 // A file whose text cannot be taken apart or put back, with the errno; turned into
 // EIniFileError with the path.
@@ -24,7 +27,21 @@ QString reasonOf(const AtomicFile::Error& error) {
             return QStringLiteral("The file is %1 bytes, more than %2.").arg(error.size()).arg(limit);
         return QStringLiteral("The file is larger than %1.").arg(limit);
     }
+    if (error.step() == AtomicFile::Error::Step::Link)
+        return QStringLiteral("The symbolic link %1 is not followed: another user put it in a folder that everyone "
+                              "may write to (sticky, like /tmp); save the file it points to by its own path")
+            .arg(FilePath::shown(FilePath::fromNative(error.path())));
+    if (error.step() == AtomicFile::Error::Step::Lock && error.code() == EWOULDBLOCK)
+        return QStringLiteral("Another program holds the file (it keeps it locked); try again when it is done");
     return qt_error_string(error.code());
+}
+
+EIniFileError::Cause causeOf(const AtomicFile::Error& error) {
+    if (error.step() == AtomicFile::Error::Step::Link)
+        return EIniFileError::Cause::ForeignLink;
+    if (error.step() == AtomicFile::Error::Step::Lock && error.code() == EWOULDBLOCK)
+        return EIniFileError::Cause::Busy;
+    return EIniFileError::Cause::Other;
 }
 
 // Runs a step on the file, giving every failure as EIniFileError against path.
@@ -35,7 +52,9 @@ template <typename Step> auto reported(const QString& path, Step step) {
         throw EIniFileError(path, qt_error_string(error.code), error.code);
     } catch (const AtomicFile::Error& error) {
         const bool tooLarge = error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG;
-        throw EIniFileError(path, reasonOf(error), error.code(), tooLarge ? error.size() : -1);
+        if (tooLarge)
+            throw EIniFileError(path, reasonOf(error), error.code(), error.size());
+        throw EIniFileError(path, reasonOf(error), error.code(), causeOf(error), FilePath::fromNative(error.path()));
     } catch (const EIniFileError& error) {
         if (!error.path().isEmpty())
             throw;
@@ -55,7 +74,8 @@ IniDocument parsed(const QByteArray& fileBytes, const FileEncoding& encoding) {
 IniDocument read(const QString& path) {
     QByteArray bytes;
     try {
-        bytes = AtomicFile::readFile(QFile::encodeName(path), IniFile::maxFileSize);
+        // Links as a save follows them: a planted one does not show another user's file.
+        bytes = AtomicFile::readFile(AtomicFile::resolveLinks(FilePath::toNative(path)), IniFile::maxFileSize);
     } catch (const AtomicFile::Error& error) {
         if (error.code() != ENOENT && error.code() != ENOTDIR)
             throw;
@@ -91,44 +111,67 @@ std::optional<IniDocument> readPartly(int fd, qint64 size) {
 
 // Read-modify-write under an exclusive lock on the file, so every writer of the file
 // waits for the one before and starts from what that one wrote. Gives the document as
-// written when asked for; one that is not asked for need not be read whole.
-std::shared_ptr<const IniDocument> modify(const QString& path, const std::function<void(IniDocument&)>& edits,
-                                          bool giveDocument) {
-    const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
-    const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
-    AtomicFile::writableTarget(target);
-    const qint64 size = AtomicFile::sizeOf(lock.fd(), IniFile::maxFileSize);
-    std::optional<IniDocument> partly =
-        !giveDocument && size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
-    const QByteArray before = partly ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
-    // A partly read file was found to keep its bytes, and an empty before reads so too.
-    const FileEncoding encoding = FileEncoding::of(before);
-    IniDocument document = partly ? std::move(*partly) : parsed(before, encoding);
-    const quint64 revision = document.revision();
-    edits(document);
-    // A write that changes nothing leaves the file alone, also when edits put back the
-    // very lines they removed, as saving an entry with its notices unchanged does.
-    if (document.revision() != revision && !document.isAsParsed()) {
-        if (encoding.keepsBytes()) {
-            const auto [offset, length] = document.unreadTail();
-            AtomicFile::replace(target, document.pieces(), {lock.fd(), offset, length});
-        } else {
-            const std::optional<QByteArray> after = encoding.toFile(document.serialize());
-            if (!after)
-                throw SystemError{EILSEQ};
-            AtomicFile::replace(target, *after);
+// written when asked for; one that is not asked for need not be read whole. A missing
+// file has no lock to wait for: it is created only while still missing, and when
+// another writer created it first, the edits run again on his file, under its lock.
+std::shared_ptr<const IniDocument> modify(const QString& path, std::chrono::milliseconds wait,
+                                          const std::function<void(IniDocument&)>& edits, bool giveDocument) {
+    const QByteArray target = AtomicFile::resolveLinks(FilePath::toNative(path));
+    for (;;) {
+        const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target, wait);
+        AtomicFile::writableTarget(target);
+        const qint64 size = lock.found() ? AtomicFile::sizeOf(lock.fd(), IniFile::maxFileSize) : 0;
+        std::optional<IniDocument> partly =
+            !giveDocument && size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
+        const QByteArray before =
+            partly || !lock.found() ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
+        // A partly read file was found to keep its bytes, and an empty before reads so too.
+        const FileEncoding encoding = FileEncoding::of(before);
+        IniDocument document = partly ? std::move(*partly) : parsed(before, encoding);
+        const quint64 revision = document.revision();
+        edits(document);
+        // A write that changes nothing leaves the file alone, also when edits put back the
+        // very lines they removed, as saving an entry with its notices unchanged does.
+        if (document.revision() != revision && !document.isAsParsed()) {
+            const auto overwrite = lock.found() ? AtomicFile::Overwrite::Allowed : AtomicFile::Overwrite::Never;
+            try {
+                if (encoding.keepsBytes()) {
+                    const auto [offset, length] = document.unreadTail();
+                    AtomicFile::replace(target, document.pieces(), {lock.fd(), offset, length}, std::nullopt,
+                                        overwrite);
+                } else {
+                    const std::optional<QByteArray> after = encoding.toFile(document.serialize());
+                    if (!after)
+                        throw SystemError{EILSEQ};
+                    AtomicFile::replace(target, *after, std::nullopt, overwrite);
+                }
+            } catch (const AtomicFile::Error& error) {
+                if (lock.found() || error.step() != AtomicFile::Error::Step::Replace || error.code() != EEXIST)
+                    throw;
+                continue;
+            }
         }
+        return giveDocument ? std::make_shared<const IniDocument>(std::move(document)) : nullptr;
     }
-    return giveDocument ? std::make_shared<const IniDocument>(std::move(document)) : nullptr;
 }
 
 } // namespace
 
 EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
-    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(std::move(path)),
-      m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
+    : std::runtime_error((FilePath::shown(path) + QStringLiteral(": ") + reason).toStdString()),
+      m_path(std::move(path)), m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+EIniFileError::EIniFileError(QString path, QString reason, int code, Cause cause, QString link)
+    : EIniFileError(std::move(path), std::move(reason), code) {
+    m_cause = cause;
+    m_link = std::move(link);
+}
+
+IniFile::IniFile(QString path) : m_path(std::move(path)), m_lockWait(defaultLockWait.load()) {}
+
+void IniFile::setDefaultLockWait(std::chrono::milliseconds wait) {
+    defaultLockWait.store(wait);
+}
 
 QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {
     return readOrEmpty(m_path).ReadString(section, key, def);
@@ -179,9 +222,9 @@ void IniFile::DeleteKey(const QByteArray& section, const QByteArray& key) noexce
 }
 
 void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
-    reported(m_path, [&] { modify(m_path, edits, false); });
+    reported(m_path, [&] { modify(m_path, m_lockWait, edits, false); });
 }
 
 std::shared_ptr<const IniDocument> IniFile::UpdateToSnapshot(const std::function<void(IniDocument&)>& edits) {
-    return reported(m_path, [&] { return modify(m_path, edits, true); });
+    return reported(m_path, [&] { return modify(m_path, m_lockWait, edits, true); });
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -13,18 +14,29 @@ class IniDocument;
 // errno (0 when the reason is not the system's) for callers that word it themselves.
 class EIniFileError : public std::runtime_error {
 public:
+    // Failures that callers word themselves, beyond the errno.
+    enum class Cause {
+        Other,
+        Busy,        // another program held the file's lock for longer than the wait (EWOULDBLOCK)
+        ForeignLink, // a symlink another user put in a shared sticky folder (link() names it; EACCES)
+    };
     EIniFileError(QString path, QString reason, int code = 0, qint64 fileSize = -1);
+    EIniFileError(QString path, QString reason, int code, Cause cause, QString link = {});
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
     int code() const { return m_code; }
     // The size of a file refused as larger than IniFile::maxFileSize, or -1.
     qint64 fileSize() const { return m_fileSize; }
+    Cause cause() const { return m_cause; }
+    const QString& link() const { return m_link; }
 
 private:
     QString m_path;
     QString m_reason;
     int m_code;
     qint64 m_fileSize;
+    Cause m_cause = Cause::Other;
+    QString m_link;
 };
 
 // A profile file on one path. Names and values are bytes, passed through unchanged;
@@ -43,11 +55,15 @@ private:
 //
 // Writing in detail: the lock is an exclusive flock on the target file itself, held from
 // reading it to renaming the new file over it, so concurrent writers of the same file
-// lose nothing; it needs no read permission on the folder (see AtomicFile.h). The new
+// lose nothing; it needs no read permission on the folder (see AtomicFile.h). Anyone
+// who may read the file may hold that lock: a write waits for it lockWait(), then fails
+// with Cause::Busy and changes nothing. The new
 // content goes to a hidden temporary file in that folder, is synced, gets the old file's
 // mode (and owner where permitted) and is renamed over the target, so the file gets a
 // new inode. A file without any write bit counts as read-only even for root. A missing
-// file is created, a missing folder is an error. A write that changes no byte leaves
+// file is created whole, never seen empty or in part, a missing folder is an error. A
+// symlink another user put in a shared sticky folder (such as /tmp) is not followed:
+// Cause::ForeignLink. A write that changes no byte leaves
 // the file as it is and does not open it for writing. The INI rules themselves are in
 // IniDocument.h.
 class IniFile {
@@ -55,8 +71,18 @@ public:
     // Far above any real update information file, and low enough to hold in memory.
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
+    // How long a write waits for the lock when no setLockWait() or setDefaultLockWait() says otherwise.
+    static constexpr std::chrono::milliseconds standardLockWait{5000};
+
+    // The path as FilePath gives it: bytes that are no UTF-8 are kept (see FilePath.h).
     explicit IniFile(QString path);
     const QString& fileName() const { return m_path; }
+
+    // How long writes through this object wait for a lock that another program holds.
+    std::chrono::milliseconds lockWait() const { return m_lockWait; }
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    // The wait every IniFile made from now on starts with (standardLockWait at start).
+    static void setDefaultLockWait(std::chrono::milliseconds wait);
 
     // These reads take a file that is missing or cannot be read as empty.
     // The value, cut to 2047 bytes; the default when file, section or key is missing.
@@ -84,6 +110,8 @@ public:
     void DeleteKey(const QByteArray& section, const QByteArray& key) noexcept;
 
     // Applies all edits to one snapshot of the file and replaces it once: all or nothing.
+    // When the file was missing and another writer created it meanwhile, the edits run
+    // again on what that writer saved, so they must depend on nothing but the document.
     // An exception thrown by the edits leaves the file untouched and propagates;
     // a failed write throws EIniFileError. A large file is read only as far as the
     // edits look into it; the rest is copied into the new file as it is.
@@ -94,4 +122,5 @@ public:
 
 private:
     QString m_path;
+    std::chrono::milliseconds m_lockWait;
 };

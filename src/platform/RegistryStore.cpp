@@ -55,6 +55,10 @@ QByteArray readHive(const QString& path) {
     case Step::Resolve:
         what = QStringLiteral("cannot follow the link");
         break;
+    case Step::Link:
+        what = QStringLiteral("will not follow another user's link in a shared folder");
+        where = QFile::decodeName(error.path());
+        break;
     case Step::Lock:
         what = QStringLiteral("cannot lock");
         where += QStringLiteral(".lock");
