@@ -439,7 +439,8 @@ int InfCommands::check(const CliArguments& args) {
         m_out += InfCheck::json(path, warnings);
     } else {
         for (const InfCheck::Warning& warning : warnings)
-            m_out += QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
+            m_out +=
+                QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
     }
     return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
 }
