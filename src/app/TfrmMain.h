@@ -14,6 +14,7 @@ class IniDocument;
 class QLineEdit;
 class QTreeWidgetItem;
 class TQTindral;
+struct VersionFillSource;
 
 namespace Ui {
 class TfrmMain;
@@ -75,6 +76,10 @@ private:
     // Selects the notice row the warning is about and puts the focus on the list.
     void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
     void setModified(bool modified);
+    // Says once per window that the tool settings cannot be kept anywhere.
+    void settingsNotWritten();
+    // Says under the editors which block of the executable the auto-fill read.
+    void showAutoSetSource(const VersionFillSource& source);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
 
@@ -88,6 +93,7 @@ private:
     QHash<QWidget*, LoadedText> m_loaded;
     // Set by a save while it shows its result again: the file as the save left it.
     std::shared_ptr<const IniDocument> m_written;
+    bool m_settingsNotWrittenSaid = false;
 };
 
 extern TfrmMain* frmMain;

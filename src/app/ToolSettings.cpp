@@ -3,6 +3,9 @@
 #include "platform/ExecutablePath.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <exception>
 
 namespace {
@@ -11,21 +14,37 @@ QByteArray locationKey(int row) {
     return QByteArrayLiteral("Location") + QByteArray::number(row);
 }
 
+// A copy installed by a package or `cmake --install` is shared by every user of the
+// machine; its folder is no place for one user's settings, even when root runs it.
+bool isInstalled(const QString& folder) {
+    const QString installed = QDir::cleanPath(QStringLiteral(QRVL_INSTALL_BINDIR));
+    return folder == installed || folder.startsWith(QStringLiteral("/usr/"));
+}
+
+// Trying is the only test that holds for every case: modes, ACLs, read-only mounts.
+bool canCreateFilesIn(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.qrvl-probe-XXXXXX"));
+    return probe.open();
+}
+
 QString read(const QByteArray& section, const QByteArray& key) {
     try {
-        const IniFile settings(ToolSettings::fileName(executablePath()));
+        const IniFile settings(ToolSettings::filePath());
         return QString::fromUtf8(settings.ReadString(section, key, {}));
     } catch (const std::exception&) {
         return {};
     }
 }
 
-void write(const QByteArray& section, const QByteArray& key, const QString& value) {
+bool write(const QByteArray& section, const QByteArray& key, const QString& value) {
     try {
-        IniFile settings(ToolSettings::fileName(executablePath()));
-        settings.WriteString(section, key, value.toUtf8());
+        const QString path = ToolSettings::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        IniFile(path).WriteString(section, key, value.toUtf8());
+        return true;
     } catch (const std::exception&) {
-        // Settings are a convenience: a read-only folder must not disturb the tool.
+        // Settings are a convenience: nowhere to keep them must not disturb the tool.
+        return false;
     }
 }
 
@@ -41,20 +60,36 @@ QString fileName(const QString& executable) {
     return executable + QStringLiteral(".ini");
 }
 
+QString userFileName() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory rules ignore a relative path.
+    if (!QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config) + QStringLiteral("/qrvl/qrvl.ini");
+}
+
+QString filePath() {
+    const QString executable = executablePath();
+    const QString folder = QFileInfo(executable).absolutePath();
+    if (!isInstalled(folder) && canCreateFilesIn(folder))
+        return fileName(executable);
+    return userFileName();
+}
+
 QString readUpdateLocation() {
     return read("System", "UpdateLocation");
 }
 
-void writeUpdateLocation(const QString& path) {
-    write("System", "UpdateLocation", path);
+bool writeUpdateLocation(const QString& path) {
+    return write("System", "UpdateLocation", path);
 }
 
 QString readLocation(int row) {
     return read("Soft", locationKey(row));
 }
 
-void writeLocation(int row, const QString& path) {
-    write("Soft", locationKey(row), path);
+bool writeLocation(int row, const QString& path) {
+    return write("Soft", locationKey(row), path);
 }
 
 } // namespace ToolSettings

@@ -19,8 +19,8 @@ QString CliHelp::overview() {
                           "  info    set fields of the Info header\n"
                           "  check   warn about what will surprise the notifier or the author\n"
                           "\n"
-                          "qrvl-inf COMMAND --help describes a command. Exit status: 0 success, 1 refused or\n"
-                          "failed (nothing written), 2 bad usage.\n");
+                          "qrvl-inf COMMAND --help describes a command; qrvl-inf --version prints the version.\n"
+                          "Exit status: 0 success, 1 refused or failed (nothing written), 2 bad usage.\n");
 }
 
 QString CliHelp::forCommand(const QString& command) {
@@ -36,14 +36,20 @@ QString CliHelp::forCommand(const QString& command) {
                               "                    [--downgrade on|off]\n"
                               "Saves the entry as the window's Save does, with the given fields changed; all or\n"
                               "nothing. --new adds an entry under the next number (DistinctName required) and\n"
-                              "prints that number; it creates FILE when missing.\n") +
+                              "prints that number; it creates FILE when missing. --update today takes the day\n"
+                              "of SOURCE_DATE_EPOCH (UTC) when that is set, else the local date.\n") +
                QLatin1String(entryText);
     if (command == QLatin1String("fill"))
-        return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new --from EXE [set options]\n"
+        return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new --from EXE [--block BLOCK|auto] [set options]\n"
                               "Fills the entry from the version resource of EXE as the window's auto-fill does:\n"
                               "DistinctName and DisplayName from ProductName only when DistinctName is empty,\n"
                               "Version and Build from FileVersion (1.2.0.84 gives 1.20 and 84). Options of set\n"
-                              "are applied after that. Then saves the entry.\n") +
+                              "are applied after that. Then saves the entry.\n"
+                              "The strings are read from block 041103A4 (Japanese, code page 932) unless --block\n"
+                              "names another, such as 040904B0; a block EXE lacks is refused, naming those it\n"
+                              "has. --block auto reads as the window does: 041103A4, else 041104B0, a neutral\n"
+                              "block, 040904B0 or the first, and the version from the fixed file information\n"
+                              "when the block has no FileVersion; it says on stderr what it read.\n") +
                QLatin1String(entryText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
@@ -54,7 +60,8 @@ QString CliHelp::forCommand(const QString& command) {
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
                               "Saves the Info header as the window's Save does, with the given fields changed.\n"
                               "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
-                              "missing.\n");
+                              "missing. Without --version, a stored Version outside 6 to 100 is saved as the\n"
+                              "nearest of them, and stderr says so.\n");
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE\n"
                               "Prints one warning per line, FILE:LINE: text, for: an Info Version of 5 or less,\n"
