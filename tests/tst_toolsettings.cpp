@@ -17,6 +17,7 @@ class TestToolSettings : public QObject {
 private slots:
     void portableCopyKeepsSettingsBeside();
     void installedCopyKeepsSettingsInUserConfig();
+    void copyInstalledWithItsMenuEntryCountsAsInstalled();
     void unwritableFolderUsesUserConfig();
     void nowhereToWriteIsSaidOnce();
     void relativeConfigHomeIsIgnored();
@@ -69,6 +70,14 @@ void TestToolSettings::installedCopyKeepsSettingsInUserConfig() {
     setExecutablePathForTesting(installedExecutable);
     again.start();
     QCOMPARE(again.widget<QLineEdit>("edtUpfile")->text(), file);
+}
+
+// `cmake --install --prefix ~/.local` puts the menu entry in share/applications beside bin.
+void TestToolSettings::copyInstalledWithItsMenuEntryCountsAsInstalled() {
+    MainWindowFixture fx;
+    QVERIFY(QDir().mkpath(fx.path(QStringLiteral("share/applications"))));
+    writeBytes(fx.path(QStringLiteral("share/applications/qrvl.desktop")), "[Desktop Entry]\n");
+    QCOMPARE(ToolSettings::filePath(), userSettings(fx));
 }
 
 void TestToolSettings::unwritableFolderUsesUserConfig() {

@@ -14,11 +14,12 @@ QByteArray locationKey(int row) {
     return QByteArrayLiteral("Location") + QByteArray::number(row);
 }
 
-// A copy installed by a package or `cmake --install` is shared by every user of the
-// machine; its folder is no place for one user's settings, even when root runs it.
+// A copy installed by a package or by `cmake --install` (which puts the menu entry
+// beside the bin folder) is shared by every user of the machine; its folder is no
+// place for one user's settings, even when root runs it.
 bool isInstalled(const QString& folder) {
-    const QString installed = QDir::cleanPath(QStringLiteral(QRVL_INSTALL_BINDIR));
-    return folder == installed || folder.startsWith(QStringLiteral("/usr/"));
+    return folder.startsWith(QStringLiteral("/usr/")) ||
+           QFileInfo::exists(folder + QStringLiteral("/../share/applications/qrvl.desktop"));
 }
 
 // Trying is the only test that holds for every case: modes, ACLs, read-only mounts.

@@ -5,11 +5,11 @@
 // The tool's own settings file. A copy of the tool in a folder its user can write (a
 // portable copy) keeps it beside its executable: the executable's path with its
 // extension replaced by ".ini" (appended when it has none). An installed copy (under
-// /usr or in the folder the build installs to), or one in a folder its user cannot
-// write, keeps it in $XDG_CONFIG_HOME/qrvl/qrvl.ini (~/.config when that is unset), so
-// nothing of a user's is left in system folders. UTF-8 text. A read that fails gives
-// the empty text; a write that fails leaves the file as it was and returns false, for
-// the window to say once.
+// /usr, or with its menu entry in ../share/applications), or one in a folder its user
+// cannot write, keeps it in $XDG_CONFIG_HOME/qrvl/qrvl.ini (~/.config when that is
+// unset), so nothing of a user's is left in system folders. UTF-8 text. A read that
+// fails gives the empty text; a write that fails leaves the file as it was and returns
+// false, for the window to say once.
 namespace ToolSettings {
 
 QString fileName(const QString& executable);
