@@ -518,8 +518,8 @@ void TestCli::releaseOptions_data() {
         << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=1767225599"), QStringLiteral("TZ=Asia/Tokyo")} << base
         << savedEntry1("3", "2025/12/31") << QByteArray() << QByteArray() << 0;
     QTest::newRow("empty SOURCE_DATE_EPOCH: the local date")
-        << cmd({"set", "a.inf", "1", "--update", "today"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=")}
-        << base << savedEntry1("3", today()) << QByteArray() << QByteArray() << 0;
+        << cmd({"set", "a.inf", "1", "--update", "today"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=")} << base
+        << savedEntry1("3", today()) << QByteArray() << QByteArray() << 0;
     QTest::newRow("SOURCE_DATE_EPOCH not a number")
         << cmd({"set", "a.inf", "1", "--update", "today"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=soon")}
         << base << base << QByteArray()
@@ -536,11 +536,11 @@ void TestCli::releaseOptions_data() {
                       "nothing written\n")
         << 1;
     QTest::newRow("fill --block 040904B0")
-        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "040904B0"}) << QStringList()
-        << emptyEntry << english << QByteArray() << QByteArray() << 0;
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "040904B0"}) << QStringList() << emptyEntry
+        << english << QByteArray() << QByteArray() << 0;
     QTest::newRow("fill --block in lower case")
-        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "040904b0"}) << QStringList()
-        << emptyEntry << english << QByteArray() << QByteArray() << 0;
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "040904b0"}) << QStringList() << emptyEntry
+        << english << QByteArray() << QByteArray() << 0;
     QTest::newRow("fill --block the file lacks")
         << cmd({"fill", "a.inf", "1", "--from", "@japanese", "--block", "040904B0"}) << QStringList() << emptyEntry
         << emptyEntry << QByteArray()
@@ -554,8 +554,7 @@ void TestCli::releaseOptions_data() {
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "auto"}) << QStringList() << emptyEntry
         << QByteArray("[Soft1]\r\nDistinctName=Japanese Unicode Block\r\nDisplayName=Japanese Unicode Block\r\n"
                       "Build=7\r\nVersion=2.513\r\nUpdate=\r\nGetAt=\r\n")
-        << QByteArray()
-        << QByteArray(": read block 041104B0, the version from the fixed file information\n") << 0;
+        << QByteArray() << QByteArray(": read block 041104B0, the version from the fixed file information\n") << 0;
     QTest::newRow("fill --block of several, by name")
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "040904B0"}) << QStringList()
         << emptyEntry
@@ -566,8 +565,8 @@ void TestCli::releaseOptions_data() {
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks"}) << QStringList() << emptyEntry << emptyEntry
         << QByteArray() << QByteArray("(it has 040904B0, 041104B0; pick one with --block)") << 1;
     QTest::newRow("fill --block that is no block name")
-        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "English"}) << QStringList()
-        << emptyEntry << emptyEntry << QByteArray()
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "English"}) << QStringList() << emptyEntry
+        << emptyEntry << QByteArray()
         << QByteArray("--block: \"English\" is neither auto nor a block name such as 040904B0") << 2;
 
     QTest::newRow("info: a Version below 6 is corrected and said")

@@ -140,17 +140,17 @@ void TestMainWindowAutoFill::otherBlocksFillAndSayWhichWasRead_data() {
     QTest::addColumn<QString>("build");
     QTest::addColumn<QString>("said");
     // The fixed file version of these executables is 1.2.0.84.
-    QTest::newRow("Japanese, code page 932") << QStringLiteral("041103A4") << QStringLiteral("2.5.13.7")
-                                             << QStringLiteral("2.513") << QStringLiteral("7")
-                                             << QStringLiteral("自動取得元: 日本語 (041103A4)");
+    QTest::newRow("Japanese, code page 932")
+        << QStringLiteral("041103A4") << QStringLiteral("2.5.13.7") << QStringLiteral("2.513") << QStringLiteral("7")
+        << QStringLiteral("自動取得元: 日本語 (041103A4)");
     QTest::newRow("English only") << QStringLiteral("040904B0") << QStringLiteral("2.5.13.7") << QStringLiteral("2.513")
                                   << QStringLiteral("7") << QStringLiteral("自動取得元: 英語 (040904B0)");
-    QTest::newRow("Japanese Unicode only") << QStringLiteral("041104B0") << QStringLiteral("3.0.0.5")
-                                           << QStringLiteral("3.00") << QStringLiteral("5")
-                                           << QStringLiteral("自動取得元: 日本語 Unicode (041104B0)");
+    QTest::newRow("Japanese Unicode only")
+        << QStringLiteral("041104B0") << QStringLiteral("3.0.0.5") << QStringLiteral("3.00") << QStringLiteral("5")
+        << QStringLiteral("自動取得元: 日本語 Unicode (041104B0)");
     QTest::newRow("neutral only, without FileVersion")
         << QStringLiteral("000004B0") << QString() << QStringLiteral("1.20") << QStringLiteral("84")
-        << QStringLiteral("自動取得元: 言語中立 (000004B0)、バージョンは固定ファイル情報");
+        << QStringLiteral("自動取得元: 言語中立 (000004B0)、バージョンは固定情報");
 }
 
 // Executables built outside Japan carry their strings in other blocks: they fill all the

@@ -51,36 +51,35 @@ void TestVersionFill::readsTheChosenBlock_data() {
 
     const QByteArray en = "040904B0";
     QTest::newRow("Japanese code page 932 first")
-        << QStringList{QStringLiteral("040904B0"), QStringLiteral("041103A4")} << QByteArray(kDefaultFillBlock)
-        << true << true << QByteArray("041103A4") << false << QByteArray("P 041103A4") << QByteArray("3.45 1");
+        << QStringList{QStringLiteral("040904B0"), QStringLiteral("041103A4")} << QByteArray(kDefaultFillBlock) << true
+        << true << QByteArray("041103A4") << false << QByteArray("P 041103A4") << QByteArray("3.45 1");
     QTest::newRow("Japanese Unicode before neutral and English")
         << QStringList{QStringLiteral("040904B0"), QStringLiteral("000004B0"), QStringLiteral("041104B0")}
-        << QByteArray(kDefaultFillBlock) << true << true << QByteArray("041104B0") << false
-        << QByteArray("P 041104B0") << QByteArray("3.45 2");
+        << QByteArray(kDefaultFillBlock) << true << true << QByteArray("041104B0") << false << QByteArray("P 041104B0")
+        << QByteArray("3.45 2");
     QTest::newRow("neutral before English")
-        << QStringList{QStringLiteral("040904B0"), QStringLiteral("000004E4")} << QByteArray(kDefaultFillBlock)
-        << true << false << QByteArray("000004E4") << false << QByteArray() << QByteArray("3.45 1");
+        << QStringList{QStringLiteral("040904B0"), QStringLiteral("000004E4")} << QByteArray(kDefaultFillBlock) << true
+        << false << QByteArray("000004E4") << false << QByteArray() << QByteArray("3.45 1");
     QTest::newRow("English before other languages")
-        << QStringList{QStringLiteral("040C04B0"), QStringLiteral("040904B0")} << QByteArray(kDefaultFillBlock)
-        << true << true << en << false << QByteArray("P 040904B0") << QByteArray("3.45 1");
-    QTest::newRow("else the first")
-        << QStringList{QStringLiteral("040C04B0"), QStringLiteral("040704B0")} << QByteArray(kDefaultFillBlock)
-        << true << true << QByteArray("040C04B0") << false << QByteArray("P 040C04B0") << QByteArray("3.45 0");
+        << QStringList{QStringLiteral("040C04B0"), QStringLiteral("040904B0")} << QByteArray(kDefaultFillBlock) << true
+        << true << en << false << QByteArray("P 040904B0") << QByteArray("3.45 1");
+    QTest::newRow("else the first") << QStringList{QStringLiteral("040C04B0"), QStringLiteral("040704B0")}
+                                    << QByteArray(kDefaultFillBlock) << true << true << QByteArray("040C04B0") << false
+                                    << QByteArray("P 040C04B0") << QByteArray("3.45 0");
     QTest::newRow("names match in any case")
         << QStringList{QStringLiteral("041103a4")} << QByteArray(kDefaultFillBlock) << false << true
         << QByteArray("041103a4") << false << QByteArray("P 041103a4") << QByteArray("3.45 0");
     QTest::newRow("no FileVersion: the fixed file version")
-        << QStringList{QStringLiteral("040904B0:name")} << QByteArray(kDefaultFillBlock) << true << true << en
-        << true << QByteArray("P 040904B0") << QByteArray("7.10 9");
+        << QStringList{QStringLiteral("040904B0:name")} << QByteArray(kDefaultFillBlock) << true << true << en << true
+        << QByteArray("P 040904B0") << QByteArray("7.10 9");
     QTest::newRow("no strings at all: the fixed file version")
         << QStringList() << QByteArray(kDefaultFillBlock) << true << false << QByteArray() << true << QByteArray()
         << QByteArray("7.10 9");
-    QTest::newRow("no strings at all, name needed")
-        << QStringList() << QByteArray(kDefaultFillBlock) << true << true << QByteArray() << true << QByteArray()
-        << QByteArray("throws");
-    QTest::newRow("exact block missing")
-        << QStringList{QStringLiteral("040904B0")} << QByteArray(kDefaultFillBlock) << false << false << QByteArray()
-        << false << QByteArray() << QByteArray("throws");
+    QTest::newRow("no strings at all, name needed") << QStringList() << QByteArray(kDefaultFillBlock) << true << true
+                                                    << QByteArray() << true << QByteArray() << QByteArray("throws");
+    QTest::newRow("exact block missing") << QStringList{QStringLiteral("040904B0")} << QByteArray(kDefaultFillBlock)
+                                         << false << false << QByteArray() << false << QByteArray()
+                                         << QByteArray("throws");
     QTest::newRow("exact block asked for")
         << QStringList{QStringLiteral("041103A4"), QStringLiteral("040904B0")} << en << false << true << en << false
         << QByteArray("P 040904B0") << QByteArray("3.45 1");

@@ -604,7 +604,8 @@ void TfrmMain::btnAutoSetClick() {
         try {
             const TVersionInfoReader reader(*chosen);
             const VersionFillSource source = versionFillSource(reader, kDefaultFillBlock, BlockFallback::OtherBlocks);
-            const QString block = source.block.isEmpty() ? QStringLiteral("文字列情報") : blockDescription(source.block);
+            const QString block =
+                source.block.isEmpty() ? QStringLiteral("文字列情報") : blockDescription(source.block);
             const QString productNameMissing = QStringLiteral("%1 の ProductName").arg(block);
             const QString fileVersionMissing = QStringLiteral("%1 の FileVersion").arg(block);
             const bool distinctNameEmpty = m_ui->edtDistinct->text().isEmpty();
@@ -627,8 +628,7 @@ void TfrmMain::btnAutoSetClick() {
             // A file without the values fills what it has; the choice is remembered all the same.
         }
     }
-    if (!ToolSettings::writeLocation(row, chosen.value_or(remembered)))
-        settingsNotWritten();
+    const bool locationStored = ToolSettings::writeLocation(row, chosen.value_or(remembered));
     if (!missing.isEmpty()) {
         Dialogs::message({this, QStringLiteral("自動取得できない項目"),
                           QStringLiteral("%1\nに %2 が見つかりませんでした。\nそれより後の項目は設定していません。")
@@ -642,6 +642,8 @@ void TfrmMain::btnAutoSetClick() {
                               .arg(*filledBuild),
                           MessageIcon::Warning, MessageButtons::Ok});
     }
+    if (!locationStored)
+        settingsNotWritten();
 }
 
 void TfrmMain::settingsNotWritten() {
@@ -660,8 +662,7 @@ void TfrmMain::showAutoSetSource(const VersionFillSource& source) {
     if (!source.block.isEmpty())
         text += blockDescription(source.block);
     if (source.versionFromFixedInfo)
-        text += source.block.isEmpty() ? QStringLiteral("固定ファイル情報")
-                                       : QStringLiteral("、バージョンは固定ファイル情報");
+        text += source.block.isEmpty() ? QStringLiteral("固定情報") : QStringLiteral("、バージョンは固定情報");
     m_ui->lblAutoSetSource->setText(text);
     m_ui->lblAutoSetSource->setToolTip(text);
 }

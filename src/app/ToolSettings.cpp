@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -43,6 +44,9 @@ bool write(const QByteArray& section, const QByteArray& key, const QString& valu
         QDir().mkpath(QFileInfo(path).absolutePath());
         IniFile(path).WriteString(section, key, value.toUtf8());
         return true;
+    } catch (const EIniFileError& error) {
+        // A value no INI line can hold (a path with a line break) is no fault of the place.
+        return error.code() == EINVAL;
     } catch (const std::exception&) {
         // Settings are a convenience: nowhere to keep them must not disturb the tool.
         return false;

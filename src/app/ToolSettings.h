@@ -8,8 +8,9 @@
 // /usr, or with its menu entry in ../share/applications), or one in a folder its user
 // cannot write, keeps it in $XDG_CONFIG_HOME/qrvl/qrvl.ini (~/.config when that is
 // unset), so nothing of a user's is left in system folders. UTF-8 text. A read that
-// fails gives the empty text; a write that fails leaves the file as it was and returns
-// false, for the window to say once.
+// fails gives the empty text. A write that fails leaves the file as it was; it returns
+// false when the file cannot be written, for the window to say once, and true for a
+// value no INI line can hold (one with a line break), which is dropped silently.
 namespace ToolSettings {
 
 QString fileName(const QString& executable);

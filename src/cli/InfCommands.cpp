@@ -267,9 +267,9 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         const QString block = args.has(QStringLiteral("--block")) ? args.value(QStringLiteral("--block"))
                                                                   : QString::fromLatin1(kDefaultFillBlock);
         if (block != QLatin1String("auto") && !isBlockName(block))
-            throw CliError(CliError::Usage,
-                           QStringLiteral("--block: \"%1\" is neither auto nor a block name such as 040904B0")
-                               .arg(block));
+            throw CliError(
+                CliError::Usage,
+                QStringLiteral("--block: \"%1\" is neither auto nor a block name such as 040904B0").arg(block));
         try {
             reader.emplace(executable);
         } catch (const EVersionInfoError&) {
@@ -389,17 +389,16 @@ void InfCommands::info(const CliArguments& args) {
             const int bounded =
                 qBound(minInfoVersion, document.ReadInteger("Info", "Version", minInfoVersion), maxInfoVersion);
             if (!version && !stored.isEmpty() && parseInteger(Cp932::trimmed(stored)) != bounded)
-                correction = program + QStringLiteral(": %1: Info Version \"%2\" is not a number from %3 to %4; saved as %5\n")
-                                 .arg(path, CliText::fromFile(stored))
-                                 .arg(minInfoVersion)
-                                 .arg(maxInfoVersion)
-                                 .arg(bounded);
-            writeInfoSection(
-                document,
-                version.value_or(bounded),
-                author.value_or(document.ReadString("Info", "Author", {})),
-                url.value_or(document.ReadString("Info", "URL", {})),
-                notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
+                correction =
+                    program + QStringLiteral(": %1: Info Version \"%2\" is not a number from %3 to %4; saved as %5\n")
+                                  .arg(path, CliText::fromFile(stored))
+                                  .arg(minInfoVersion)
+                                  .arg(maxInfoVersion)
+                                  .arg(bounded);
+            writeInfoSection(document, version.value_or(bounded),
+                             author.value_or(document.ReadString("Info", "Author", {})),
+                             url.value_or(document.ReadString("Info", "URL", {})),
+                             notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
         });
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));

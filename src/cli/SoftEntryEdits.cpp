@@ -22,9 +22,10 @@ QDate today() {
     const QString epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH");
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
     if (!digits.match(epoch).hasMatch())
-        throw CliError(CliError::Failed,
-                       QStringLiteral("SOURCE_DATE_EPOCH: \"%1\" is not a number of seconds since 1970; nothing written")
-                           .arg(epoch));
+        throw CliError(
+            CliError::Failed,
+            QStringLiteral("SOURCE_DATE_EPOCH: \"%1\" is not a number of seconds since 1970; nothing written")
+                .arg(epoch));
     return QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), QTimeZone::utc()).date();
 }
 

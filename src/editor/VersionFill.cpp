@@ -44,8 +44,7 @@ VersionFillSource versionFillSource(const TVersionInfoReader& reader, const QByt
     return source;
 }
 
-void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source,
-                             bool distinctNameEmpty,
+void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source, bool distinctNameEmpty,
                              const std::function<void(const QByteArray& productName)>& setNames,
                              const std::function<void(const SplitVersion& version)>& setVersion) {
     auto value = [&](const QByteArray& name) {

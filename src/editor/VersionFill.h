@@ -15,7 +15,7 @@ enum class BlockFallback { None, OtherBlocks };
 
 // Where the auto-fill takes its values from.
 struct VersionFillSource {
-    QByteArray block;                 // as the file names it; empty when no block is read
+    QByteArray block;                  // as the file names it; empty when no block is read
     bool versionFromFixedInfo = false; // the block has no FileVersion; the fixed file information gives it
 };
 
@@ -32,7 +32,6 @@ VersionFillSource versionFillSource(const TVersionInfoReader& reader, const QByt
 // rule, always gives the display version and the build. A value the source lacks throws
 // EVersionInfoError at that step: whatever was filled before it stays filled, which is
 // the caller's to keep or discard.
-void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source,
-                             bool distinctNameEmpty,
+void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source, bool distinctNameEmpty,
                              const std::function<void(const QByteArray& productName)>& setNames,
                              const std::function<void(const SplitVersion& version)>& setVersion);
