@@ -561,6 +561,12 @@ void TestCli::releaseOptions_data() {
         << QByteArray("[Soft1]\r\nDistinctName=English Block\r\nDisplayName=English Block\r\nBuild=9\r\n"
                       "Version=9.99\r\nUpdate=\r\nGetAt=\r\n")
         << QByteArray() << QByteArray() << 0;
+    QTest::newRow("fill --block without FileVersion names the others")
+        << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "041104B0"}) << QStringList()
+        << emptyEntry << emptyEntry << QByteArray()
+        << QByteArray(": no FileVersion in block 041104B0 of its version resource (it has 040904B0, 041104B0; "
+                      "pick one with --block); nothing written\n")
+        << 1;
     QTest::newRow("fill: several blocks, all named")
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks"}) << QStringList() << emptyEntry << emptyEntry
         << QByteArray() << QByteArray("(it has 040904B0, 041104B0; pick one with --block)") << 1;

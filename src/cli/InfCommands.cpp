@@ -312,11 +312,12 @@ void InfCommands::set(const CliArguments& args, bool fill) {
                     });
             } catch (const EVersionInfoError&) {
                 throw CliError(CliError::Failed,
-                               QStringLiteral("%1: no %2 in %3 of its version resource; nothing written")
+                               QStringLiteral("%1: no %2 in %3 of its version resource (%4); nothing written")
                                    .arg(executable, missing,
                                         source.block.isEmpty()
                                             ? QStringLiteral("any block")
-                                            : QStringLiteral("block %1").arg(QString::fromLatin1(source.block))));
+                                            : QStringLiteral("block %1").arg(QString::fromLatin1(source.block)),
+                                        blocksFound(*reader)));
             }
         }
         edits.applyTo(entry);
