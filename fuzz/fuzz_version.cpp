@@ -8,12 +8,20 @@ namespace {
 
 const char* const kNames[] = {"ProductName", "FileVersion", "FileDescription", "LegalCopyright"};
 
-// Each value found is shown as the About dialog shows it.
+// Each value found is shown as the About dialog shows it; every block the auto-fill
+// may fall back to is read the same way, and the fixed file version too.
 void queryAll(const QByteArray& resource) {
     for (const char* name : kNames) {
         if (const auto value = findVersionString(resource, QByteArray(name)))
             Cp932::toUnicode(*value);
     }
+    for (const QByteArray& block : versionStringBlocks(resource)) {
+        for (const char* name : kNames) {
+            if (const auto value = findVersionString(resource, block, QByteArray(name)))
+                Cp932::toUnicode(*value);
+        }
+    }
+    (void)fixedFileVersion(resource);
 }
 
 } // namespace

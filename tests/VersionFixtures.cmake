@@ -8,7 +8,7 @@ set(qrvl_version_data ${CMAKE_CURRENT_SOURCE_DIR}/data/version)
 set(qrvl_version_out ${CMAKE_CURRENT_BINARY_DIR}/version_fixtures)
 set(qrvl_version_rcs japanese english_only lowercase_block no_version
     version_1_10_0_5 version_commas version_trailing_blank
-    english_and_japanese neutral_and_others id2_only id2_before_id1 named_and_id1)
+    english_and_japanese neutral_and_others id2_only id2_before_id1 named_and_id1 several_blocks)
 set(qrvl_version_tools_found ON)
 foreach(arch x86_64 i686)
     find_program(QRVL_WINDRES_${arch} ${arch}-w64-mingw32-windres)

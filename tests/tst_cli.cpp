@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <dirent.h>
@@ -43,6 +44,8 @@ private slots:
     void heldFileFailsAfterTheWait();
     void plantedLinkIsRefused();
     void namesThatAreNoUtf8KeepTheirBytes();
+    void releaseOptions_data();
+    void releaseOptions();
 
 private:
     struct Run {
@@ -50,7 +53,7 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run run(const QStringList& args) const;
+    Run run(const QStringList& args, const QStringList& environment = {}) const;
     // As run, with FILE given as bytes that need not be UTF-8, after the command.
     Run runOnName(const QString& command, const QByteArray& name, const QStringList& args) const;
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -99,9 +102,14 @@ void TestCli::init() {
     QVERIFY(m_dir->isValid());
 }
 
-TestCli::Run TestCli::run(const QStringList& args) const {
+TestCli::Run TestCli::run(const QStringList& args, const QStringList& environment) const {
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+    for (const QString& variable : environment)
+        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(variables);
     process.start(inf, args);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
@@ -691,7 +699,9 @@ void TestCli::fillFromPeExecutable_data() {
         << QByteArray() << 0;
     QTest::newRow("strings in another block only")
         << QStringLiteral("english_only") << before
-        << QByteArray(": no ProductName in block 041103A4 of its version resource; nothing written\n") << 1;
+        << QByteArray(": no block 041103A4 in its version resource (it has 040904B0; pick one with --block); "
+                      "nothing written\n")
+        << 1;
     QTest::newRow("no version resource") << QStringLiteral("no_version") << before
                                          << QByteArray(": no readable version resource; nothing written\n") << 1;
     QTest::newRow("build that is no integer")
@@ -939,6 +949,134 @@ void TestCli::namesThatAreNoUtf8KeepTheirBytes() {
     QCOMPARE(names, QStringList{QString::fromLatin1(name)});
     // QTemporaryDir knows such names only as U+FFFD and could not remove it.
     QCOMPARE(::unlink(onDisk.constData()), 0);
+}
+
+// The options a release pipeline leans on: --version, a reproducible "today", the string
+// block fill reads, and a Version the save corrects. "@name" stands for the MinGW-built
+// executable of that name.
+void TestCli::releaseOptions_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("errContains");
+    QTest::addColumn<int>("status");
+
+    const QByteArray english = "[Soft1]\r\nDistinctName=English Product\r\nDisplayName=English Product\r\nBuild=6\r\n"
+                               "Version=3.45\r\nUpdate=\r\nGetAt=\r\n";
+    const QByteArray emptyEntry = "[Soft1]\r\nDistinctName=\r\n";
+    const QByteArray oldInfo = "[Info]\r\nVersion=3\r\nAuthor=Me\r\n\r\n[Soft1]\r\nDistinctName=One\r\n";
+    const QByteArray savedInfo =
+        "[Info]\r\nVersion=6\r\nAuthor=You\r\nURL=\r\nNotice=\r\n\r\n[Soft1]\r\nDistinctName=One\r\n";
+
+    QTest::newRow("--version") << cmd({"--version"}) << QStringList() << base << base
+                               << QByteArray("qrvl-inf " QRVL_PROJECT_VERSION "\n") << QByteArray() << 0;
+    // 23:59:59 UTC on the last day of 2025 is already 2026 in Tokyo: the day is UTC's.
+    QTest::newRow("today from SOURCE_DATE_EPOCH")
+        << cmd({"set", "a.inf", "1", "--update", "today"})
+        << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=1767225599"), QStringLiteral("TZ=Asia/Tokyo")} << base
+        << savedEntry1("3", "2025/12/31") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("empty SOURCE_DATE_EPOCH: the local date")
+        << cmd({"set", "a.inf", "1", "--update", "today"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=")} << base
+        << savedEntry1("3", today()) << QByteArray() << QByteArray() << 0;
+    QTest::newRow("SOURCE_DATE_EPOCH not a number")
+        << cmd({"set", "a.inf", "1", "--update", "today"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=soon")}
+        << base << base << QByteArray()
+        << QByteArray("qrvl-inf: SOURCE_DATE_EPOCH: \"soon\" is not a number of seconds since 1970; nothing written\n")
+        << 1;
+    QTest::newRow("SOURCE_DATE_EPOCH leaves a given date alone")
+        << cmd({"set", "a.inf", "1", "--update", "2026/02/03"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=0")}
+        << base << savedEntry1("3", "2026/02/03") << QByteArray() << QByteArray() << 0;
+
+    QTest::newRow("fill: the default block missing names those found")
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only"}) << QStringList() << emptyEntry << emptyEntry
+        << QByteArray()
+        << QByteArray(": no block 041103A4 in its version resource (it has 040904B0; pick one with --block); "
+                      "nothing written\n")
+        << 1;
+    QTest::newRow("fill --block 040904B0")
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "040904B0"}) << QStringList() << emptyEntry
+        << english << QByteArray() << QByteArray() << 0;
+    QTest::newRow("fill --block in lower case")
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "040904b0"}) << QStringList() << emptyEntry
+        << english << QByteArray() << QByteArray() << 0;
+    QTest::newRow("fill --block the file lacks")
+        << cmd({"fill", "a.inf", "1", "--from", "@japanese", "--block", "040904B0"}) << QStringList() << emptyEntry
+        << emptyEntry << QByteArray()
+        << QByteArray(": no block 040904B0 in its version resource (it has 041103A4; pick one with --block); "
+                      "nothing written\n")
+        << 1;
+    QTest::newRow("fill --block auto says what it read")
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "auto"}) << QStringList() << emptyEntry
+        << english << QByteArray() << QByteArray("english_only-x86_64.exe: read block 040904B0\n") << 0;
+    QTest::newRow("fill --block auto: Japanese Unicode, the fixed version")
+        << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "auto"}) << QStringList() << emptyEntry
+        << QByteArray("[Soft1]\r\nDistinctName=Japanese Unicode Block\r\nDisplayName=Japanese Unicode Block\r\n"
+                      "Build=7\r\nVersion=2.513\r\nUpdate=\r\nGetAt=\r\n")
+        << QByteArray() << QByteArray(": read block 041104B0, the version from the fixed file information\n") << 0;
+    QTest::newRow("fill --block of several, by name")
+        << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "040904B0"}) << QStringList()
+        << emptyEntry
+        << QByteArray("[Soft1]\r\nDistinctName=English Block\r\nDisplayName=English Block\r\nBuild=9\r\n"
+                      "Version=9.99\r\nUpdate=\r\nGetAt=\r\n")
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("fill --block without FileVersion names the others")
+        << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "041104B0"}) << QStringList()
+        << emptyEntry << emptyEntry << QByteArray()
+        << QByteArray(": no FileVersion in block 041104B0 of its version resource (it has 040904B0, 041104B0; "
+                      "pick one with --block); nothing written\n")
+        << 1;
+    QTest::newRow("fill: several blocks, all named")
+        << cmd({"fill", "a.inf", "1", "--from", "@several_blocks"}) << QStringList() << emptyEntry << emptyEntry
+        << QByteArray() << QByteArray("(it has 040904B0, 041104B0; pick one with --block)") << 1;
+    QTest::newRow("fill --block that is no block name")
+        << cmd({"fill", "a.inf", "1", "--from", "@english_only", "--block", "English"}) << QStringList() << emptyEntry
+        << emptyEntry << QByteArray()
+        << QByteArray("--block: \"English\" is neither auto nor a block name such as 040904B0") << 2;
+
+    QTest::newRow("info: a Version below 6 is corrected and said")
+        << cmd({"info", "a.inf", "--author", "You"}) << QStringList() << oldInfo << savedInfo << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: Info Version \"3\" is not a number from 6 to 100; saved as 6\n") << 0;
+    QTest::newRow("info: a Version that is no number is corrected and said")
+        << cmd({"info", "a.inf", "--author", "You"}) << QStringList()
+        << QByteArray(oldInfo).replace("Version=3", "Version=six") << savedInfo << QByteArray()
+        << QByteArray("qrvl-inf: a.inf: Info Version \"six\" is not a number from 6 to 100; saved as 6\n") << 0;
+    QTest::newRow("info: --version given, nothing to say")
+        << cmd({"info", "a.inf", "--author", "You", "--version", "6"}) << QStringList() << oldInfo << savedInfo
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("info: Version in range, nothing to say")
+        << cmd({"info", "a.inf", "--author", "You"}) << QStringList()
+        << QByteArray(oldInfo).replace("Version=3", "Version=6") << savedInfo << QByteArray() << QByteArray() << 0;
+}
+
+void TestCli::releaseOptions() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, errContains);
+    QFETCH(int, status);
+    const QString fixtureDir = QStringLiteral(QRVL_VERSION_FIXTURE_DIR);
+    for (QString& arg : args) {
+        if (!arg.startsWith(QLatin1Char('@')))
+            continue;
+        if (fixtureDir.isEmpty())
+            QSKIP("no MinGW tools to build the executables");
+        arg = fixtureDir + QLatin1Char('/') + arg.mid(1) + QStringLiteral("-x86_64.exe");
+    }
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, before);
+
+    const Run result = run(args, environment);
+    QCOMPARE(result.out, out);
+    if (errContains.isEmpty())
+        QCOMPARE(result.err, QByteArray());
+    else
+        QVERIFY2(result.err.contains(errContains) && result.err.endsWith('\n'), result.err.constData());
+    QCOMPARE(result.status, status);
+    QCOMPARE(readBytes(file), after);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

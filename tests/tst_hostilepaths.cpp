@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -208,7 +209,12 @@ void TestHostilePaths::windowAutoFillStaysResponsive() {
         accessAs(asNobody, [&] { fx.form->btnAutoSetClick(); });
         QCoreApplication::processEvents();
     }
-    QCOMPARE(fx.dialogs.messages.size(), 1);
+    // As nobody the settings may not be writable either, which the window says once.
+    const qsizetype settingsMessages =
+        std::count_if(fx.dialogs.messages.cbegin(), fx.dialogs.messages.cend(),
+                      [](const MessageRequest& message) { return message.caption == QStringLiteral("設定の保存"); });
+    QVERIFY(settingsMessages <= (asNobody ? 1 : 0));
+    QCOMPARE(fx.dialogs.messages.size(), 1 + settingsMessages);
     QCOMPARE(fx.dialogs.messages[0].caption, QStringLiteral("自動取得できない項目"));
     QCOMPARE(edtDistinct->text(), QStringLiteral("one"));
     QVERIFY(!fx.form->isModified());

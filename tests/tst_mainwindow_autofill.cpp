@@ -4,6 +4,7 @@
 #include "support/PeVersionFixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -19,7 +20,9 @@ private slots:
     void fileWithoutResourceChangesNothingButIsRemembered();
     void cancelRewritesRememberedPath();
     void eachRowRemembersItsOwnExecutable();
-    void englishOnlyBlockSaysWhatIsMissing();
+    void otherBlocksFillAndSayWhichWasRead_data();
+    void otherBlocksFillAndSayWhichWasRead();
+    void blockWithoutProductNameSaysWhatIsMissing();
     void loweredBuildWarnsUnlessMarkedVersionDown_data();
     void loweredBuildWarnsUnlessMarkedVersionDown();
 
@@ -130,11 +133,59 @@ void TestMainWindowAutoFill::eachRowRemembersItsOwnExecutable() {
     QCOMPARE(location(2), QByteArray());
 }
 
-void TestMainWindowAutoFill::englishOnlyBlockSaysWhatIsMissing() {
+void TestMainWindowAutoFill::otherBlocksFillAndSayWhichWasRead_data() {
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("fileVersion"); // empty: the block has none
+    QTest::addColumn<QString>("displayVersion");
+    QTest::addColumn<QString>("build");
+    QTest::addColumn<QString>("said");
+    // The fixed file version of these executables is 1.2.0.84.
+    QTest::newRow("Japanese, code page 932")
+        << QStringLiteral("041103A4") << QStringLiteral("2.5.13.7") << QStringLiteral("2.513") << QStringLiteral("7")
+        << QStringLiteral("自動取得元: 日本語 (041103A4)");
+    QTest::newRow("English only") << QStringLiteral("040904B0") << QStringLiteral("2.5.13.7") << QStringLiteral("2.513")
+                                  << QStringLiteral("7") << QStringLiteral("自動取得元: 英語 (040904B0)");
+    QTest::newRow("Japanese Unicode only")
+        << QStringLiteral("041104B0") << QStringLiteral("3.0.0.5") << QStringLiteral("3.00") << QStringLiteral("5")
+        << QStringLiteral("自動取得元: 日本語 Unicode (041104B0)");
+    QTest::newRow("neutral only, without FileVersion")
+        << QStringLiteral("000004B0") << QString() << QStringLiteral("1.20") << QStringLiteral("84")
+        << QStringLiteral("自動取得元: 言語中立 (000004B0)、バージョンは固定情報");
+}
+
+// Executables built outside Japan carry their strings in other blocks: they fill all the
+// same, and the window says which block it read, without a box to close.
+void TestMainWindowAutoFill::otherBlocksFillAndSayWhichWasRead() {
+    QFETCH(QString, block);
+    QFETCH(QString, fileVersion);
+    QList<std::pair<QString, QString>> strings{{QStringLiteral("ProductName"), QStringLiteral("Product")}};
+    if (!fileVersion.isEmpty())
+        strings.append({QStringLiteral("FileVersion"), fileVersion});
+    const QString executable = fx->path(QStringLiteral("app.exe"));
+    writeVersionedExecutable(executable, strings, block);
+    fx->clickRow(1);
+    fx->dialogs.chooseNextFile(executable);
+    fx->form->btnAutoSetClick();
+
+    QCOMPARE(edit("edtDistinct")->text(), QStringLiteral("Product"));
+    QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("Product"));
+    QTEST(edit("edtSoftVer")->text(), "displayVersion");
+    QTEST(edit("edtSoftBuild")->text(), "build");
+    QVERIFY(fx->form->isModified());
+    QCOMPARE(location(1), executable.toUtf8());
+    QCOMPARE(fx->dialogs.messages.size(), 0);
+    auto* said = fx->widget<QLabel>("lblAutoSetSource");
+    QTEST(said->text(), "said");
+    QVERIFY(said->isVisible());
+
+    fx->form->btnCancelSoftClick();
+    fx->clickRow(2);
+    QVERIFY(said->text().isEmpty());
+}
+
+void TestMainWindowAutoFill::blockWithoutProductNameSaysWhatIsMissing() {
     const QString english = fx->path(QStringLiteral("english.exe"));
-    writeVersionedExecutable(english,
-                             {{QStringLiteral("ProductName"), QStringLiteral("P")},
-                              {QStringLiteral("FileVersion"), QStringLiteral("1.2.0.84")}},
+    writeVersionedExecutable(english, {{QStringLiteral("FileVersion"), QStringLiteral("1.2.0.84")}},
                              QStringLiteral("040904B0"));
     fx->clickRow(1);
     fx->dialogs.chooseNextFile(english);
@@ -147,8 +198,7 @@ void TestMainWindowAutoFill::englishOnlyBlockSaysWhatIsMissing() {
     const QString text = fx->dialogs.messages[0].text;
     QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Information);
     QVERIFY2(text.contains(english), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("041103A4")) && text.contains(QStringLiteral("ProductName")),
-             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("英語 (040904B0) の ProductName")), qPrintable(text));
 }
 
 void TestMainWindowAutoFill::loweredBuildWarnsUnlessMarkedVersionDown_data() {

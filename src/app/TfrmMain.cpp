@@ -58,6 +58,21 @@ public:
     }
 };
 
+// A string table block as the author knows it: its language, then its name.
+QString blockDescription(const QByteArray& block) {
+    const QString name = QString::fromLatin1(block);
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("041103A4"))
+        return QStringLiteral("日本語 (%1)").arg(name);
+    if (upper.startsWith(QLatin1String("0411")))
+        return QStringLiteral("日本語 Unicode (%1)").arg(name);
+    if (upper.startsWith(QLatin1String("0000")))
+        return QStringLiteral("言語中立 (%1)").arg(name);
+    if (upper.startsWith(QLatin1String("0409")))
+        return QStringLiteral("英語 (%1)").arg(name);
+    return name;
+}
+
 // The widgets hold text with "\n" line breaks; the file's notice holds CR LF before escaping.
 QString shownMemoText(const QByteArray& bytes) {
     return Cp932::toUnicode(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -293,7 +308,8 @@ void TfrmMain::FormShow() {
 bool TfrmMain::FormClose() {
     if (FModified && !confirmDiscard())
         return false;
-    ToolSettings::writeUpdateLocation(upfilePath());
+    if (!ToolSettings::writeUpdateLocation(upfilePath()))
+        settingsNotWritten();
     return true;
 }
 
@@ -536,6 +552,7 @@ void TfrmMain::lstContentClick() {
         setModified(false);
     }
     const int row = m_ui->lstContent->currentRow();
+    m_ui->lblAutoSetSource->clear();
     if (row <= 0) {
         m_ui->grpInfo->show();
         m_ui->grpSoft->hide();
@@ -747,12 +764,15 @@ void TfrmMain::btnAutoSetClick() {
         missing = QStringLiteral("バージョン情報");
         try {
             const TVersionInfoReader reader(*chosen);
-            const QString productNameMissing = QStringLiteral("日本語 (041103A4) の ProductName");
-            const QString fileVersionMissing = QStringLiteral("日本語 (041103A4) の FileVersion");
+            const VersionFillSource source = versionFillSource(reader, kDefaultFillBlock, BlockFallback::OtherBlocks);
+            const QString block =
+                source.block.isEmpty() ? QStringLiteral("文字列情報") : blockDescription(source.block);
+            const QString productNameMissing = QStringLiteral("%1 の ProductName").arg(block);
+            const QString fileVersionMissing = QStringLiteral("%1 の FileVersion").arg(block);
             const bool distinctNameEmpty = m_ui->edtDistinct->text().isEmpty();
             missing = distinctNameEmpty ? productNameMissing : fileVersionMissing;
             fillFromVersionResource(
-                reader, distinctNameEmpty,
+                reader, source, distinctNameEmpty,
                 [&](const QByteArray& productName) {
                     m_ui->edtDistinct->setText(Cp932::toUnicode(productName));
                     m_ui->edtDisplay->setText(Cp932::toUnicode(productName));
@@ -764,11 +784,12 @@ void TfrmMain::btnAutoSetClick() {
                     missing.clear();
                     filledBuild = parseInteger(trimmedText(m_ui->edtSoftBuild->text()).toLatin1());
                 });
+            showAutoSetSource(source);
         } catch (const EVersionInfoError&) {
             // A file without the values fills what it has; the choice is remembered all the same.
         }
     }
-    ToolSettings::writeLocation(row, chosen.value_or(remembered));
+    const bool locationStored = ToolSettings::writeLocation(row, chosen.value_or(remembered));
     if (!missing.isEmpty()) {
         Dialogs::message({this, QStringLiteral("自動取得できない項目"),
                           QStringLiteral("%1\nに %2 が見つかりませんでした。\nそれより後の項目は設定していません。")
@@ -782,6 +803,29 @@ void TfrmMain::btnAutoSetClick() {
                               .arg(*filledBuild),
                           MessageIcon::Warning, MessageButtons::Ok});
     }
+    if (!locationStored)
+        settingsNotWritten();
+}
+
+void TfrmMain::settingsNotWritten() {
+    if (m_settingsNotWrittenSaid)
+        return;
+    m_settingsNotWrittenSaid = true;
+    Dialogs::message({this, QStringLiteral("設定の保存"),
+                      QStringLiteral("設定ファイル\n%1\nに書き込めません。\n"
+                                     "開いていたファイルと自動取得に使ったファイルは、次の起動時には引き継がれません。")
+                          .arg(QDir::toNativeSeparators(ToolSettings::filePath())),
+                      MessageIcon::Warning, MessageButtons::Ok});
+}
+
+void TfrmMain::showAutoSetSource(const VersionFillSource& source) {
+    QString text = QStringLiteral("自動取得元: ");
+    if (!source.block.isEmpty())
+        text += blockDescription(source.block);
+    if (source.versionFromFixedInfo)
+        text += source.block.isEmpty() ? QStringLiteral("固定情報") : QStringLiteral("、バージョンは固定情報");
+    m_ui->lblAutoSetSource->setText(text);
+    m_ui->lblAutoSetSource->setToolTip(text);
 }
 
 void TfrmMain::btnAboutClick() {

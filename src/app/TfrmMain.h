@@ -16,6 +16,7 @@ class QLineEdit;
 class QTimer;
 class QTreeWidgetItem;
 class TQTindral;
+struct VersionFillSource;
 
 namespace Ui {
 class TfrmMain;
@@ -96,6 +97,10 @@ private:
     // shows it, otherwise the text typed. Names that are no UTF-8 show readably.
     QString upfilePath() const;
     void setUpfilePath(const QString& path);
+    // Says once per window that the tool settings cannot be kept anywhere.
+    void settingsNotWritten();
+    // Says under the editors which block of the executable the auto-fill read.
+    void showAutoSetSource(const VersionFillSource& source);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
 
@@ -120,6 +125,7 @@ private:
     int m_softRow = 0;
     QLabel* m_status = nullptr;
     QString m_upfilePath;
+    bool m_settingsNotWrittenSaid = false;
 };
 
 extern TfrmMain* frmMain;

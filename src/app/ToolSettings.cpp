@@ -4,6 +4,10 @@
 #include "platform/FilePath.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <exception>
 
 namespace {
@@ -12,9 +16,23 @@ QByteArray locationKey(int row) {
     return QByteArrayLiteral("Location") + QByteArray::number(row);
 }
 
+// A copy installed by a package or by `cmake --install` (which puts the menu entry
+// beside the bin folder) is shared by every user of the machine; its folder is no
+// place for one user's settings, even when root runs it.
+bool isInstalled(const QString& folder) {
+    return folder.startsWith(QStringLiteral("/usr/")) ||
+           QFileInfo::exists(folder + QStringLiteral("/../share/applications/qrvl.desktop"));
+}
+
+// Trying is the only test that holds for every case: modes, ACLs, read-only mounts.
+bool canCreateFilesIn(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.qrvl-probe-XXXXXX"));
+    return probe.open();
+}
+
 QString read(const QByteArray& section, const QByteArray& key) {
     try {
-        const IniFile settings(ToolSettings::fileName(executablePath()));
+        const IniFile settings(ToolSettings::filePath());
         // Paths, UTF-8 but for the bytes of names that are no UTF-8, kept as they are.
         return FilePath::fromNative(settings.ReadString(section, key, {}));
     } catch (const std::exception&) {
@@ -22,12 +40,18 @@ QString read(const QByteArray& section, const QByteArray& key) {
     }
 }
 
-void write(const QByteArray& section, const QByteArray& key, const QString& value) {
+bool write(const QByteArray& section, const QByteArray& key, const QString& value) {
     try {
-        IniFile settings(ToolSettings::fileName(executablePath()));
-        settings.WriteString(section, key, FilePath::toNative(value));
+        const QString path = ToolSettings::filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        IniFile(path).WriteString(section, key, FilePath::toNative(value));
+        return true;
+    } catch (const EIniFileError& error) {
+        // A value no INI line can hold (a path with a line break) is no fault of the place.
+        return error.code() == EINVAL;
     } catch (const std::exception&) {
-        // Settings are a convenience: a read-only folder must not disturb the tool.
+        // Settings are a convenience: nowhere to keep them must not disturb the tool.
+        return false;
     }
 }
 
@@ -43,20 +67,36 @@ QString fileName(const QString& executable) {
     return executable + QStringLiteral(".ini");
 }
 
+QString userFileName() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // The base directory rules ignore a relative path.
+    if (!QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(config) + QStringLiteral("/qrvl/qrvl.ini");
+}
+
+QString filePath() {
+    const QString executable = executablePath();
+    const QString folder = QFileInfo(executable).absolutePath();
+    if (!isInstalled(folder) && canCreateFilesIn(folder))
+        return fileName(executable);
+    return userFileName();
+}
+
 QString readUpdateLocation() {
     return read("System", "UpdateLocation");
 }
 
-void writeUpdateLocation(const QString& path) {
-    write("System", "UpdateLocation", path);
+bool writeUpdateLocation(const QString& path) {
+    return write("System", "UpdateLocation", path);
 }
 
 QString readLocation(int row) {
     return read("Soft", locationKey(row));
 }
 
-void writeLocation(int row, const QString& path) {
-    write("Soft", locationKey(row), path);
+bool writeLocation(int row, const QString& path) {
+    return write("Soft", locationKey(row), path);
 }
 
 } // namespace ToolSettings

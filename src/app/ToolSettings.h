@@ -2,18 +2,28 @@
 
 #include <QString>
 
-// The tool's own settings file beside its executable: the executable's path with its
-// extension replaced by ".ini" (appended when it has none). UTF-8 text. Every failure
-// is silent: a read gives the empty text, a write leaves the file as it was.
+// The tool's own settings file. A copy of the tool in a folder its user can write (a
+// portable copy) keeps it beside its executable: the executable's path with its
+// extension replaced by ".ini" (appended when it has none). An installed copy (under
+// /usr, or with its menu entry in ../share/applications), or one in a folder its user
+// cannot write, keeps it in $XDG_CONFIG_HOME/qrvl/qrvl.ini (~/.config when that is
+// unset), so nothing of a user's is left in system folders. UTF-8 text. A read that
+// fails gives the empty text. A write that fails leaves the file as it was; it returns
+// false when the file cannot be written, for the window to say once, and true for a
+// value no INI line can hold (one with a line break), which is dropped silently.
 namespace ToolSettings {
 
 QString fileName(const QString& executable);
+// $XDG_CONFIG_HOME/qrvl/qrvl.ini.
+QString userFileName();
+// The settings file in use, by the rule above.
+QString filePath();
 
 QString readUpdateLocation();
-void writeUpdateLocation(const QString& path);
+bool writeUpdateLocation(const QString& path);
 
 // The executable last chosen for item-list row n.
 QString readLocation(int row);
-void writeLocation(int row, const QString& path);
+bool writeLocation(int row, const QString& path);
 
 } // namespace ToolSettings

@@ -26,10 +26,10 @@ QString CliHelp::overview() {
                           "  check   warn about what will surprise the notifier or the author\n"
                           "  apply   apply changes given as JSON of the shape show --json prints\n"
                           "\n"
-                          "qrvl-inf COMMAND --help describes a command. Exit status: 0 success, 1 refused or\n"
-                          "failed (nothing written), 2 bad usage, 3 --dry-run would change the file. A save\n"
-                          "waits 5 seconds for a file another program holds (--wait SECONDS changes that),\n"
-                          "then fails.\n");
+                          "qrvl-inf COMMAND --help describes a command; qrvl-inf --version prints the version.\n"
+                          "Exit status: 0 success, 1 refused or failed (nothing written), 2 bad usage, 3\n"
+                          "--dry-run would change the file. A save waits 5 seconds for a file another program\n"
+                          "holds (--wait SECONDS changes that), then fails.\n");
 }
 
 QString CliHelp::forCommand(const QString& command) {
@@ -53,15 +53,22 @@ QString CliHelp::forCommand(const QString& command) {
                               "nothing. --new adds an entry under the next number (DistinctName required) and\n"
                               "prints that number. --name NAME --create updates the entry of that DistinctName,\n"
                               "or adds one with it when there is none, and prints its number. Both create a\n"
-                              "missing FILE as new does.\n") +
+                              "missing FILE as new does. --update today takes the day of SOURCE_DATE_EPOCH (UTC)\n"
+                              "when that is set, else the local date.\n") +
                QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("fill"))
-        return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new|--name NAME --create --from EXE [set options]\n"
+        return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new|--name NAME --create --from EXE\n"
+                              "                     [--block BLOCK|auto] [set options]\n"
                               "Fills the entry from the version resource of EXE as the window's auto-fill does:\n"
                               "DistinctName and DisplayName from ProductName only when DistinctName is empty,\n"
                               "Version and Build from FileVersion (1.2.0.84 gives 1.20 and 84). An entry that\n"
                               "--create adds is filled as an empty one, then takes NAME as its DistinctName.\n"
-                              "Options of set are applied after that. Then saves the entry.\n") +
+                              "Options of set are applied after that. Then saves the entry.\n"
+                              "The strings are read from block 041103A4 (Japanese, code page 932) unless --block\n"
+                              "names another, such as 040904B0; a block EXE lacks is refused, naming those it\n"
+                              "has. --block auto reads as the window does: 041103A4, else 041104B0, a neutral\n"
+                              "block, 040904B0 or the first, and the version from the fixed file information\n"
+                              "when the block has no FileVersion; it says on stderr what it read.\n") +
                QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
@@ -74,7 +81,8 @@ QString CliHelp::forCommand(const QString& command) {
                               "                     [--dry-run] [--wait SECONDS]\n"
                               "Saves the Info header as the window's Save does, with the given fields changed.\n"
                               "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
-                              "missing.\n") +
+                              "missing. Without --version, a stored Version outside 6 to 100 is saved as the\n"
+                              "nearest of them, and stderr says so.\n") +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("apply"))
         return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run] [--wait SECONDS]\n"

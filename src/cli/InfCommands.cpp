@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -61,6 +62,29 @@ bool sameNoticeKey(const QByteArray& a, const QByteArray& b) {
     return IniDocument::namesMatch(noticeKeyAndValue(a, {}).key, noticeKeyAndValue(b, {}).key);
 }
 
+// A string table block is named by language and code page, four hexadecimal digits each.
+bool isBlockName(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{8}$"));
+    return pattern.match(text).hasMatch();
+}
+
+// The string table blocks an executable holds, for a message that says which to pick.
+QString blocksFound(const TVersionInfoReader& reader) {
+    QStringList names;
+    for (const QByteArray& block : reader.StringBlocks())
+        names << QString::fromLatin1(block);
+    return names.isEmpty() ? QStringLiteral("it has no string blocks")
+                           : QStringLiteral("it has %1; pick one with --block").arg(names.join(QStringLiteral(", ")));
+}
+
+QString sourceText(const VersionFillSource& source) {
+    const QString fixed = QStringLiteral("the fixed file information");
+    if (source.block.isEmpty())
+        return fixed;
+    const QString block = QStringLiteral("block %1").arg(QString::fromLatin1(source.block));
+    return source.versionFromFixedInfo ? block + QStringLiteral(", the version from ") + fixed : block;
+}
+
 } // namespace
 
 int InfCommands::run(const QStringList& args) {
@@ -68,6 +92,10 @@ int InfCommands::run(const QStringList& args) {
         if (args.isEmpty())
             throw CliError(CliError::Usage, QStringLiteral("no command given"));
         const QString& command = args.first();
+        if (command == QLatin1String("--version") && args.size() == 1) {
+            m_out += program.toUtf8() + ' ' + QRVL_VERSION + '\n';
+            return 0;
+        }
         if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
             const QString help = args.size() > 1 ? CliHelp::forCommand(args[1]) : QString();
             m_out += (help.isEmpty() ? CliHelp::overview() : help).toUtf8();
@@ -97,8 +125,10 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
     }
     if (command == QLatin1String("set") || command == QLatin1String("fill")) {
         QHash<QString, int> arity = entryFieldOptions;
-        if (command == QLatin1String("fill"))
+        if (command == QLatin1String("fill")) {
             arity.insert(QStringLiteral("--from"), 1);
+            arity.insert(QStringLiteral("--block"), 1);
+        }
         const CliArguments parsed(command, args, arity);
         m_dryRun = parsed.has(QStringLiteral("--dry-run"));
         set(parsed, command == QLatin1String("fill"));
@@ -310,14 +340,31 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         requireFile(path);
 
     std::optional<TVersionInfoReader> reader;
+    VersionFillSource source;
     const QString executable = args.value(QStringLiteral("--from"));
     if (fill) {
+        const QString block = args.has(QStringLiteral("--block")) ? args.value(QStringLiteral("--block"))
+                                                                  : QString::fromLatin1(kDefaultFillBlock);
+        if (block != QLatin1String("auto") && !isBlockName(block))
+            throw CliError(
+                CliError::Usage,
+                QStringLiteral("--block: \"%1\" is neither auto nor a block name such as 040904B0").arg(block));
         try {
             reader.emplace(executable);
         } catch (const EVersionInfoError&) {
             throw CliError(CliError::Failed,
                            QStringLiteral("%1: no readable version resource; nothing written").arg(executable));
         }
+        source = block == QLatin1String("auto")
+                     ? versionFillSource(*reader, kDefaultFillBlock, BlockFallback::OtherBlocks)
+                     : versionFillSource(*reader, block.toLatin1(), BlockFallback::None);
+        if (source.block.isEmpty() && !source.versionFromFixedInfo)
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: no block %2 in its version resource (%3); nothing written")
+                               .arg(executable, block == QLatin1String("auto") ? QStringLiteral("of strings") : block,
+                                    blocksFound(*reader)));
+        if (block == QLatin1String("auto"))
+            m_err += (program + QStringLiteral(": %1: read %2\n")).arg(executable, sourceText(source)).toUtf8();
     }
     const int number = saveEntry(path, choice, [&](SoftEntryFields& entry) {
         const bool unnamed = entry.distinctName.isEmpty();
@@ -326,7 +373,7 @@ void InfCommands::set(const CliArguments& args, bool fill) {
                 entry.distinctName.isEmpty() ? QStringLiteral("ProductName") : QStringLiteral("FileVersion");
             try {
                 fillFromVersionResource(
-                    *reader, entry.distinctName.isEmpty(),
+                    *reader, source, entry.distinctName.isEmpty(),
                     [&](const QByteArray& productName) {
                         entry.distinctName = productName;
                         entry.displayName = productName;
@@ -345,8 +392,12 @@ void InfCommands::set(const CliArguments& args, bool fill) {
                     });
             } catch (const EVersionInfoError&) {
                 throw CliError(CliError::Failed,
-                               QStringLiteral("%1: no %2 in block 041103A4 of its version resource; nothing written")
-                                   .arg(executable, missing));
+                               QStringLiteral("%1: no %2 in %3 of its version resource (%4); nothing written")
+                                   .arg(executable, missing,
+                                        source.block.isEmpty()
+                                            ? QStringLiteral("any block")
+                                            : QStringLiteral("block %1").arg(QString::fromLatin1(source.block)),
+                                        blocksFound(*reader)));
             }
         }
         // An entry added by name is filled as an empty one is, then takes that name.
@@ -419,17 +470,28 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     m_lockWait = lockWait(args);
     if (exists(path))
         requireFile(path);
+    // The save writes a Version the window can show; a script must hear of the change.
+    QString correction;
     save(path, [&](IniDocument& document) {
         // Another program may have made the file since it was looked at.
         if (mustBeNew && !document.serialize().isEmpty())
             throw CliError(CliError::Failed, existing);
-        writeInfoSection(
-            document,
-            version.value_or(qBound(minInfoVersion, document.ReadInteger("Info", "Version", 6), maxInfoVersion)),
-            author.value_or(document.ReadString("Info", "Author", {})),
-            url.value_or(document.ReadString("Info", "URL", {})),
-            notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
+        const QByteArray stored = document.ReadString("Info", "Version", {});
+        const int bounded =
+            qBound(minInfoVersion, document.ReadInteger("Info", "Version", minInfoVersion), maxInfoVersion);
+        if (!version && !stored.isEmpty() && parseInteger(Cp932::trimmed(stored)) != bounded)
+            correction =
+                program + QStringLiteral(": %1: Info Version \"%2\" is not a number from %3 to %4; saved as %5\n")
+                              .arg(path, CliText::fromFile(stored))
+                              .arg(minInfoVersion)
+                              .arg(maxInfoVersion)
+                              .arg(bounded);
+        writeInfoSection(document, version.value_or(bounded),
+                         author.value_or(document.ReadString("Info", "Author", {})),
+                         url.value_or(document.ReadString("Info", "URL", {})),
+                         notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
     });
+    m_err += correction.toUtf8();
 }
 
 int InfCommands::check(const CliArguments& args) {

@@ -8,6 +8,28 @@
 #include "platform/IntegerText.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+
+// A reproducible build sets SOURCE_DATE_EPOCH (seconds since 1970, UTC) so that "today"
+// is the day of its sources, the same on every machine and at every hour.
+QDate today() {
+    if (qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
+        return QDate::currentDate();
+    const QString epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH");
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+    if (!digits.match(epoch).hasMatch())
+        throw CliError(
+            CliError::Failed,
+            QStringLiteral("SOURCE_DATE_EPOCH: \"%1\" is not a number of seconds since 1970; nothing written")
+                .arg(epoch));
+    return QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), QTimeZone::utc()).date();
+}
+
+} // namespace
 
 SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
     SoftEntryEdits edits;
@@ -32,7 +54,7 @@ SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
         // A day in the very form the editor writes, no other spelling of it.
         const QDate day = QDate::fromString(value, QStringLiteral("yyyy/MM/dd"));
         if (value == QLatin1String("today"))
-            edits.m_update = updateDate(QDate::currentDate()).toLatin1();
+            edits.m_update = updateDate(today()).toLatin1();
         else if (day.isValid() && updateDate(day) == value)
             edits.m_update = value.toLatin1();
         else

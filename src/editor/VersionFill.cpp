@@ -2,10 +2,59 @@
 
 #include "version/TVersionInfoReader.h"
 
-void fillFromVersionResource(const TVersionInfoReader& reader, bool distinctNameEmpty,
+#include <QList>
+
+namespace {
+
+bool sameBlock(const QByteArray& a, const QByteArray& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Executables built outside Japan carry their strings in these, most likely first.
+QByteArray fallbackBlock(const QList<QByteArray>& blocks) {
+    for (const QByteArray& block : blocks)
+        if (sameBlock(block, "041104B0"))
+            return block;
+    for (const QByteArray& block : blocks)
+        if (sameBlock(block.left(4), "0000"))
+            return block;
+    for (const QByteArray& block : blocks)
+        if (sameBlock(block, "040904B0"))
+            return block;
+    return blocks.value(0);
+}
+
+} // namespace
+
+VersionFillSource versionFillSource(const TVersionInfoReader& reader, const QByteArray& requested,
+                                    BlockFallback fallback) {
+    const QList<QByteArray> blocks = reader.StringBlocks();
+    VersionFillSource source;
+    for (const QByteArray& block : blocks)
+        if (sameBlock(block, requested)) {
+            source.block = block;
+            break;
+        }
+    if (fallback == BlockFallback::None)
+        return source;
+    if (source.block.isEmpty())
+        source.block = fallbackBlock(blocks);
+    source.versionFromFixedInfo = (source.block.isEmpty() || !reader.BlockValue(source.block, "FileVersion")) &&
+                                  reader.FixedFileVersion().has_value();
+    return source;
+}
+
+void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source, bool distinctNameEmpty,
                              const std::function<void(const QByteArray& productName)>& setNames,
                              const std::function<void(const SplitVersion& version)>& setVersion) {
+    auto value = [&](const QByteArray& name) {
+        const auto text = source.block.isEmpty() ? std::nullopt : reader.BlockValue(source.block, name);
+        if (!text)
+            throw EVersionInfoError("no such version value");
+        return *text;
+    };
     if (distinctNameEmpty)
-        setNames(reader.Value("ProductName"));
-    setVersion(SplitFileVersion(reader.Value("FileVersion")));
+        setNames(value("ProductName"));
+    const auto fixed = source.versionFromFixedInfo ? reader.FixedFileVersion() : std::nullopt;
+    setVersion(SplitFileVersion(fixed ? *fixed : value("FileVersion")));
 }

@@ -23,3 +23,21 @@ QByteArray TVersionInfoReader::Value(const QByteArray& name) const {
 QByteArray TVersionInfoReader::OptionalValue(const QByteArray& name) const {
     return findVersionString(m_resource, name).value_or(QByteArray());
 }
+
+QList<QByteArray> TVersionInfoReader::StringBlocks() const {
+    return versionStringBlocks(m_resource);
+}
+
+std::optional<QByteArray> TVersionInfoReader::BlockValue(const QByteArray& block, const QByteArray& name) const {
+    return findVersionString(m_resource, block, name);
+}
+
+std::optional<QByteArray> TVersionInfoReader::FixedFileVersion() const {
+    const auto version = fixedFileVersion(m_resource);
+    if (!version)
+        return std::nullopt;
+    QByteArray text;
+    for (const quint16 field : *version)
+        text += (text.isEmpty() ? QByteArray() : QByteArray(".")) + QByteArray::number(field);
+    return text;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // No version resource, an unreadable file, or a value missing from block "041103A4".
@@ -25,6 +27,13 @@ public:
     QByteArray Value(const QByteArray& name) const;
     // An empty text when the value is missing.
     QByteArray OptionalValue(const QByteArray& name) const;
+
+    // Beyond the platform's fixed block, for the auto-fill's fallbacks: the names of the
+    // string table blocks the resource holds, a value of any one of them (nothing when
+    // missing), and the fixed file information's file version as "a.b.c.d".
+    QList<QByteArray> StringBlocks() const;
+    std::optional<QByteArray> BlockValue(const QByteArray& block, const QByteArray& name) const;
+    std::optional<QByteArray> FixedFileVersion() const;
 
 private:
     QByteArray m_resource; // the VS_VERSIONINFO block

@@ -69,14 +69,50 @@ QByteArray textOf(const ByteSource& bytes, const Node& node) {
 } // namespace
 
 std::optional<QByteArray> findVersionString(const QByteArray& resource, const QByteArray& name) {
+    return findVersionString(resource, QByteArray(kVersionBlock), name);
+}
+
+std::optional<QByteArray> findVersionString(const QByteArray& resource, const QByteArray& block,
+                                            const QByteArray& name) {
     const BufferByteSource bytes(resource);
     const auto root = readNode(bytes, 0, bytes.size());
     if (!root)
         return std::nullopt;
     const auto strings = findChild(bytes, *root, QStringLiteral("StringFileInfo"));
-    const auto table = strings ? findChild(bytes, *strings, QString::fromLatin1(kVersionBlock)) : std::nullopt;
+    const auto table = strings ? findChild(bytes, *strings, QString::fromLatin1(block)) : std::nullopt;
     const auto value = table ? findChild(bytes, *table, Cp932::toUnicode(name)) : std::nullopt;
     if (!value)
         return std::nullopt;
     return textOf(bytes, *value);
+}
+
+QList<QByteArray> versionStringBlocks(const QByteArray& resource) {
+    const BufferByteSource bytes(resource);
+    const auto root = readNode(bytes, 0, bytes.size());
+    const auto strings = root ? findChild(bytes, *root, QStringLiteral("StringFileInfo")) : std::nullopt;
+    QList<QByteArray> blocks;
+    if (!strings)
+        return blocks;
+    for (quint64 at = strings->children; at < strings->end; at = align4(at)) {
+        const auto table = readNode(bytes, at, strings->end);
+        if (!table)
+            break;
+        blocks << Cp932::fromUnicodeLossy(table->key);
+        at = table->end;
+    }
+    return blocks;
+}
+
+std::optional<std::array<quint16, 4>> fixedFileVersion(const QByteArray& resource) {
+    constexpr quint32 kFixedInfoSignature = 0xFEEF04BD;
+    const BufferByteSource bytes(resource);
+    const auto root = readNode(bytes, 0, bytes.size());
+    if (!root)
+        return std::nullopt;
+    const auto signature = bytes.u32(root->value);
+    const auto high = bytes.u32(root->value + 8);
+    const auto low = bytes.u32(root->value + 12);
+    if (!signature || *signature != kFixedInfoSignature || !high || !low || root->value + 16 > root->end)
+        return std::nullopt;
+    return std::array<quint16, 4>{quint16(*high >> 16), quint16(*high), quint16(*low >> 16), quint16(*low)};
 }

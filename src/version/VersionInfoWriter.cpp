@@ -62,24 +62,37 @@ QByteArray fixedInfo(const VersionInfoContent& c) {
     return out;
 }
 
-} // namespace
-
-QByteArray writeVersionInfo(const VersionInfoContent& content) {
+QByteArray stringTable(const QString& block, const QList<std::pair<QString, QString>>& values) {
     QByteArray strings;
-    for (const auto& [name, value] : content.strings) {
+    for (const auto& [name, value] : values) {
         QByteArray text;
         putText(text, value);
         pad4(strings);
         strings += node(name, NodeType::Text, quint16(value.size() + 1), text, {});
     }
-    const QByteArray table = node(content.block, NodeType::Text, 0, {}, strings);
+    return node(block, NodeType::Text, 0, {}, strings);
+}
+
+} // namespace
+
+QByteArray writeVersionInfo(const VersionInfoContent& content) {
+    QByteArray tables;
+    if (!content.block.isEmpty())
+        tables += stringTable(content.block, content.strings);
+    for (const auto& [block, values] : content.moreBlocks) {
+        pad4(tables);
+        tables += stringTable(block, values);
+    }
     QByteArray translations;
     for (const auto& [language, codePage] : content.translations) {
         put16(translations, language);
         put16(translations, codePage);
     }
-    QByteArray children = node(QStringLiteral("StringFileInfo"), NodeType::Text, 0, {}, table);
-    pad4(children);
+    QByteArray children;
+    if (!tables.isEmpty()) {
+        children = node(QStringLiteral("StringFileInfo"), NodeType::Text, 0, {}, tables);
+        pad4(children);
+    }
     children +=
         node(QStringLiteral("VarFileInfo"), NodeType::Text, 0, {},
              node(QStringLiteral("Translation"), NodeType::Binary, quint16(translations.size()), translations, {}));

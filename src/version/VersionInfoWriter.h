@@ -12,8 +12,11 @@ struct VersionInfoContent {
     std::array<quint16, 4> fileVersion{};
     std::array<quint16, 4> productVersion{};
     QList<std::pair<quint16, quint16>> translations; // language, code page
-    QString block;                                   // the one string table, e.g. "041103A4"
+    QString block;                                   // the first string table, e.g. "041103A4"
     QList<std::pair<QString, QString>> strings;      // name, value
+    // Further string tables after the first: block, then its strings. Without any table
+    // (block empty, none here) the resource has no StringFileInfo.
+    QList<std::pair<QString, QList<std::pair<QString, QString>>>> moreBlocks;
 };
 
 // The VS_VERSIONINFO bytes of `content`.

@@ -3,6 +3,8 @@
 #include "ByteSource.h"
 
 #include <QByteArray>
+#include <QList>
+#include <array>
 #include <optional>
 
 // The ELF section in which this tool carries its own version resource.
@@ -27,3 +29,14 @@ std::optional<QByteArray> findVersionResource(const ByteSource& image);
 // matched case-insensitively, as the platform's query does. Nothing when the block or
 // the value is missing or the resource is malformed; an empty text when it is empty.
 std::optional<QByteArray> findVersionString(const QByteArray& resource, const QByteArray& name);
+// As above, from string table block `block` (matched case-insensitively).
+std::optional<QByteArray> findVersionString(const QByteArray& resource, const QByteArray& block,
+                                            const QByteArray& name);
+
+// The names of the string table blocks in `resource`, in the order they are stored; a
+// malformed block ends the list.
+QList<QByteArray> versionStringBlocks(const QByteArray& resource);
+
+// The file version of the fixed file information (VS_FIXEDFILEINFO) as four numbers,
+// most significant first. Nothing when the resource has none or its signature is wrong.
+std::optional<std::array<quint16, 4>> fixedFileVersion(const QByteArray& resource);

@@ -63,5 +63,5 @@ QStringList MainWindowFixture::rows() const {
 }
 
 QString MainWindowFixture::settingsFile() const {
-    return ToolSettings::fileName(executablePath());
+    return ToolSettings::filePath();
 }
