@@ -487,9 +487,11 @@ struct stat replace(const QByteArray& target, const QList<QByteArrayView>& piece
         copyRange(tail, fd.get());
         if (mode && ::fchmod(fd.get(), *mode) != 0)
             fail(Step::Write);
-        // Keeping the owner needs privileges; without them the file is ours, as a new one would be.
-        if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()))
-            (void)::fchown(fd.get(), old->st_uid, old->st_gid);
+        // Keeping the owner needs privileges; without them the file is ours, as a new one
+        // would be, and the save goes on.
+        if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
+        }
         if (::fsync(fd.get()) != 0)
             fail(Step::Write);
         if (overwrite == Overwrite::Never)
