@@ -220,14 +220,14 @@ void TestCli::command_data() {
 
     QTest::newRow("info: notice line breaks become #r")
         << cmd({"info", "a.inf", "--notice", "\nfirst\n\nsecond\n", "--author", " Q "}) << base
-        << QByteArray(base).replace("Author=Me\r\n", "Author=Q\r\nURL=\r\nNotice=first#r#rsecond\r\n") << QByteArray()
+        << QByteArray(base).replace("Author=Me\r\n", "Author=Q\r\nNotice=first#r#rsecond\r\n") << QByteArray()
         << QByteArray() << 0;
     QTest::newRow("info: keeps a stored notice")
         << cmd({"info", "a.inf", "--version", "7"}) << QByteArray("[Info]\r\nNotice=a#Rb\r\n")
-        << QByteArray("[Info]\r\nNotice=a#rb\r\nVersion=7\r\nAuthor=\r\nURL=\r\n") << QByteArray() << QByteArray() << 0;
+        << QByteArray("[Info]\r\nNotice=a#Rb\r\nVersion=7\r\n") << QByteArray() << QByteArray() << 0;
     QTest::newRow("info: creates a missing file")
         << cmd({"info", "a.inf", "--url", "http://q/"}) << missing
-        << QByteArray("[Info]\r\nVersion=6\r\nAuthor=\r\nURL=http://q/\r\nNotice=\r\n") << QByteArray() << QByteArray()
+        << QByteArray("[Info]\r\nURL=http://q/\r\n") << QByteArray() << QByteArray()
         << 0;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
@@ -394,13 +394,12 @@ void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName_data() {
     QTest::newRow("empty DistinctName: names too")
         << QStringList{QStringLiteral("1")} << QByteArray("[Soft1]\r\nDistinctName=\r\nDisplayName=old\r\n")
         << QByteArray("[Soft1]\r\nDistinctName=Quorvel for Windows 9x/NT\r\nDisplayName=Quorvel for Windows 9x/NT\r\n"
-                      "Build=84\r\nVersion=1.20\r\nUpdate=\r\nGetAt=\r\n")
+                      "Build=84\r\nVersion=1.20\r\n")
         << QByteArray();
     QTest::newRow("full-width blank DistinctName counts as filled")
         << QStringList{QStringLiteral("1"), QStringLiteral("--update"), QStringLiteral("2026/05/06")}
         << QByteArray("[Soft1]\r\nDistinctName=\x81\x40\r\n")
-        << QByteArray("[Soft1]\r\nDistinctName=\x81\x40\r\nDisplayName=\r\nBuild=84\r\nVersion=1.20\r\n"
-                      "Update=2026/05/06\r\nGetAt=\r\n")
+        << QByteArray("[Soft1]\r\nDistinctName=\x81\x40\r\nBuild=84\r\nVersion=1.20\r\nUpdate=2026/05/06\r\n")
         << QByteArray();
     QTest::newRow("new entry") << QStringList{QStringLiteral("--new")} << base
                                << base + "\r\n[Soft2]\r\nDistinctName=Quorvel for Windows 9x/NT\r\n"
@@ -434,7 +433,7 @@ void TestCli::fillFromPeExecutable_data() {
     QTest::newRow("two-digit second field")
         << QStringLiteral("version_1_10_0_5")
         << QByteArray("[Soft1]\r\nDistinctName=Two-digit Second Field\r\nDisplayName=Two-digit Second Field\r\n"
-                      "Build=5\r\nVersion=1.100\r\nUpdate=\r\nGetAt=\r\n")
+                      "Build=5\r\nVersion=1.100\r\n")
         << QByteArray() << 0;
     QTest::newRow("strings in another block only")
         << QStringLiteral("english_only") << before

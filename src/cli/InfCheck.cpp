@@ -2,6 +2,7 @@
 
 #include "cli/CliText.h"
 #include "cli/UnreachableSections.h"
+#include "editor/EntryChange.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
@@ -85,6 +86,12 @@ void checkEntries(const IniDocument& document, QList<InfCheck::Warning>& out) {
             out << InfCheck::Warning{
                 document.lineNumber(section, "DistinctName"),
                 QStringLiteral("[%1] has an empty DistinctName").arg(QString::fromLatin1(section))};
+        if (const int hidden = loadSoftEntry(document, section).hiddenNotices(); hidden > 0)
+            out << InfCheck::Warning{document.lineNumber(section, {}),
+                                     QStringLiteral("[%1] has %2 notices beyond the list of its first 16384 bytes of "
+                                                    "key names: the notifier never sees them")
+                                         .arg(QString::fromLatin1(section))
+                                         .arg(hidden)};
         if (document.ValueExists(section, "Build")) {
             const QByteArray build = document.ReadString(section, "Build", {});
             if (!parseInteger(build))

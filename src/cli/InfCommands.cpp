@@ -8,6 +8,7 @@
 #include "cli/InfReport.h"
 #include "cli/SoftEntryEdits.h"
 #include "cli/UnreachableSections.h"
+#include "editor/EntryChange.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
@@ -198,20 +199,21 @@ void InfCommands::show(const CliArguments& args) {
 }
 
 int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
-                           const std::function<void(SoftEntryFields&)>& edit) {
+                           const std::function<void(SoftEntryFields&, QList<EditedNotice>&)>& edit) {
     int number = 0;
     try {
         IniFile(path).Update([&](IniDocument& document) {
             number = entryNumber(document, choice, path);
-            const QByteArray section = softSectionName(number);
-            SoftEntryFields entry = readSoftEntry(document, section);
-            edit(entry);
+            const LoadedSoftEntry loaded = loadSoftEntry(document, softSectionName(number));
+            SoftEntryFields entry = loaded.fields;
+            QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
+            edit(entry, rows);
             if (Cp932::trimmed(entry.distinctName).isEmpty())
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written")
                                    .arg(path)
                                    .arg(number));
-            writeSoftEntry(document, section, entry);
+            softEntryChange(loaded, entry, rows).applyTo(document);
         });
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
@@ -240,7 +242,7 @@ void InfCommands::set(const CliArguments& args, bool fill) {
                            QStringLiteral("%1: no readable version resource; nothing written").arg(executable));
         }
     }
-    const int number = saveEntry(path, choice, [&](SoftEntryFields& entry) {
+    const int number = saveEntry(path, choice, [&](SoftEntryFields& entry, QList<EditedNotice>&) {
         if (reader) {
             QString missing =
                 entry.distinctName.isEmpty() ? QStringLiteral("ProductName") : QStringLiteral("FileVersion");
@@ -291,20 +293,20 @@ void InfCommands::notice(const CliArguments& args) {
         const NoticeLine row{
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 0), QStringLiteral("--add"))),
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 1), QStringLiteral("--add")))};
-        saveEntry(path, choice, [&row](SoftEntryFields& entry) { entry.notices << row; });
+        saveEntry(path, choice, [&row](SoftEntryFields&, QList<EditedNotice>& rows) { rows.append({-1, row}); });
     } else if (args.has(QStringLiteral("--remove"))) {
         const QByteArray target =
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--remove")), QStringLiteral("--remove")));
-        saveEntry(path, choice, [&](SoftEntryFields& entry) {
-            const qsizetype removed =
-                entry.notices.removeIf([&target](const NoticeLine& row) { return sameNoticeKey(row.target, target); });
+        saveEntry(path, choice, [&](SoftEntryFields&, QList<EditedNotice>& rows) {
+            const qsizetype removed = rows.removeIf(
+                [&target](const EditedNotice& row) { return sameNoticeKey(row.row.target, target); });
             if (removed == 0)
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: the entry has no notice for build \"%2\"; nothing written")
                                    .arg(path, args.value(QStringLiteral("--remove"))));
         });
     } else {
-        saveEntry(path, choice, [](SoftEntryFields& entry) { entry.notices.clear(); });
+        saveEntry(path, choice, [](SoftEntryFields&, QList<EditedNotice>& rows) { rows.clear(); });
     }
 }
 
@@ -333,12 +335,7 @@ void InfCommands::info(const CliArguments& args) {
         requireFile(path);
     try {
         IniFile(path).Update([&](IniDocument& document) {
-            writeInfoSection(
-                document,
-                version.value_or(qBound(minInfoVersion, document.ReadInteger("Info", "Version", 6), maxInfoVersion)),
-                author.value_or(document.ReadString("Info", "Author", {})),
-                url.value_or(document.ReadString("Info", "URL", {})),
-                notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
+            infoChange(loadInfo(document), InfoEdit{version, author, url, notice}).applyTo(document);
         });
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));

@@ -9,11 +9,13 @@
 #include <memory>
 
 class CliArguments;
+struct EditedNotice;
 struct SoftEntryFields;
 
 // The commands of qrvl-inf. Each reads or saves the file through the same rules as
-// the window: readSoftEntry / writeSoftEntry / writeInfoSection, the auto-fill, the
-// build number rule. A save is one atomic replacement of the file, so a refusal or a
+// the window: a save writes one EntryChange (what the command changed and nothing
+// else), made from the file as it reads under the lock; the auto-fill, the build
+// number rule. A save is one atomic replacement of the file, so a refusal or a
 // failure leaves it as it was.
 class InfCommands {
 public:
@@ -43,8 +45,11 @@ private:
     static void requireFile(const QString& path);
     // The one place show and check read a file: whole, then parsed by the profile rules.
     static std::shared_ptr<const IniDocument> readDocument(const QString& path);
-    // Reads the chosen entry, lets edit change it, refuses an empty DistinctName, saves.
-    int saveEntry(const QString& path, const EntryChoice& choice, const std::function<void(SoftEntryFields&)>& edit);
+    // Reads the chosen entry, lets edit change its fields and its notice rows (every
+    // notice line of the entry, those beyond the key-name list too), refuses an empty
+    // DistinctName, and saves what edit changed.
+    int saveEntry(const QString& path, const EntryChoice& choice,
+                  const std::function<void(SoftEntryFields&, QList<EditedNotice>&)>& edit);
 
     QByteArray m_out;
     QByteArray m_err;
