@@ -21,6 +21,10 @@ private slots:
     void command();
     void readOnlyFileIsLeftAsItWas_data();
     void readOnlyFileIsLeftAsItWas();
+    void saveTouchesOnlyWhatChanged_data();
+    void saveTouchesOnlyWhatChanged();
+    void noticesBeyondTheKeyList_data();
+    void noticesBeyondTheKeyList();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
@@ -319,6 +323,122 @@ void TestCli::command() {
         QCOMPARE(readBytes(file), after);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
              after == missing ? QStringList() : QStringList{QStringLiteral("a.inf")});
+}
+
+namespace {
+
+QByteArray utf8File(const QString& text) {
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+QByteArray utf16File(const QString& text) {
+    const QString marked = QChar(QChar::ByteOrderMark) + text;
+    return QByteArray(reinterpret_cast<const char*>(marked.utf16()), marked.size() * 2);
+}
+
+// An entry of many notices, beyond the 16384 bytes of key names the notifier lists.
+QByteArray manyNotices(int count, const QByteArray& other = {}) {
+    QByteArray text = "[Soft1]\r\nDistinctName=One\r\n";
+    for (int n = 1; n <= count; ++n)
+        text += "Notice" + QByteArray::number(n) + "=n" + QByteArray::number(n) + "\r\n";
+    return text + other;
+}
+
+} // namespace
+
+void TestCli::saveTouchesOnlyWhatChanged_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString smiley = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nBuild=5\r\nNotice=Smile 😀 café ✓ Ω\r\n");
+    QTest::newRow("UTF-8 notice left alone")
+        << cmd({"set", "a.inf", "1", "--build", "6"}) << utf8File(smiley)
+        << utf8File(QString(smiley).replace(QStringLiteral("Build=5"), QStringLiteral("Build=6")));
+    QTest::newRow("UTF-16 notice left alone")
+        << cmd({"set", "a.inf", "1", "--display", "D"}) << utf16File(smiley)
+        << utf16File(smiley + QStringLiteral("DisplayName=D\r\n"));
+    QTest::newRow("UTF-8 notice added beside")
+        << cmd({"notice", "a.inf", "1", "--add", "7", "seven"}) << utf8File(smiley)
+        << utf8File(smiley + QStringLiteral("Notice7=seven\r\n"));
+
+    const QByteArray ordered = "[Soft1]\r\nNotice=all\r\nNotice3=three\r\nDistinctName=One\r\nBuild=0x10\r\n"
+                               "DownGrade=true\r\n; end\r\n";
+    QTest::newRow("lines stay in place, no empty keys")
+        << cmd({"set", "a.inf", "1", "--version", "2.0"}) << ordered
+        << QByteArray(ordered).replace("DownGrade=true\r\n", "DownGrade=true\r\nVersion=2.0\r\n");
+    QTest::newRow("new notice after the last notice line")
+        << cmd({"notice", "a.inf", "1", "--add", "4", "four"}) << ordered
+        << QByteArray(ordered).replace("Notice3=three\r\n", "Notice3=three\r\nNotice4=four\r\n");
+    QTest::newRow("changed notice in its own line")
+        << cmd({"notice", "a.inf", "1", "--add", "3", "drei"}) << ordered
+        << QByteArray(ordered).replace("Notice3=three", "Notice3=drei");
+    QTest::newRow("removed notice takes exactly its line")
+        << cmd({"notice", "a.inf", "1", "--remove", "0"}) << ordered
+        << QByteArray(ordered).replace("Notice=all\r\n", "");
+    const QByteArray shadowed = "[Soft1]\r\nDistinctName=One\r\nNotice=new\r\nNOTICE=old\r\nBuild=2\r\n";
+    QTest::newRow("Notice stays above its duplicate")
+        << cmd({"set", "a.inf", "1", "--build", "3"}) << shadowed
+        << QByteArray(shadowed).replace("Build=2", "Build=3");
+    QTest::newRow("Notice written above its duplicate")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "newer"}) << shadowed
+        << QByteArray(shadowed).replace("Notice=new", "Notice=newer");
+
+    const QByteArray longUrl = "http://x/" + QByteArray(2101, 'u');
+    const QByteArray longNotice = QByteArray(3200, 'n') + "#Ra";
+    const QByteArray info = "[Info]\r\nVersion=1000\r\nAuthor=Me\r\nURL=" + longUrl + "\r\nNotice=" + longNotice + "\r\n";
+    QTest::newRow("info changes only what it is given")
+        << cmd({"info", "a.inf", "--author", "X"}) << info << QByteArray(info).replace("Author=Me", "Author=X");
+    const QByteArray letters = "[Info]\r\nVersion=abc\r\nAuthor=Me\r\n";
+    QTest::newRow("info keeps a Version that is no number")
+        << cmd({"info", "a.inf", "--url", "http://q/"}) << letters << letters + "URL=http://q/\r\n";
+}
+
+void TestCli::saveTouchesOnlyWhatChanged() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(QStringLiteral("a.inf")), before);
+
+    const Run result = run(args);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::noticesBeyondTheKeyList_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("clear takes every notice")
+        << cmd({"notice", "a.inf", "1", "--clear"}) << manyNotices(5000, "Build=2\r\n")
+        << QByteArray("[Soft1]\r\nDistinctName=One\r\nBuild=2\r\n") << 0 << QByteArray();
+    QTest::newRow("remove finds a notice the key list does not hold")
+        << cmd({"notice", "a.inf", "1", "--remove", "4000"}) << manyNotices(5000)
+        << QByteArray(manyNotices(5000)).replace("Notice4000=n4000\r\n", "") << 0 << QByteArray();
+    // The list holds DistinctName and Notice1 to Notice1588 (1 + 13 + 9 * 8 + 90 * 9 + 900 * 10 + 589 * 11 bytes).
+    QTest::newRow("check counts the notices nobody sees")
+        << cmd({"check", "a.inf"}) << manyNotices(5000) << manyNotices(5000) << 1
+        << QByteArray("a.inf:1: [Soft1] has 3412 notices beyond the list of its first 16384 bytes of key names: the "
+                      "notifier never sees them\n");
+}
+
+void TestCli::noticesBeyondTheKeyList() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    writeBytes(path(QStringLiteral("a.inf")), before);
+
+    const Run result = run(args);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
 void TestCli::readOnlyFileIsLeftAsItWas_data() {
