@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 // qrvl-inf as a release script runs it: the built binary, its output, its exit status
 // and the file's bytes before and after.
@@ -25,6 +28,7 @@ private slots:
     void saveTouchesOnlyWhatChanged();
     void noticesBeyondTheKeyList_data();
     void noticesBeyondTheKeyList();
+    void saveOverTheSizeLimitIsRefused();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
@@ -439,6 +443,21 @@ void TestCli::noticesBeyondTheKeyList() {
     QCOMPARE(result.out, out);
     QCOMPARE(result.status, status);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::saveOverTheSizeLimitIsRefused() {
+    // The last line is the padding up to two bytes below the limit, which the save
+    // would pass by one byte.
+    constexpr qint64 limit = 64 * 1024 * 1024;
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, base);
+    QCOMPARE(::truncate(QFile::encodeName(file).constData(), limit - 2), 0);
+
+    const Run result = run(cmd({"set", "a.inf", "1", "--display", "Eleven"}));
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QByteArray::number(limit + 1) + " bytes, more than the limit"), result.err.constData());
+    QCOMPARE(QFileInfo(file).size(), limit - 2);
+    QVERIFY(readBytes(file).startsWith(base));
 }
 
 void TestCli::readOnlyFileIsLeftAsItWas_data() {
