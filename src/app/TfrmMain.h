@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EntryChange.h"
 #include "editor/LoadedText.h"
 #include "editor/NoticeKeys.h"
 
@@ -66,7 +67,7 @@ protected:
 private:
     void connectHandlers();
     void loadText(QLineEdit* edit, const QByteArray& bytes);
-    void loadNoticeRows(const QList<NoticeLine>& notices);
+    void loadNoticeRows(const QList<EditedNotice>& rows);
     // The bytes to write for a field, or nothing after warning that the field holds
     // text the file cannot store.
     std::optional<QByteArray> fieldBytes(QWidget* field, const QString& fieldName, const QString& text);
@@ -77,6 +78,17 @@ private:
     void setModified(bool modified);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
+    // Writes the change to the file in the path field. Asks first when the file is gone
+    // (never re-created unasked) or when another program changed what the change writes
+    // (overwrite, take the file's values, or cancel). Gives the file as written, or null
+    // when nothing was written; reload is set when the author chose the file's values.
+    std::shared_ptr<const IniDocument> saveChange(const EntryChange& change, QList<EntryChange::Conflict>* reload);
+    // The file's values into the fields that conflicted and into those the author left
+    // alone; his other edits stay, still to be saved.
+    void takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts);
+    void takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts);
+    // The notice rows with the loaded notice each shows (-1 for one the author added).
+    QList<EditedNotice> noticeRowsAsLoaded() const;
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QPointer<TQTindral> QTindral1;
@@ -88,6 +100,11 @@ private:
     QHash<QWidget*, LoadedText> m_loaded;
     // Set by a save while it shows its result again: the file as the save left it.
     std::shared_ptr<const IniDocument> m_written;
+    // What the editors were loaded from: a save writes only what differs from it.
+    LoadedSoftEntry m_loadedEntry;
+    LoadedInfo m_loadedInfo;
+    // The WMX version the up-down showed when the Info section was loaded.
+    int m_loadedVersion = 6;
 };
 
 extern TfrmMain* frmMain;

@@ -273,8 +273,10 @@ EntryChange softEntryChange(const LoadedSoftEntry& loaded, const SoftEntryFields
             continue;
         }
         kept.insert(row.origin);
+        // Compared as the row shows it: a row left alone keeps its line however it is spelt.
         const LoadedNotice& origin = loaded.notices.at(row.origin);
-        if (origin.key != wanted.key || origin.value != wanted.value)
+        const NoticeLine shown = origin.row();
+        if (shown.target != row.row.target || shown.message != row.row.message)
             change.changeNotice(origin, wanted);
     }
     for (int i = 0; i < loaded.notices.size(); ++i) {
