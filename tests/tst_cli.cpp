@@ -29,6 +29,7 @@ private slots:
     void noticesBeyondTheKeyList_data();
     void noticesBeyondTheKeyList();
     void saveOverTheSizeLimitIsRefused();
+    void releaseStepsChangeOnlyTheirLines();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
@@ -443,6 +444,68 @@ void TestCli::noticesBeyondTheKeyList() {
     QCOMPARE(result.out, out);
     QCOMPARE(result.status, status);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+namespace {
+
+// The lines one file's text has in common with another's at its start and its end set
+// aside, the numbers (from 1) of the lines in between: those a diff shows as removed
+// from before and added to after.
+std::pair<QList<int>, QList<int>> changedLines(const QByteArray& before, const QByteArray& after) {
+    const QList<QByteArray> a = before.split('\n');
+    const QList<QByteArray> b = after.split('\n');
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    std::pair<QList<int>, QList<int>> lines;
+    for (qsizetype i = head; i < a.size() - tail; ++i)
+        lines.first << int(i + 1);
+    for (qsizetype i = head; i < b.size() - tail; ++i)
+        lines.second << int(i + 1);
+    return lines;
+}
+
+} // namespace
+
+void TestCli::releaseStepsChangeOnlyTheirLines() {
+    // [Info], four keys and a blank line take lines 1 to 6; entry n takes nine lines from
+    // its header on line 7 + 9 * (n - 1): DistinctName, DisplayName, Build, Version,
+    // Notice, Update, GetAt, then a blank line. The notice the second step adds moves the
+    // later lines by one.
+    QByteArray file = "[Info]\r\nVersion=6\r\nAuthor=Me\r\nURL=http://x/\r\nNotice=a#Rb\r\n\r\n";
+    for (int n = 1; n <= 50; ++n)
+        file += "[Soft" + QByteArray::number(n) + "]\r\nDistinctName=Entry " + QByteArray::number(n) +
+                "\r\nDisplayName=Entry\r\nBuild=1\r\nVersion=1.00\r\nNotice=old\r\nUpdate=2026/01/01\r\n"
+                "GetAt=http://x/\r\n\r\n";
+    auto header = [](int n) { return 7 + 9 * (n - 1); };
+    const struct {
+        QStringList args;
+        QList<int> removed;
+        QList<int> added;
+    } steps[] = {
+        {{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("7"), QStringLiteral("--from"), ownExecutable},
+         {header(7) + 3, header(7) + 4},
+         {header(7) + 3, header(7) + 4}},
+        {cmd({"notice", "a.inf", "7", "--add", "84", "Fixed"}), {}, {header(7) + 6}},
+        {cmd({"info", "a.inf", "--author", "You"}), {3}, {3}},
+        {cmd({"set", "a.inf", "12", "--update", "2026/02/03"}), {header(12) + 6 + 1}, {header(12) + 6 + 1}},
+        {cmd({"notice", "a.inf", "30", "--remove", "0"}), {header(30) + 5 + 1}, {}},
+    };
+    const QString path = this->path(QStringLiteral("a.inf"));
+    writeBytes(path, file);
+    for (const auto& step : steps) {
+        const Run result = run(step.args);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        const QByteArray after = readBytes(path);
+        const auto [removed, added] = changedLines(file, after);
+        QCOMPARE(removed, step.removed);
+        QCOMPARE(added, step.added);
+        file = after;
+    }
 }
 
 void TestCli::saveOverTheSizeLimitIsRefused() {
