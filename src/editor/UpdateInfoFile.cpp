@@ -1,6 +1,5 @@
 #include "UpdateInfoFile.h"
 
-#include "editor/LineBreaks.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
@@ -92,12 +91,4 @@ void writeSoftEntry(IniDocument& document, const QByteArray& section, const Soft
         document.WriteBool(section, "DownGrade", true);
     else if (document.ValueExists(section, "DownGrade"))
         document.DeleteKey(section, "DownGrade");
-}
-
-void writeInfoSection(IniDocument& document, int version, const QByteArray& author, const QByteArray& url,
-                      const QByteArray& notice) {
-    document.WriteInteger("Info", "Version", version);
-    document.WriteString("Info", "Author", Cp932::trimmed(author));
-    document.WriteString("Info", "URL", Cp932::trimmed(url));
-    document.WriteString("Info", "Notice", EncodeLineBreaks(Cp932::trimmed(notice)));
 }

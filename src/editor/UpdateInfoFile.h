@@ -43,6 +43,3 @@ SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section
 // spelt "Notice..." in exactly this case alone; then sets DownGrade or removes it.
 void writeSoftEntry(IniDocument& document, const QByteArray& section, const SoftEntryFields& entry);
 
-// Writes Version, Author and URL trimmed, and the notice trimmed with its line breaks as "#r".
-void writeInfoSection(IniDocument& document, int version, const QByteArray& author, const QByteArray& url,
-                      const QByteArray& notice);
