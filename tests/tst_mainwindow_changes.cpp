@@ -22,6 +22,8 @@ private slots:
     void conflictIsAsked_data();
     void conflictIsAsked();
     void renumberedEntryIsAsked();
+    void noticeConflictKeepsBothRows();
+    void infoConflictIsAsked();
     void goneFileIsNotRecreatedUnasked_data();
     void goneFileIsNotRecreatedUnasked();
     void noticesTheNotifierCannotSeeStayInPlace();
@@ -156,8 +158,13 @@ void TestMainWindowChanges::conflictIsAsked() {
     QCOMPARE(edit("edtUpdate")->text(), QStringLiteral("2020/01/01"));
     if (answer != MessageAnswer::Reload)
         return;
-    // The file's values were taken where they conflicted and where the author typed nothing.
+    // The file's values were taken where they conflicted and where the author typed
+    // nothing; what he typed comes back with undo.
     QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("9"));
+    edit("edtDisplay")->undo();
+    QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("Mine"));
+    edit("edtDisplay")->redo();
+    QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("Theirs"));
     save();
     QCOMPARE(readBytes(file), QByteArray(after).replace("2001/04/03", "2020/01/01"));
     QCOMPARE(fx->dialogs.messages.size(), 1);
@@ -173,6 +180,39 @@ void TestMainWindowChanges::renumberedEntryIsAsked() {
     QCOMPARE(fx->dialogs.messages.size(), 1);
     QVERIFY2(fx->dialogs.messages[0].text.contains(QStringLiteral("「Zero」")), qPrintable(fx->dialogs.messages[0].text));
     QVERIFY(fx->form->isModified());
+}
+
+void TestMainWindowChanges::noticeConflictKeepsBothRows() {
+    loadEntry1(entry);
+    writeBytes(file, QByteArray(entry).replace("Notice=A", "Notice=B"));
+    auto* rows = fx->widget<QTreeWidget>("lsvNotice");
+    rows->topLevelItem(0)->setText(1, QStringLiteral("mine"));
+    fx->form->edtDistinctChange();
+    fx->dialogs.answerNextMessage(MessageAnswer::Reload);
+    save();
+    QCOMPARE(readBytes(file), QByteArray(entry).replace("Notice=A", "Notice=B"));
+    QCOMPARE(rows->topLevelItemCount(), 2);
+    QCOMPARE(rows->topLevelItem(0)->text(1), QStringLiteral("B"));
+    QCOMPARE(rows->topLevelItem(1)->text(1), QStringLiteral("mine"));
+    QVERIFY(fx->form->isModified());
+}
+
+void TestMainWindowChanges::infoConflictIsAsked() {
+    const QByteArray info = "[Info]\r\nVersion=6\r\nAuthor=Me\r\nURL=http://x/\r\n";
+    file = fx->writeInf(info);
+    fx->open(file);
+    writeBytes(file, QByteArray(info).replace("Me", "Them").replace("x/", "y/"));
+    edit("edtAuthor")->setText(QStringLiteral("You"));
+    fx->form->btnSetInfoClick();
+    QCOMPARE(readBytes(file), QByteArray(info).replace("Me", "Them").replace("x/", "y/"));
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QVERIFY2(fx->dialogs.messages[0].text.contains(QStringLiteral("作者名")), qPrintable(fx->dialogs.messages[0].text));
+    QVERIFY(fx->form->isModified());
+
+    fx->dialogs.answerNextMessage(MessageAnswer::Overwrite);
+    fx->form->btnSetInfoClick();
+    QCOMPARE(readBytes(file), QByteArray(info).replace("Me", "You").replace("x/", "y/"));
+    QVERIFY(!fx->form->isModified());
 }
 
 void TestMainWindowChanges::goneFileIsNotRecreatedUnasked_data() {

@@ -27,6 +27,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 
 TfrmMain* frmMain = nullptr;
 
@@ -194,10 +195,21 @@ QString conflictText(const QByteArray& section, const QList<EntryChange::Conflic
     }
     return QStringLiteral("読み込んだ後に、ほかのプログラムがファイルの同じ項目を変更しました。\n\n%1\n\n"
                           "「自分の内容で上書き」は編集中の内容を保存します。\n"
-                          "「ファイルの内容を読み込む」は、これらの項目をファイルの内容にします。"
-                          "ほかの編集はそのまま残ります。\n"
+                          "「ファイルの内容を読み込む」は、これらの項目をファイルの内容にします"
+                          "（入力した文字は Ctrl+Z で戻せます）。ほかの編集はそのまま残ります。\n"
                           "「キャンセル」は何も保存しません。編集はそのまま残ります。")
         .arg(lines.join(QStringLiteral("\n")));
+}
+
+// The file's value in place of the author's text, as an edit he can undo (Ctrl+Z), so
+// taking the file's values never loses what he typed.
+void replaceUndoably(QLineEdit* edit, const QString& text) {
+    const QValidator* oneLine = edit->validator();
+    edit->setValidator(nullptr);
+    edit->selectAll();
+    edit->insert(text);
+    edit->setValidator(oneLine);
+    edit->setCursorPosition(0);
 }
 
 // Thrown out of a save that met a conflict, so that nothing is written before the author answers.
@@ -728,20 +740,26 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
     };
     for (const auto& field : fields) {
         const bool edited = field.edit->text() != m_loaded.value(field.edit).text();
-        if (whole || taken.contains(field.key) || !edited)
+        if (!edited) {
             loadText(field.edit, fresh.fields.*field.member);
-        else
-            m_loaded[field.edit] = LoadedText::shownCut(fresh.fields.*field.member);
+            continue;
+        }
+        m_loaded[field.edit] = LoadedText::shownCut(fresh.fields.*field.member);
+        if (whole || taken.contains(field.key))
+            replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
-    const bool buildEdited = trimmedText(m_ui->edtSoftBuild->text()) != QString::number(m_loadedEntry.fields.build);
-    if (whole || taken.contains("Build") || !buildEdited)
-        m_ui->edtSoftBuild->setText(QString::number(fresh.fields.build));
+    const QString build = QString::number(fresh.fields.build);
+    if (trimmedText(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
+        m_ui->edtSoftBuild->setText(build);
+    else if (whole || taken.contains("Build"))
+        replaceUndoably(m_ui->edtSoftBuild, build);
     m_loadedBuild = fresh.fields.build;
     if (whole || taken.contains("DownGrade") || m_ui->chkVersionDown->isChecked() == m_loadedEntry.fields.downGrade)
         m_ui->chkVersionDown->setChecked(fresh.fields.downGrade);
 
-    // Rows the author added stay; a loaded row shows the file's notice it stood for, or
-    // the file's whole list when a notice conflicted.
+    // Rows the author added stay; a loaded row shows the file's notice it stood for, or,
+    // when a notice conflicted, the file's whole list comes in and the rows the author
+    // changed stay beside it as added ones.
     const QSignalBlocker rowsAreNotEdits(m_ui->lsvNotice);
     QSet<int> shown;
     for (int i = m_ui->lsvNotice->topLevelItemCount() - 1; i >= 0; --i) {
@@ -753,8 +771,12 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
         const auto same = std::find_if(fresh.notices.cbegin(), fresh.notices.cend(), [&old](const LoadedNotice& n) {
             return !n.hidden && n.key == old.key && n.value == old.value;
         });
+        const bool changed = item->text(0) != loadedCell(item, 0).text() || item->text(1) != loadedCell(item, 1).text();
         if (whole || notices || same == fresh.notices.cend()) {
-            delete item;
+            if (changed)
+                item->setData(0, originRole, QVariant());
+            else
+                delete item;
             continue;
         }
         item->setData(0, originRole, int(same - fresh.notices.cbegin()));
@@ -801,18 +823,27 @@ void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflic
         QByteArray value;
     } fields[] = {{m_ui->edtAuthor, "Author", fresh.author}, {m_ui->edtURL, "URL", fresh.url}};
     for (const auto& field : fields) {
-        if (taken.contains(field.key) || field.edit->text() == m_loaded.value(field.edit).text())
+        if (field.edit->text() == m_loaded.value(field.edit).text()) {
             loadText(field.edit, field.value);
-        else
-            m_loaded[field.edit] = LoadedText::shownCut(field.value);
+            continue;
+        }
+        m_loaded[field.edit] = LoadedText::shownCut(field.value);
+        if (taken.contains(field.key))
+            replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
     const QString notice = shownMemoText(DecodeLineBreaks(IniDocument::cutValue(fresh.notice)));
-    if (taken.contains("Notice") || m_ui->memNotice->toPlainText() == m_loaded.value(m_ui->memNotice).text()) {
+    if (m_ui->memNotice->toPlainText() == m_loaded.value(m_ui->memNotice).text()) {
         m_ui->memNotice->setPlainText(notice);
-        m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, m_ui->memNotice->toPlainText());
+    } else if (taken.contains("Notice")) {
+        QTextCursor all(m_ui->memNotice->document());
+        all.select(QTextCursor::Document);
+        all.insertText(notice);
     } else {
         m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, notice);
+        m_loadedInfo = fresh;
+        return;
     }
+    m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, m_ui->memNotice->toPlainText());
     m_loadedInfo = fresh;
 }
 
