@@ -185,37 +185,38 @@ void EntryChange::applyTo(IniDocument& document) const {
     // after them, come last.
     QHash<QByteArray, IniDocument::KeyLine> copies = firstCopies(document.KeyLines(m_section));
     QSet<qsizetype> deleted;
-    auto lineOf = [&](const QByteArray& key) -> std::optional<qsizetype> {
+    // The line of a notice key, or -1.
+    auto lineOf = [&](const QByteArray& key) -> qsizetype {
         const auto found = copies.constFind(nameKey(key));
         if (found == copies.cend() || deleted.contains(found->index) || !isNoticeLine(*found))
-            return std::nullopt;
+            return -1;
         return found->index;
     };
     QList<KeyValue> additions;
     for (const NoticeWrite& notice : m_notices) {
         if (notice.loaded && !notice.wanted) {
-            if (const auto line = lineOf(notice.loaded->key)) {
-                document.DeleteKeyLine(m_section, *line);
-                deleted.insert(*line);
+            if (const qsizetype line = lineOf(notice.loaded->key); line >= 0) {
+                document.DeleteKeyLine(m_section, line);
+                deleted.insert(line);
             }
         }
     }
     for (const NoticeWrite& notice : m_notices) {
         if (!notice.wanted)
             continue;
-        const std::optional<qsizetype> own = notice.loaded ? lineOf(notice.loaded->key) : std::nullopt;
-        const std::optional<qsizetype> holder = lineOf(notice.wanted->key);
-        if (holder && holder != own) {
+        const qsizetype own = notice.loaded ? lineOf(notice.loaded->key) : -1;
+        const qsizetype holder = lineOf(notice.wanted->key);
+        if (holder >= 0 && holder != own) {
             // Another notice line holds the key: the row's message goes there.
-            document.ReplaceKeyLine(m_section, *holder, notice.wanted->key, notice.wanted->value);
-            if (own) {
-                document.DeleteKeyLine(m_section, *own);
-                deleted.insert(*own);
+            document.ReplaceKeyLine(m_section, holder, notice.wanted->key, notice.wanted->value);
+            if (own >= 0) {
+                document.DeleteKeyLine(m_section, own);
+                deleted.insert(own);
             }
-        } else if (own) {
-            document.ReplaceKeyLine(m_section, *own, notice.wanted->key, notice.wanted->value);
+        } else if (own >= 0) {
+            document.ReplaceKeyLine(m_section, own, notice.wanted->key, notice.wanted->value);
             copies.remove(nameKey(notice.loaded->key));
-            copies.insert(nameKey(notice.wanted->key), {*own, notice.wanted->key, notice.wanted->value, true, true});
+            copies.insert(nameKey(notice.wanted->key), {own, notice.wanted->key, notice.wanted->value, true, true});
         } else {
             additions.append(*notice.wanted);
         }
