@@ -95,8 +95,9 @@ QByteArrayList linesOutside(const IniDocument& document, const QByteArray& secti
         if (line.kind == IniDocument::LineView::Kind::Header)
             inside = line.firstCopy == line.number && IniDocument::namesMatch(line.name, section);
         const bool touched = inside && line.kind == IniDocument::LineView::Kind::Key &&
-                             std::any_of(keys.cbegin(), keys.cend(),
-                                         [&line](const QByteArray& key) { return IniDocument::namesMatch(line.name, key); });
+                             std::any_of(keys.cbegin(), keys.cend(), [&line](const QByteArray& key) {
+                                 return IniDocument::namesMatch(line.name, key);
+                             });
         const bool newHeader = line.kind == IniDocument::LineView::Kind::Header && inside;
         if (!touched && !newHeader && line.kind != IniDocument::LineView::Kind::Blank)
             out << line.text.toByteArray();

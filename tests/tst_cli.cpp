@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <unistd.h>
 
 // qrvl-inf as a release script runs it: the built binary, its output, its exit status
@@ -235,9 +234,8 @@ void TestCli::command_data() {
         << cmd({"info", "a.inf", "--version", "7"}) << QByteArray("[Info]\r\nNotice=a#Rb\r\n")
         << QByteArray("[Info]\r\nNotice=a#Rb\r\nVersion=7\r\n") << QByteArray() << QByteArray() << 0;
     QTest::newRow("info: creates a missing file")
-        << cmd({"info", "a.inf", "--url", "http://q/"}) << missing
-        << QByteArray("[Info]\r\nURL=http://q/\r\n") << QByteArray() << QByteArray()
-        << 0;
+        << cmd({"info", "a.inf", "--url", "http://q/"}) << missing << QByteArray("[Info]\r\nURL=http://q/\r\n")
+        << QByteArray() << QByteArray() << 0;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
@@ -360,9 +358,8 @@ void TestCli::saveTouchesOnlyWhatChanged_data() {
     QTest::newRow("UTF-8 notice left alone")
         << cmd({"set", "a.inf", "1", "--build", "6"}) << utf8File(smiley)
         << utf8File(QString(smiley).replace(QStringLiteral("Build=5"), QStringLiteral("Build=6")));
-    QTest::newRow("UTF-16 notice left alone")
-        << cmd({"set", "a.inf", "1", "--display", "D"}) << utf16File(smiley)
-        << utf16File(smiley + QStringLiteral("DisplayName=D\r\n"));
+    QTest::newRow("UTF-16 notice left alone") << cmd({"set", "a.inf", "1", "--display", "D"}) << utf16File(smiley)
+                                              << utf16File(smiley + QStringLiteral("DisplayName=D\r\n"));
     QTest::newRow("UTF-8 notice added beside")
         << cmd({"notice", "a.inf", "1", "--add", "7", "seven"}) << utf8File(smiley)
         << utf8File(smiley + QStringLiteral("Notice7=seven\r\n"));
@@ -375,23 +372,21 @@ void TestCli::saveTouchesOnlyWhatChanged_data() {
     QTest::newRow("new notice after the last notice line")
         << cmd({"notice", "a.inf", "1", "--add", "4", "four"}) << ordered
         << QByteArray(ordered).replace("Notice3=three\r\n", "Notice3=three\r\nNotice4=four\r\n");
-    QTest::newRow("changed notice in its own line")
-        << cmd({"notice", "a.inf", "1", "--add", "3", "drei"}) << ordered
-        << QByteArray(ordered).replace("Notice3=three", "Notice3=drei");
-    QTest::newRow("removed notice takes exactly its line")
-        << cmd({"notice", "a.inf", "1", "--remove", "0"}) << ordered
-        << QByteArray(ordered).replace("Notice=all\r\n", "");
+    QTest::newRow("changed notice in its own line") << cmd({"notice", "a.inf", "1", "--add", "3", "drei"}) << ordered
+                                                    << QByteArray(ordered).replace("Notice3=three", "Notice3=drei");
+    QTest::newRow("removed notice takes exactly its line") << cmd({"notice", "a.inf", "1", "--remove", "0"}) << ordered
+                                                           << QByteArray(ordered).replace("Notice=all\r\n", "");
     const QByteArray shadowed = "[Soft1]\r\nDistinctName=One\r\nNotice=new\r\nNOTICE=old\r\nBuild=2\r\n";
     QTest::newRow("Notice stays above its duplicate")
-        << cmd({"set", "a.inf", "1", "--build", "3"}) << shadowed
-        << QByteArray(shadowed).replace("Build=2", "Build=3");
+        << cmd({"set", "a.inf", "1", "--build", "3"}) << shadowed << QByteArray(shadowed).replace("Build=2", "Build=3");
     QTest::newRow("Notice written above its duplicate")
         << cmd({"notice", "a.inf", "1", "--add", "0", "newer"}) << shadowed
         << QByteArray(shadowed).replace("Notice=new", "Notice=newer");
 
     const QByteArray longUrl = "http://x/" + QByteArray(2101, 'u');
     const QByteArray longNotice = QByteArray(3200, 'n') + "#Ra";
-    const QByteArray info = "[Info]\r\nVersion=1000\r\nAuthor=Me\r\nURL=" + longUrl + "\r\nNotice=" + longNotice + "\r\n";
+    const QByteArray info =
+        "[Info]\r\nVersion=1000\r\nAuthor=Me\r\nURL=" + longUrl + "\r\nNotice=" + longNotice + "\r\n";
     QTest::newRow("info changes only what it is given")
         << cmd({"info", "a.inf", "--author", "X"}) << info << QByteArray(info).replace("Author=Me", "Author=X");
     const QByteArray letters = "[Info]\r\nVersion=abc\r\nAuthor=Me\r\n";
@@ -486,7 +481,8 @@ void TestCli::releaseStepsChangeOnlyTheirLines() {
         QList<int> removed;
         QList<int> added;
     } steps[] = {
-        {{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("7"), QStringLiteral("--from"), ownExecutable},
+        {{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("7"), QStringLiteral("--from"),
+          ownExecutable},
          {header(7) + 3, header(7) + 4},
          {header(7) + 3, header(7) + 4}},
         {cmd({"notice", "a.inf", "7", "--add", "84", "Fixed"}), {}, {header(7) + 6}},
@@ -518,7 +514,8 @@ void TestCli::saveOverTheSizeLimitIsRefused() {
 
     const Run result = run(cmd({"set", "a.inf", "1", "--display", "Eleven"}));
     QCOMPARE(result.status, 1);
-    QVERIFY2(result.err.contains(QByteArray::number(limit + 1) + " bytes, more than the limit"), result.err.constData());
+    QVERIFY2(result.err.contains(QByteArray::number(limit + 1) + " bytes, more than the limit"),
+             result.err.constData());
     QCOMPARE(QFileInfo(file).size(), limit - 2);
     QVERIFY(readBytes(file).startsWith(base));
 }

@@ -59,9 +59,8 @@ void TestDialogs::enterPressesTheDefaultAnswer_data() {
                                            << int(Qt::Key_Return) << MessageAnswer::Cancel;
     QTest::newRow("three buttons: reload") << MessageButtons::OverwriteReloadCancel << MessageAnswer::Reload
                                            << int(Qt::Key_Return) << MessageAnswer::Reload;
-    QTest::newRow("three buttons: escape cancels") << MessageButtons::OverwriteReloadCancel
-                                                   << MessageAnswer::Overwrite << int(Qt::Key_Escape)
-                                                   << MessageAnswer::Cancel;
+    QTest::newRow("three buttons: escape cancels") << MessageButtons::OverwriteReloadCancel << MessageAnswer::Overwrite
+                                                   << int(Qt::Key_Escape) << MessageAnswer::Cancel;
 }
 
 void TestDialogs::enterPressesTheDefaultAnswer() {
@@ -70,8 +69,8 @@ void TestDialogs::enterPressesTheDefaultAnswer() {
     QFETCH(int, key);
     QFETCH(MessageAnswer, expected);
     whileOpen<QMessageBox>([key](QMessageBox* box) { QTest::keyClick(box, Qt::Key(key)); });
-    const MessageAnswer answer = Dialogs::message(
-        {nullptr, QStringLiteral("確認"), QStringLiteral("どうしますか？"), MessageIcon::Question, buttons, defaultAnswer});
+    const MessageAnswer answer = Dialogs::message({nullptr, QStringLiteral("確認"), QStringLiteral("どうしますか？"),
+                                                   MessageIcon::Question, buttons, defaultAnswer});
     QCOMPARE(answer, expected);
 }
 

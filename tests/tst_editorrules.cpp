@@ -222,9 +222,8 @@ void TestEditorRules::entryChangeWritesOnlyItsLines_data() {
     QTest::newRow("rows as loaded") << entry << QList<EditedNotice>{{0, {"0", "A"}}, {1, {"5", "five"}}} << entry;
     QTest::newRow("changed message in place")
         << entry << QList<EditedNotice>{{0, {"0", "B"}}, {1, {"5", "five"}}} << QByteArray(entry).replace("=A", "=B");
-    QTest::newRow("changed target in place")
-        << entry << QList<EditedNotice>{{0, {"7", "A"}}, {1, {"5", "five"}}}
-        << QByteArray(entry).replace("Notice=A", "Notice7=A");
+    QTest::newRow("changed target in place") << entry << QList<EditedNotice>{{0, {"7", "A"}}, {1, {"5", "five"}}}
+                                             << QByteArray(entry).replace("Notice=A", "Notice7=A");
     QTest::newRow("target of another row: one key, one message")
         << entry << QList<EditedNotice>{{0, {"5", "A"}}, {1, {"5", "five"}}}
         << QByteArray(entry).replace("Notice=A\r\n", "").replace("=five", "=A");
@@ -266,13 +265,13 @@ void TestEditorRules::entryChangeConflicts_data() {
     const QByteArray entry = "[Soft1]\r\nDistinctName=a\r\nDisplayName=d\r\nBuild=3\r\nNotice=A\r\n";
     using Kind = EntryChange::Conflict::Kind;
     QTest::newRow("none") << entry << QList<int>{} << QByteArray();
-    QTest::newRow("field the change leaves") << QByteArray(entry).replace("Build=3", "Build=4") << QList<int>{}
-                                             << QByteArray();
+    QTest::newRow("field the change leaves")
+        << QByteArray(entry).replace("Build=3", "Build=4") << QList<int>{} << QByteArray();
     QTest::newRow("same field") << QByteArray(entry).replace("=d", "=theirs") << QList<int>{int(Kind::Field)}
                                 << QByteArray("theirs");
     QTest::newRow("same change") << QByteArray(entry).replace("=d", "=mine") << QList<int>{} << QByteArray();
-    QTest::newRow("notice the change removes") << QByteArray(entry).replace("=A", "=B")
-                                               << QList<int>{int(Kind::Notice)} << QByteArray("B");
+    QTest::newRow("notice the change removes")
+        << QByteArray(entry).replace("=A", "=B") << QList<int>{int(Kind::Notice)} << QByteArray("B");
     QTest::newRow("entry gone") << QByteArray("[Soft2]\r\nDistinctName=a\r\n") << QList<int>{int(Kind::EntryGone)}
                                 << QByteArray();
     QTest::newRow("entry renumbered") << QByteArray("[Soft1]\r\nDistinctName=b\r\n")
@@ -283,7 +282,8 @@ void TestEditorRules::entryChangeConflicts() {
     QFETCH(QByteArray, meanwhile);
     QFETCH(QList<int>, kinds);
     QFETCH(QByteArray, fileValue);
-    const IniDocument document = IniDocument::parse("[Soft1]\r\nDistinctName=a\r\nDisplayName=d\r\nBuild=3\r\nNotice=A\r\n");
+    const IniDocument document =
+        IniDocument::parse("[Soft1]\r\nDistinctName=a\r\nDisplayName=d\r\nBuild=3\r\nNotice=A\r\n");
     const LoadedSoftEntry loaded = loadSoftEntry(document, "Soft1");
     SoftEntryFields edited = loaded.fields;
     edited.displayName = "mine";

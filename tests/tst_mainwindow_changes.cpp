@@ -72,9 +72,11 @@ void TestMainWindowChanges::softSaveLeavesUntouchedLines_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
 
-    const QString smiley = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nDisplayName=Disp\r\nNotice=Smile 😀 café ✓ Ω\r\n");
+    const QString smiley =
+        QStringLiteral("[Soft1]\r\nDistinctName=One\r\nDisplayName=Disp\r\nNotice=Smile 😀 café ✓ Ω\r\n");
     QTest::newRow("UTF-8 notice") << utf8File(smiley)
-                                  << utf8File(QString(smiley).replace(QStringLiteral("=Disp"), QStringLiteral("=Mine")));
+                                  << utf8File(
+                                         QString(smiley).replace(QStringLiteral("=Disp"), QStringLiteral("=Mine")));
     QTest::newRow("UTF-16 notice") << utf16File(smiley)
                                    << utf16File(
                                           QString(smiley).replace(QStringLiteral("=Disp"), QStringLiteral("=Mine")));
@@ -105,8 +107,8 @@ void TestMainWindowChanges::infoSaveLeavesUntouchedFields() {
     // The saved value is what the next save is measured against.
     edit("edtURL")->setText(QStringLiteral("http://y/"));
     fx->form->btnSetInfoClick();
-    QCOMPARE(readBytes(file), "[Info]\r\nVersion=1000\r\nAuthor=You\r\nURL=http://y/\r\nNotice=" +
-                                  QByteArray(3200, 'n') + "#Ra\r\n");
+    QCOMPARE(readBytes(file),
+             "[Info]\r\nVersion=1000\r\nAuthor=You\r\nURL=http://y/\r\nNotice=" + QByteArray(3200, 'n') + "#Ra\r\n");
     QVERIFY(fx->dialogs.messages.isEmpty());
 }
 
@@ -178,7 +180,8 @@ void TestMainWindowChanges::renumberedEntryIsAsked() {
     save();
     QCOMPARE(readBytes(file), renumbered);
     QCOMPARE(fx->dialogs.messages.size(), 1);
-    QVERIFY2(fx->dialogs.messages[0].text.contains(QStringLiteral("「Zero」")), qPrintable(fx->dialogs.messages[0].text));
+    QVERIFY2(fx->dialogs.messages[0].text.contains(QStringLiteral("「Zero」")),
+             qPrintable(fx->dialogs.messages[0].text));
     QVERIFY(fx->form->isModified());
 }
 

@@ -156,16 +156,18 @@ QString quoted(const QByteArray& value) {
 QString fieldCaption(const QByteArray& section, const QByteArray& key) {
     if (isNoticeKey(key) && section != "Info") {
         const QByteArray target = key.mid(6);
-        return QStringLiteral("お知らせ (対象ビルド %1)").arg(target.isEmpty() ? QStringLiteral("0") : Cp932::toUnicode(target));
+        return QStringLiteral("お知らせ (対象ビルド %1)")
+            .arg(target.isEmpty() ? QStringLiteral("0") : Cp932::toUnicode(target));
     }
     static const QHash<QByteArray, QString> info = {{"Version", QStringLiteral("WMX バージョン")},
                                                     {"Author", QStringLiteral("作者名")},
                                                     {"URL", QStringLiteral("URL")},
                                                     {"Notice", QStringLiteral("お知らせ")}};
-    static const QHash<QByteArray, QString> soft = {
-        {"Build", QStringLiteral("ビルド番号")},        {"Version", QStringLiteral("バージョン")},
-        {"Update", QStringLiteral("アップデート日付")}, {"GetAt", QStringLiteral("入手先 URL")},
-        {"DownGrade", QStringLiteral("バージョンダウン")}};
+    static const QHash<QByteArray, QString> soft = {{"Build", QStringLiteral("ビルド番号")},
+                                                    {"Version", QStringLiteral("バージョン")},
+                                                    {"Update", QStringLiteral("アップデート日付")},
+                                                    {"GetAt", QStringLiteral("入手先 URL")},
+                                                    {"DownGrade", QStringLiteral("バージョンダウン")}};
     return (section == "Info" ? info : soft).value(key, Cp932::toUnicode(key));
 }
 
@@ -187,8 +189,9 @@ QString conflictText(const QByteArray& section, const QList<EntryChange::Conflic
         case Kind::Notice:
             lines << QStringLiteral("%1\n  ファイル：%2\n  編集中：%3")
                          .arg(fieldCaption(section, conflict.key),
-                              conflict.fileValue.isEmpty() && conflict.kind == Kind::Notice ? QStringLiteral("(なし)")
-                                                                                            : quoted(conflict.fileValue),
+                              conflict.fileValue.isEmpty() && conflict.kind == Kind::Notice
+                                  ? QStringLiteral("(なし)")
+                                  : quoted(conflict.fileValue),
                               conflict.removal ? QStringLiteral("(削除)") : quoted(conflict.ownValue));
             break;
         }
@@ -697,9 +700,9 @@ std::shared_ptr<const IniDocument> TfrmMain::saveChange(const EntryChange& chang
             showWriteFailure(error);
             return nullptr;
         }
-        const MessageAnswer answer =
-            Dialogs::message({this, QStringLiteral("ほかのプログラムによる変更"), conflictText(change.section(), conflicts),
-                              MessageIcon::Warning, MessageButtons::OverwriteReloadCancel, MessageAnswer::Cancel});
+        const MessageAnswer answer = Dialogs::message({this, QStringLiteral("ほかのプログラムによる変更"),
+                                                       conflictText(change.section(), conflicts), MessageIcon::Warning,
+                                                       MessageButtons::OverwriteReloadCancel, MessageAnswer::Cancel});
         if (answer == MessageAnswer::Reload)
             *reload = conflicts;
         if (answer != MessageAnswer::Overwrite)
@@ -730,7 +733,7 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
     const struct {
         QLineEdit* edit;
         QByteArray key;
-        QByteArray SoftEntryFields::* member;
+        QByteArray SoftEntryFields::*member;
     } fields[] = {
         {m_ui->edtDistinct, "DistinctName", &SoftEntryFields::distinctName},
         {m_ui->edtDisplay, "DisplayName", &SoftEntryFields::displayName},

@@ -298,8 +298,8 @@ void InfCommands::notice(const CliArguments& args) {
         const QByteArray target =
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--remove")), QStringLiteral("--remove")));
         saveEntry(path, choice, [&](SoftEntryFields&, QList<EditedNotice>& rows) {
-            const qsizetype removed = rows.removeIf(
-                [&target](const EditedNotice& row) { return sameNoticeKey(row.row.target, target); });
+            const qsizetype removed =
+                rows.removeIf([&target](const EditedNotice& row) { return sameNoticeKey(row.row.target, target); });
             if (removed == 0)
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: the entry has no notice for build \"%2\"; nothing written")

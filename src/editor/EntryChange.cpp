@@ -246,9 +246,9 @@ EntryChange softEntryChange(const LoadedSoftEntry& loaded, const SoftEntryFields
     EntryChange change(loaded.section);
     change.expectEntry(loaded.exists, loaded.values.value("DistinctName"));
     const bool all = !loaded.exists;
-    const QByteArray SoftEntryFields::* const texts[] = {&SoftEntryFields::distinctName, &SoftEntryFields::displayName,
-                                                         &SoftEntryFields::version, &SoftEntryFields::update,
-                                                         &SoftEntryFields::getAt};
+    const QByteArray SoftEntryFields::*const texts[] = {&SoftEntryFields::distinctName, &SoftEntryFields::displayName,
+                                                        &SoftEntryFields::version, &SoftEntryFields::update,
+                                                        &SoftEntryFields::getAt};
     // In the order the editor always wrote them, so a new entry reads as it always did.
     auto text = [&](int i) {
         const QByteArray& key = softTextKeys[i];

@@ -72,10 +72,10 @@ public:
     struct Conflict {
         enum class Kind { Field, Notice, EntryGone, EntryReplaced };
         Kind kind = Kind::Field;
-        QByteArray key;        // the field's or notice's key; DistinctName for the entry
-        QByteArray fileValue;  // what the file holds now (empty when it holds nothing)
-        QByteArray ownValue;   // what this change writes (empty for a removal)
-        bool removal = false;  // this change deletes the line
+        QByteArray key;       // the field's or notice's key; DistinctName for the entry
+        QByteArray fileValue; // what the file holds now (empty when it holds nothing)
+        QByteArray ownValue;  // what this change writes (empty for a removal)
+        bool removal = false; // this change deletes the line
     };
 
     EntryChange() = default;

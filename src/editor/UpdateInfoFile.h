@@ -42,4 +42,3 @@ SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section
 // row (a later row wins over an earlier one with the same key), leaving every key not
 // spelt "Notice..." in exactly this case alone; then sets DownGrade or removes it.
 void writeSoftEntry(IniDocument& document, const QByteArray& section, const SoftEntryFields& entry);
-

@@ -61,9 +61,11 @@ MessageAnswer Dialogs::message(const MessageRequest& request) {
     }
     if (request.buttons == MessageButtons::OverwriteReloadCancel) {
         const std::pair<MessageAnswer, QPushButton*> buttons[] = {
-            {MessageAnswer::Overwrite, box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)},
-            {MessageAnswer::Reload, box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)},
-            {MessageAnswer::Cancel, box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole)},
+            {MessageAnswer::Overwrite,
+             box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)},
+            {MessageAnswer::Reload,
+             box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)},
+            {MessageAnswer::Cancel, box.addButton(QStringLiteral("キャンセル(&C)"), QMessageBox::RejectRole)},
         };
         for (const auto& [answer, button] : buttons) {
             if (answer == request.defaultAnswer)
