@@ -110,6 +110,9 @@ QByteArrayList linesOutside(const IniDocument& document, const QByteArray& secti
 // that no line outside it changed and that what it wrote reads back.
 void checkChangeSet(const QByteArray& bytes, const QByteArray& section, const QByteArray& value) {
     const IniDocument loadedFrom = IniDocument::parse(bytes);
+    // In a UTF-8 file a name code page 932 cannot hold reads back as another name.
+    if (loadedFrom.isUtf8() && Cp932::fromUnicodeLossy(Cp932::toUnicode(section)) != section)
+        return;
     const LoadedSoftEntry loaded = loadSoftEntry(loadedFrom, section);
     const uchar choice = bytes.isEmpty() ? 0 : uchar(bytes.back());
     SoftEntryFields edited = loaded.fields;

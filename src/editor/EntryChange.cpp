@@ -129,8 +129,12 @@ QList<QByteArray> EntryChange::keys() const {
     QList<QByteArray> keys;
     for (const FieldWrite& field : m_fields)
         keys << field.key;
-    for (const NoticeWrite& notice : m_notices)
-        keys << (notice.wanted ? notice.wanted->key : notice.loaded->key);
+    for (const NoticeWrite& notice : m_notices) {
+        if (notice.loaded)
+            keys << notice.loaded->key;
+        if (notice.wanted)
+            keys << notice.wanted->key;
+    }
     return keys;
 }
 
