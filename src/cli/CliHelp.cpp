@@ -34,9 +34,9 @@ QString CliHelp::forCommand(const QString& command) {
         return QStringLiteral("Usage: qrvl-inf set FILE ENTRY|--new [--distinct T] [--display T] [--build N]\n"
                               "                    [--version T] [--update today|YYYY/MM/DD] [--get-at URL]\n"
                               "                    [--downgrade on|off]\n"
-                              "Saves the entry as the window's Save does, with the given fields changed; all or\n"
-                              "nothing. --new adds an entry under the next number (DistinctName required) and\n"
-                              "prints that number; it creates FILE when missing.\n") +
+                              "Saves the given fields of the entry as the window's Save does; all or nothing,\n"
+                              "and no other line of FILE changes. --new adds an entry under the next number\n"
+                              "(DistinctName required) and prints that number; it creates FILE when missing.\n") +
                QLatin1String(entryText);
     if (command == QLatin1String("fill"))
         return QStringLiteral("Usage: qrvl-inf fill FILE ENTRY|--new --from EXE [set options]\n"
@@ -47,20 +47,21 @@ QString CliHelp::forCommand(const QString& command) {
                QLatin1String(entryText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
-                              "--add appends a notice for target build BUILD (0: every build); --remove drops\n"
-                              "the notices of that build; --clear drops them all. Then saves the entry.\n") +
+                              "--add adds a notice for target build BUILD (0: every build) after the entry's\n"
+                              "last notice; --remove drops the notices of that build; --clear drops them all,\n"
+                              "also those beyond the notifier's key list. Then saves the entry.\n") +
                QLatin1String(entryText);
     if (command == QLatin1String("info"))
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
-                              "Saves the Info header as the window's Save does, with the given fields changed.\n"
-                              "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
-                              "missing.\n");
+                              "Saves the given fields of the Info header as the window's Save does; the others\n"
+                              "keep their lines. N is 6 to 100. Line breaks in the notice are stored as \"#r\".\n"
+                              "Creates FILE when missing.\n");
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE\n"
                               "Prints one warning per line, FILE:LINE: text, for: an Info Version of 5 or less,\n"
                               "a section beyond a gap in the numbering, an entry without DistinctName, a Build\n"
                               "that is no integer, a value over 2047 bytes, bytes that are not code page 932,\n"
-                              "duplicate keys and sections, and lines not read as keys. Exit status 1 when it\n"
-                              "prints any warning.\n");
+                              "duplicate keys and sections, lines not read as keys, and notices beyond the\n"
+                              "notifier's key list. Exit status 1 when it prints any warning.\n");
     return {};
 }
