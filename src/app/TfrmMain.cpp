@@ -716,7 +716,7 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
     try {
         file = IniFile(m_ui->edtUpfile->text()).snapshot();
     } catch (const EIniFileError& error) {
-        showWriteFailure(error);
+        showReadFailure(error);
         return;
     }
     const LoadedSoftEntry fresh = loadSoftEntry(*file, m_loadedEntry.section);
@@ -808,7 +808,7 @@ void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflic
     try {
         file = IniFile(m_ui->edtUpfile->text()).snapshot();
     } catch (const EIniFileError& error) {
-        showWriteFailure(error);
+        showReadFailure(error);
         return;
     }
     const LoadedInfo fresh = loadInfo(*file);
@@ -967,6 +967,13 @@ std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fi
         return std::nullopt;
     }
     return bytes;
+}
+
+void TfrmMain::showReadFailure(const EIniFileError& error) {
+    Dialogs::message({this, QStringLiteral("読み込みの失敗"),
+                      QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
+                          .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
+                      MessageIcon::Error, MessageButtons::Ok});
 }
 
 void TfrmMain::showWriteFailure(const EIniFileError& error) {

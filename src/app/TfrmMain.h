@@ -71,6 +71,7 @@ private:
     // The bytes to write for a field, or nothing after warning that the field holds
     // text the file cannot store.
     std::optional<QByteArray> fieldBytes(QWidget* field, const QString& fieldName, const QString& text);
+    void showReadFailure(const EIniFileError& error);
     void showWriteFailure(const EIniFileError& error);
     void warn(const QString& caption, const QString& text, QWidget* focus);
     // Selects the notice row the warning is about and puts the focus on the list.
