@@ -1,4 +1,5 @@
 #include "BenchFiles.h"
+#include "editor/EntryChange.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
@@ -124,5 +125,42 @@ void BM_SaveAmongPlantedTemporaries(benchmark::State& state) {
     state.counters["vs_empty_folder"] = inEmpty > 0 ? inCrowd / inEmpty : 0;
 }
 BENCHMARK(BM_SaveAmongPlantedTemporaries)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A save of the middle entry with one field changed, as the editors write it now (one
+// change set: that line only) and, as the baseline in the same run, as they wrote it
+// before (the whole entry: every field and every notice key again). vs_whole_entry is
+// the ratio of the two.
+void BM_SaveOneFieldOfEntry(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int entries = static_cast<int>(state.range(0));
+    const QString path = writeUpdateInfoFile(dir.path(), entries);
+    const QByteArray section = softSectionName(entries / 2 + 1);
+    int round = 0;
+    double changeSet = 0;
+    double wholeEntry = 0;
+    for (auto _ : state) {
+        const QByteArray display = "Display " + QByteArray::number(++round);
+        changeSet += secondsOf([&] {
+            IniFile(path).Update([&](IniDocument& document) {
+                const LoadedSoftEntry loaded = loadSoftEntry(document, section);
+                SoftEntryFields edited = loaded.fields;
+                edited.displayName = display;
+                softEntryChange(loaded, edited, loaded.untouchedRows(false) + loaded.untouchedRows(true))
+                    .applyTo(document);
+            });
+        });
+        state.PauseTiming();
+        wholeEntry += secondsOf([&] {
+            IniFile(path).Update([&](IniDocument& document) {
+                SoftEntryFields entry = readSoftEntry(document, section);
+                entry.displayName = display + " again";
+                writeSoftEntry(document, section, entry);
+            });
+        });
+        state.ResumeTiming();
+    }
+    state.counters["vs_whole_entry"] = wholeEntry > 0 ? changeSet / wholeEntry : 0;
+}
+BENCHMARK(BM_SaveOneFieldOfEntry)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

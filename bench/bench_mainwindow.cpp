@@ -93,4 +93,28 @@ void BM_SaveSoftEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSoftEntry)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Saves one changed field of the middle entry, which writes that one line, then the tool
+// reopens the file. Compared with BM_SaveSoftEntry of the same size in the same run.
+void BM_SaveOneField(benchmark::State& state) {
+    BenchWindow window;
+    const int entries = static_cast<int>(state.range(0));
+    const QString file = writeUpdateInfoFile(window.dir.path(), entries);
+    window.widget<QLineEdit>("edtUpfile")->setText(file);
+    auto* list = window.widget<QListWidget>("lstContent");
+    PairedBaseline baseline;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->setCurrentRow(entries / 2 + 1);
+        window.form->lstContentClick();
+        window.widget<QLineEdit>("edtDisplay")->setText(QStringLiteral("Display %1").arg(++round));
+        state.ResumeTiming();
+        baseline.run([&] { window.form->btnSetSoftClick(); });
+    }
+    if (window.form->isModified())
+        state.SkipWithError("the save did not go through");
+    baseline.report(state, file);
+}
+BENCHMARK(BM_SaveOneField)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace

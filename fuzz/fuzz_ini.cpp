@@ -1,3 +1,4 @@
+#include "editor/EntryChange.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
@@ -84,6 +85,76 @@ QByteArray saneValue(QByteArrayView bytes) {
     return joined(kept, 64);
 }
 
+// The lines a change set may touch set aside, every other line of the file with its
+// bytes, in order: the key lines of the first section of that name whose names the
+// change writes or deletes, and blank lines (a new section brings one) are left out.
+QByteArrayList linesOutside(const IniDocument& document, const QByteArray& section, const QList<QByteArray>& keys) {
+    QByteArrayList out;
+    bool inside = false;
+    document.forEachLine([&](const IniDocument::LineView& line) {
+        if (line.kind == IniDocument::LineView::Kind::Header)
+            inside = line.firstCopy == line.number && IniDocument::namesMatch(line.name, section);
+        const bool touched = inside && line.kind == IniDocument::LineView::Kind::Key &&
+                             std::any_of(keys.cbegin(), keys.cend(), [&line](const QByteArray& key) {
+                                 return IniDocument::namesMatch(line.name, key);
+                             });
+        const bool newHeader = line.kind == IniDocument::LineView::Kind::Header && inside;
+        if (!touched && !newHeader && line.kind != IniDocument::LineView::Kind::Blank)
+            out << line.text.toByteArray();
+    });
+    return out;
+}
+
+// Edits the entry of a section as the input says: some fields, some notice rows
+// changed or removed, one added; applies that change to the file read afresh and checks
+// that no line outside it changed and that what it wrote reads back.
+void checkChangeSet(const QByteArray& bytes, const QByteArray& section, const QByteArray& value) {
+    const IniDocument loadedFrom = IniDocument::parse(bytes);
+    // In a UTF-8 file a name code page 932 cannot hold reads back as another name.
+    if (loadedFrom.isUtf8() && Cp932::fromUnicodeLossy(Cp932::toUnicode(section)) != section)
+        return;
+    const LoadedSoftEntry loaded = loadSoftEntry(loadedFrom, section);
+    const uchar choice = bytes.isEmpty() ? 0 : uchar(bytes.back());
+    SoftEntryFields edited = loaded.fields;
+    if (choice & 1)
+        edited.displayName = value;
+    if (choice & 2)
+        edited.build += 1;
+    if (choice & 4)
+        edited.downGrade = !edited.downGrade;
+    QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const uchar what = uchar(bytes[i % bytes.size()]);
+        if (what % 5 == 0)
+            rows[i].row.message = value;
+        else if (what % 7 == 0)
+            rows[i].row.target = saneName(value);
+    }
+    rows.removeIf([&bytes](const EditedNotice& row) { return uchar(bytes[row.origin % bytes.size()]) % 3 == 0; });
+    if (choice & 8)
+        rows.append({-1, {saneName(bytes.left(4)), value}});
+    if (Cp932::trimmed(edited.distinctName).isEmpty())
+        edited.distinctName = "D";
+
+    const EntryChange change = softEntryChange(loaded, edited, rows);
+    IniDocument document = IniDocument::parse(bytes);
+    check(change.conflictsWith(document).isEmpty());
+    try {
+        change.applyTo(document);
+    } catch (const EIniFileError&) {
+        // A name or value the writer refuses leaves nothing to compare.
+        return;
+    }
+    const IniDocument before = IniDocument::parse(bytes);
+    const IniDocument after = IniDocument::parse(document.serialize());
+    // A lone CR before an empty line joins it when a line between them goes.
+    if (!bytes.contains('\r'))
+        check(linesOutside(before, section, change.keys()) == linesOutside(after, section, change.keys()));
+    if ((choice & 1) && !after.isUtf8())
+        check(after.ReadWholeString(section, "DisplayName", {}) == Cp932::trimmed(value));
+    check(change.isEmpty() || !loadSoftEntry(after, section).section.isEmpty());
+}
+
 } // namespace
 
 // Parses arbitrary bytes, reads from the sections it finds, writes a key built from the
@@ -111,6 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray section = saneName(bytes.left(8));
     const QByteArray key = saneName(bytes.mid(8, 8));
     const QByteArray value = saneValue(bytes.mid(16, 64));
+    if (!section.isEmpty() && !bytes.isEmpty())
+        checkChangeSet(bytes, section, value);
     if (key.isEmpty())
         return 0;
     {

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,12 @@ private slots:
     void command();
     void readOnlyFileIsLeftAsItWas_data();
     void readOnlyFileIsLeftAsItWas();
+    void saveTouchesOnlyWhatChanged_data();
+    void saveTouchesOnlyWhatChanged();
+    void noticesBeyondTheKeyList_data();
+    void noticesBeyondTheKeyList();
+    void saveOverTheSizeLimitIsRefused();
+    void releaseStepsChangeOnlyTheirLines();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
@@ -241,8 +248,8 @@ void TestCli::command_data() {
     const QByteArray utf8File = "\xEF\xBB\xBF[Soft1]\r\nDistinctName=" + QStringLiteral("ゾーン").toUtf8() + "\r\n";
     QTest::newRow("set --dry-run: a UTF-8 file shows as UTF-8")
         << cmd({"set", "a.inf", "1", "--display", "表示", "--dry-run"}) << utf8File << utf8File
-        << "--- a.inf\n+++ a.inf\n@@ -1,2 +1,7 @@\n [Soft1]\n DistinctName=" + QStringLiteral("ゾーン").toUtf8() +
-               "\n+DisplayName=" + QStringLiteral("表示").toUtf8() + "\n+Build=1\n+Version=\n+Update=\n+GetAt=\n"
+        << "--- a.inf\n+++ a.inf\n@@ -1,2 +1,3 @@\n [Soft1]\n DistinctName=" + QStringLiteral("ゾーン").toUtf8() +
+               "\n+DisplayName=" + QStringLiteral("表示").toUtf8() + "\n"
         << QByteArray() << 3;
     QTest::newRow("set --dry-run: a missing folder")
         << cmd({"set", "no/a.inf", "--new", "--distinct", "One", "--dry-run"}) << missing << missing << QByteArray()
@@ -254,9 +261,9 @@ void TestCli::command_data() {
         << cmd({"set", "a.inf", "1", "--build", "4", "--dry-run"})
         << QByteArray("[Soft1]\nDistinctName=") + sjis(QStringLiteral("名")) + "\nBuild=3"
         << QByteArray("[Soft1]\nDistinctName=") + sjis(QStringLiteral("名")) + "\nBuild=3"
-        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,3 +1,7 @@\n [Soft1]\n DistinctName=") +
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,3 +1,3 @@\n [Soft1]\n DistinctName=") +
                QStringLiteral("名").toUtf8() +
-               "\n-Build=3\n\\ No newline at end of file\n+Build=4\n+DisplayName=\n+Version=\n+Update=\n+GetAt=\n"
+               "\n-Build=3\n\\ No newline at end of file\n+Build=4\n\\ No newline at end of file\n"
         << QByteArray() << 3;
 
     QTest::newRow("set: build not an integer")
@@ -379,19 +386,20 @@ void TestCli::command_data() {
 
     QTest::newRow("info: notice line breaks become #r")
         << cmd({"info", "a.inf", "--notice", "\nfirst\n\nsecond\n", "--author", " Q "}) << base
-        << QByteArray(base).replace("Author=Me\r\n", "Author=Q\r\nURL=\r\nNotice=first#r#rsecond\r\n") << QByteArray()
+        << QByteArray(base).replace("Author=Me\r\n", "Author=Q\r\nNotice=first#r#rsecond\r\n") << QByteArray()
         << QByteArray() << 0;
     QTest::newRow("info: keeps a stored notice")
         << cmd({"info", "a.inf", "--version", "7"}) << QByteArray("[Info]\r\nNotice=a#Rb\r\n")
-        << QByteArray("[Info]\r\nNotice=a#rb\r\nVersion=7\r\nAuthor=\r\nURL=\r\n") << QByteArray() << QByteArray() << 0;
+        << QByteArray("[Info]\r\nNotice=a#Rb\r\nVersion=7\r\n") << QByteArray() << QByteArray() << 0;
     QTest::newRow("info: creates a missing file")
         << cmd({"info", "a.inf", "--url", "http://q/"}) << missing
         << QByteArray("[Info]\r\nVersion=6\r\nAuthor=\r\nURL=http://q/\r\nNotice=\r\n") << QByteArray() << QByteArray()
         << 0;
     QTest::newRow("info --dry-run")
         << cmd({"info", "a.inf", "--author", "You", "--dry-run"}) << base << base
-        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,6 +1,8 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n+URL=\n"
-                      "+Notice=\n \n [Soft1]\n DistinctName=One\n")
+        << QByteArray(
+               "--- a.inf\n+++ a.inf\n@@ -1,6 +1,6 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n \n [Soft1]\n"
+               " DistinctName=One\n")
         << QByteArray() << 3;
 
     QTest::newRow("new") << cmd({"new", "a.inf"}) << missing << newFile << QByteArray() << QByteArray() << 0;
@@ -582,6 +590,198 @@ void TestCli::command() {
              after == missing ? QStringList() : QStringList{QStringLiteral("a.inf")});
 }
 
+namespace {
+
+QByteArray utf8File(const QString& text) {
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+QByteArray utf16File(const QString& text) {
+    const QString marked = QChar(QChar::ByteOrderMark) + text;
+    return QByteArray(reinterpret_cast<const char*>(marked.utf16()), marked.size() * 2);
+}
+
+// An entry of many notices, beyond the 16384 bytes of key names the notifier lists.
+QByteArray manyNotices(int count, const QByteArray& other = {}) {
+    QByteArray text = "[Soft1]\r\nDistinctName=One\r\n";
+    for (int n = 1; n <= count; ++n)
+        text += "Notice" + QByteArray::number(n) + "=n" + QByteArray::number(n) + "\r\n";
+    return text + other;
+}
+
+} // namespace
+
+void TestCli::saveTouchesOnlyWhatChanged_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString smiley = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nBuild=5\r\nNotice=Smile 😀 café ✓ Ω\r\n");
+    QTest::newRow("UTF-8 notice left alone")
+        << cmd({"set", "a.inf", "1", "--build", "6"}) << utf8File(smiley)
+        << utf8File(QString(smiley).replace(QStringLiteral("Build=5"), QStringLiteral("Build=6")));
+    QTest::newRow("UTF-16 notice left alone") << cmd({"set", "a.inf", "1", "--display", "D"}) << utf16File(smiley)
+                                              << utf16File(smiley + QStringLiteral("DisplayName=D\r\n"));
+    QTest::newRow("UTF-8 notice added beside")
+        << cmd({"notice", "a.inf", "1", "--add", "7", "seven"}) << utf8File(smiley)
+        << utf8File(smiley + QStringLiteral("Notice7=seven\r\n"));
+
+    const QByteArray ordered = "[Soft1]\r\nNotice=all\r\nNotice3=three\r\nDistinctName=One\r\nBuild=0x10\r\n"
+                               "DownGrade=true\r\n; end\r\n";
+    QTest::newRow("lines stay in place, no empty keys")
+        << cmd({"set", "a.inf", "1", "--version", "2.0"}) << ordered
+        << QByteArray(ordered).replace("DownGrade=true\r\n", "DownGrade=true\r\nVersion=2.0\r\n");
+    QTest::newRow("new notice after the last notice line")
+        << cmd({"notice", "a.inf", "1", "--add", "4", "four"}) << ordered
+        << QByteArray(ordered).replace("Notice3=three\r\n", "Notice3=three\r\nNotice4=four\r\n");
+    QTest::newRow("changed notice in its own line") << cmd({"notice", "a.inf", "1", "--add", "3", "drei"}) << ordered
+                                                    << QByteArray(ordered).replace("Notice3=three", "Notice3=drei");
+    QTest::newRow("removed notice takes exactly its line") << cmd({"notice", "a.inf", "1", "--remove", "0"}) << ordered
+                                                           << QByteArray(ordered).replace("Notice=all\r\n", "");
+    const QByteArray shadowed = "[Soft1]\r\nDistinctName=One\r\nNotice=new\r\nNOTICE=old\r\nBuild=2\r\n";
+    QTest::newRow("Notice stays above its duplicate")
+        << cmd({"set", "a.inf", "1", "--build", "3"}) << shadowed << QByteArray(shadowed).replace("Build=2", "Build=3");
+    QTest::newRow("Notice written above its duplicate")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "newer"}) << shadowed
+        << QByteArray(shadowed).replace("Notice=new", "Notice=newer");
+
+    const QByteArray longUrl = "http://x/" + QByteArray(2101, 'u');
+    const QByteArray longNotice = QByteArray(3200, 'n') + "#Ra";
+    const QByteArray info =
+        "[Info]\r\nVersion=1000\r\nAuthor=Me\r\nURL=" + longUrl + "\r\nNotice=" + longNotice + "\r\n";
+    QTest::newRow("info changes only what it is given")
+        << cmd({"info", "a.inf", "--author", "X"}) << info << QByteArray(info).replace("Author=Me", "Author=X");
+    const QByteArray letters = "[Info]\r\nVersion=abc\r\nAuthor=Me\r\n";
+    QTest::newRow("info keeps a Version that is no number")
+        << cmd({"info", "a.inf", "--url", "http://q/"}) << letters << letters + "URL=http://q/\r\n";
+}
+
+void TestCli::saveTouchesOnlyWhatChanged() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(QStringLiteral("a.inf")), before);
+
+    const Run result = run(args);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::noticesBeyondTheKeyList_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("clear takes every notice")
+        << cmd({"notice", "a.inf", "1", "--clear"}) << manyNotices(5000, "Build=2\r\n")
+        << QByteArray("[Soft1]\r\nDistinctName=One\r\nBuild=2\r\n") << 0 << QByteArray();
+    QTest::newRow("remove finds a notice the key list does not hold")
+        << cmd({"notice", "a.inf", "1", "--remove", "4000"}) << manyNotices(5000)
+        << QByteArray(manyNotices(5000)).replace("Notice4000=n4000\r\n", "") << 0 << QByteArray();
+    // The list holds DistinctName and Notice1 to Notice1588 (1 + 13 + 9 * 8 + 90 * 9 + 900 * 10 + 589 * 11 bytes).
+    QTest::newRow("check counts the notices nobody sees")
+        << cmd({"check", "--strict", "a.inf"}) << manyNotices(5000, "Build=9999\r\n")
+        << manyNotices(5000, "Build=9999\r\n") << 1
+        << QByteArray("a.inf:1591: [Soft1] has 3412 notice(s) beyond the key names the notifier lists: never read\n");
+}
+
+void TestCli::noticesBeyondTheKeyList() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    writeBytes(path(QStringLiteral("a.inf")), before);
+
+    const Run result = run(args);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.status, status);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+namespace {
+
+// The lines one file's text has in common with another's at its start and its end set
+// aside, the numbers (from 1) of the lines in between: those a diff shows as removed
+// from before and added to after.
+std::pair<QList<int>, QList<int>> changedLines(const QByteArray& before, const QByteArray& after) {
+    const QList<QByteArray> a = before.split('\n');
+    const QList<QByteArray> b = after.split('\n');
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    std::pair<QList<int>, QList<int>> lines;
+    for (qsizetype i = head; i < a.size() - tail; ++i)
+        lines.first << int(i + 1);
+    for (qsizetype i = head; i < b.size() - tail; ++i)
+        lines.second << int(i + 1);
+    return lines;
+}
+
+} // namespace
+
+void TestCli::releaseStepsChangeOnlyTheirLines() {
+    // [Info], four keys and a blank line take lines 1 to 6; entry n takes nine lines from
+    // its header on line 7 + 9 * (n - 1): DistinctName, DisplayName, Build, Version,
+    // Notice, Update, GetAt, then a blank line. The notice the second step adds moves the
+    // later lines by one.
+    QByteArray file = "[Info]\r\nVersion=6\r\nAuthor=Me\r\nURL=http://x/\r\nNotice=a#Rb\r\n\r\n";
+    for (int n = 1; n <= 50; ++n)
+        file += "[Soft" + QByteArray::number(n) + "]\r\nDistinctName=Entry " + QByteArray::number(n) +
+                "\r\nDisplayName=Entry\r\nBuild=1\r\nVersion=1.00\r\nNotice=old\r\nUpdate=2026/01/01\r\n"
+                "GetAt=http://x/\r\n\r\n";
+    auto header = [](int n) { return 7 + 9 * (n - 1); };
+    const struct {
+        QStringList args;
+        QList<int> removed;
+        QList<int> added;
+    } steps[] = {
+        {{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("7"), QStringLiteral("--from"),
+          ownExecutable},
+         {header(7) + 3, header(7) + 4},
+         {header(7) + 3, header(7) + 4}},
+        {cmd({"notice", "a.inf", "7", "--add", "84", "Fixed"}), {}, {header(7) + 6}},
+        {cmd({"info", "a.inf", "--author", "You"}), {3}, {3}},
+        {cmd({"set", "a.inf", "12", "--update", "2026/02/03"}), {header(12) + 6 + 1}, {header(12) + 6 + 1}},
+        {cmd({"notice", "a.inf", "30", "--remove", "0"}), {header(30) + 5 + 1}, {}},
+    };
+    const QString path = this->path(QStringLiteral("a.inf"));
+    writeBytes(path, file);
+    for (const auto& step : steps) {
+        const Run result = run(step.args);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.status, 0);
+        const QByteArray after = readBytes(path);
+        const auto [removed, added] = changedLines(file, after);
+        QCOMPARE(removed, step.removed);
+        QCOMPARE(added, step.added);
+        file = after;
+    }
+}
+
+void TestCli::saveOverTheSizeLimitIsRefused() {
+    // The last line is the padding up to two bytes below the limit, which the save
+    // would pass by one byte.
+    constexpr qint64 limit = 64 * 1024 * 1024;
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, base);
+    QCOMPARE(::truncate(QFile::encodeName(file).constData(), limit - 2), 0);
+
+    const Run result = run(cmd({"set", "a.inf", "1", "--display", "Eleven"}));
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QByteArray::number(limit + 1) + " bytes, more than the limit"),
+             result.err.constData());
+    QCOMPARE(QFileInfo(file).size(), limit - 2);
+    QVERIFY(readBytes(file).startsWith(base));
+}
+
 void TestCli::readOnlyFileIsLeftAsItWas_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("set") << cmd({"set", "a.inf", "1", "--build", "9"});
@@ -655,13 +855,12 @@ void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName_data() {
     QTest::newRow("empty DistinctName: names too")
         << QStringList{QStringLiteral("1")} << QByteArray("[Soft1]\r\nDistinctName=\r\nDisplayName=old\r\n")
         << QByteArray("[Soft1]\r\nDistinctName=Quorvel for Windows 9x/NT\r\nDisplayName=Quorvel for Windows 9x/NT\r\n"
-                      "Build=84\r\nVersion=1.20\r\nUpdate=\r\nGetAt=\r\n")
+                      "Build=84\r\nVersion=1.20\r\n")
         << QByteArray();
     QTest::newRow("full-width blank DistinctName counts as filled")
         << QStringList{QStringLiteral("1"), QStringLiteral("--update"), QStringLiteral("2026/05/06")}
         << QByteArray("[Soft1]\r\nDistinctName=\x81\x40\r\n")
-        << QByteArray("[Soft1]\r\nDistinctName=\x81\x40\r\nDisplayName=\r\nBuild=84\r\nVersion=1.20\r\n"
-                      "Update=2026/05/06\r\nGetAt=\r\n")
+        << QByteArray("[Soft1]\r\nDistinctName=\x81\x40\r\nBuild=84\r\nVersion=1.20\r\nUpdate=2026/05/06\r\n")
         << QByteArray();
     QTest::newRow("new entry") << QStringList{QStringLiteral("--new")} << base
                                << base + "\r\n[Soft2]\r\nDistinctName=Quorvel for Windows 9x/NT\r\n"
@@ -695,7 +894,7 @@ void TestCli::fillFromPeExecutable_data() {
     QTest::newRow("two-digit second field")
         << QStringLiteral("version_1_10_0_5")
         << QByteArray("[Soft1]\r\nDistinctName=Two-digit Second Field\r\nDisplayName=Two-digit Second Field\r\n"
-                      "Build=5\r\nVersion=1.100\r\nUpdate=\r\nGetAt=\r\n")
+                      "Build=5\r\nVersion=1.100\r\n")
         << QByteArray() << 0;
     QTest::newRow("strings in another block only")
         << QStringLiteral("english_only") << before
@@ -964,11 +1163,10 @@ void TestCli::releaseOptions_data() {
     QTest::addColumn<int>("status");
 
     const QByteArray english = "[Soft1]\r\nDistinctName=English Product\r\nDisplayName=English Product\r\nBuild=6\r\n"
-                               "Version=3.45\r\nUpdate=\r\nGetAt=\r\n";
+                               "Version=3.45\r\n";
     const QByteArray emptyEntry = "[Soft1]\r\nDistinctName=\r\n";
     const QByteArray oldInfo = "[Info]\r\nVersion=3\r\nAuthor=Me\r\n\r\n[Soft1]\r\nDistinctName=One\r\n";
-    const QByteArray savedInfo =
-        "[Info]\r\nVersion=6\r\nAuthor=You\r\nURL=\r\nNotice=\r\n\r\n[Soft1]\r\nDistinctName=One\r\n";
+    const QByteArray savedInfo = "[Info]\r\nVersion=6\r\nAuthor=You\r\n\r\n[Soft1]\r\nDistinctName=One\r\n";
 
     QTest::newRow("--version") << cmd({"--version"}) << QStringList() << base << base
                                << QByteArray("qrvl-inf " QRVL_PROJECT_VERSION "\n") << QByteArray() << 0;
@@ -1013,13 +1211,13 @@ void TestCli::releaseOptions_data() {
     QTest::newRow("fill --block auto: Japanese Unicode, the fixed version")
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "auto"}) << QStringList() << emptyEntry
         << QByteArray("[Soft1]\r\nDistinctName=Japanese Unicode Block\r\nDisplayName=Japanese Unicode Block\r\n"
-                      "Build=7\r\nVersion=2.513\r\nUpdate=\r\nGetAt=\r\n")
+                      "Build=7\r\nVersion=2.513\r\n")
         << QByteArray() << QByteArray(": read block 041104B0, the version from the fixed file information\n") << 0;
     QTest::newRow("fill --block of several, by name")
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "040904B0"}) << QStringList()
         << emptyEntry
         << QByteArray("[Soft1]\r\nDistinctName=English Block\r\nDisplayName=English Block\r\nBuild=9\r\n"
-                      "Version=9.99\r\nUpdate=\r\nGetAt=\r\n")
+                      "Version=9.99\r\n")
         << QByteArray() << QByteArray() << 0;
     QTest::newRow("fill --block without FileVersion names the others")
         << cmd({"fill", "a.inf", "1", "--from", "@several_blocks", "--block", "041104B0"}) << QStringList()
@@ -1035,19 +1233,18 @@ void TestCli::releaseOptions_data() {
         << emptyEntry << QByteArray()
         << QByteArray("--block: \"English\" is neither auto nor a block name such as 040904B0") << 2;
 
-    QTest::newRow("info: a Version below 6 is corrected and said")
-        << cmd({"info", "a.inf", "--author", "You"}) << QStringList() << oldInfo << savedInfo << QByteArray()
-        << QByteArray("qrvl-inf: a.inf: Info Version \"3\" is not a number from 6 to 100; saved as 6\n") << 0;
-    QTest::newRow("info: a Version that is no number is corrected and said")
+    // A Version the command is not given stays as it is, however it reads; check warns of it.
+    QTest::newRow("info: a Version below 6 is kept")
+        << cmd({"info", "a.inf", "--author", "You"}) << QStringList() << oldInfo
+        << QByteArray(oldInfo).replace("Me", "You") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("info: a Version that is no number is kept")
         << cmd({"info", "a.inf", "--author", "You"}) << QStringList()
-        << QByteArray(oldInfo).replace("Version=3", "Version=six") << savedInfo << QByteArray()
-        << QByteArray("qrvl-inf: a.inf: Info Version \"six\" is not a number from 6 to 100; saved as 6\n") << 0;
-    QTest::newRow("info: --version given, nothing to say")
+        << QByteArray(oldInfo).replace("Version=3", "Version=six")
+        << QByteArray(oldInfo).replace("Version=3", "Version=six").replace("Me", "You") << QByteArray() << QByteArray()
+        << 0;
+    QTest::newRow("info: --version given")
         << cmd({"info", "a.inf", "--author", "You", "--version", "6"}) << QStringList() << oldInfo << savedInfo
         << QByteArray() << QByteArray() << 0;
-    QTest::newRow("info: Version in range, nothing to say")
-        << cmd({"info", "a.inf", "--author", "You"}) << QStringList()
-        << QByteArray(oldInfo).replace("Version=3", "Version=6") << savedInfo << QByteArray() << QByteArray() << 0;
 }
 
 void TestCli::releaseOptions() {

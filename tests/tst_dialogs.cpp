@@ -49,18 +49,29 @@ void TestDialogs::filterLabelsAreTheDescriptions() {
 }
 
 void TestDialogs::enterPressesTheDefaultAnswer_data() {
+    QTest::addColumn<MessageButtons>("buttons");
     QTest::addColumn<MessageAnswer>("defaultAnswer");
-    QTest::newRow("yes") << MessageAnswer::Yes;
-    QTest::newRow("no") << MessageAnswer::No;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<MessageAnswer>("expected");
+    QTest::newRow("yes") << MessageButtons::YesNo << MessageAnswer::Yes << int(Qt::Key_Return) << MessageAnswer::Yes;
+    QTest::newRow("no") << MessageButtons::YesNo << MessageAnswer::No << int(Qt::Key_Return) << MessageAnswer::No;
+    QTest::newRow("three buttons: cancel") << MessageButtons::OverwriteReloadCancel << MessageAnswer::Cancel
+                                           << int(Qt::Key_Return) << MessageAnswer::Cancel;
+    QTest::newRow("three buttons: reload") << MessageButtons::OverwriteReloadCancel << MessageAnswer::Reload
+                                           << int(Qt::Key_Return) << MessageAnswer::Reload;
+    QTest::newRow("three buttons: escape cancels") << MessageButtons::OverwriteReloadCancel << MessageAnswer::Overwrite
+                                                   << int(Qt::Key_Escape) << MessageAnswer::Cancel;
 }
 
 void TestDialogs::enterPressesTheDefaultAnswer() {
+    QFETCH(MessageButtons, buttons);
     QFETCH(MessageAnswer, defaultAnswer);
-    whileOpen<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-    const MessageAnswer answer =
-        Dialogs::message({nullptr, QStringLiteral("変更の破棄を確認"), QStringLiteral("破棄しますか？"),
-                          MessageIcon::Question, MessageButtons::YesNo, defaultAnswer});
-    QCOMPARE(answer, defaultAnswer);
+    QFETCH(int, key);
+    QFETCH(MessageAnswer, expected);
+    whileOpen<QMessageBox>([key](QMessageBox* box) { QTest::keyClick(box, Qt::Key(key)); });
+    const MessageAnswer answer = Dialogs::message({nullptr, QStringLiteral("確認"), QStringLiteral("どうしますか？"),
+                                                   MessageIcon::Question, buttons, defaultAnswer});
+    QCOMPARE(answer, expected);
 }
 
 void TestDialogs::boxUsesTheOwnersFont() {

@@ -1,4 +1,5 @@
 #include "app/ToolSettings.h"
+#include "editor/EntryChange.h"
 #include "editor/LineBreaks.h"
 #include "editor/NoticeKeys.h"
 #include "editor/UpdateInfoFile.h"
@@ -26,7 +27,11 @@ private slots:
     void writeSoftEntryTouchesOnlyNoticeLines_data();
     void writeSoftEntryTouchesOnlyNoticeLines();
     void readSoftEntryGivesWholeValues();
-    void writeInfoSectionTrimsAndEscapes();
+    void infoChangeTrimsAndEscapes();
+    void entryChangeWritesOnlyItsLines_data();
+    void entryChangeWritesOnlyItsLines();
+    void entryChangeConflicts_data();
+    void entryChangeConflicts();
     void settingsFileName_data();
     void settingsFileName();
 };
@@ -197,14 +202,99 @@ void TestEditorRules::readSoftEntryGivesWholeValues() {
     QCOMPARE(entry.notices.first().message, longText);
 }
 
-void TestEditorRules::writeInfoSectionTrimsAndEscapes() {
+void TestEditorRules::infoChangeTrimsAndEscapes() {
     IniDocument document = IniDocument::parse("[Info]\r\nSoftware=x\r\n");
-    writeInfoSection(document, 7, " author ", "url\t", "\r\n  line1\r\n\r\nline2 \r\n\r\n");
+    infoChange(loadInfo(document), {7, " author ", "url\t", "\r\n  line1\r\n\r\nline2 \r\n\r\n"}).applyTo(document);
     QCOMPARE(document.ReadString("Info", "Version", {}), QByteArray("7"));
     QCOMPARE(document.ReadString("Info", "Author", {}), QByteArray("author"));
     QCOMPARE(document.ReadString("Info", "URL", {}), QByteArray("url"));
     QCOMPARE(document.ReadString("Info", "Notice", {}), QByteArray("line1#r#rline2"));
     QCOMPARE(document.ReadString("Info", "Software", {}), QByteArray("x"));
+}
+
+// Rows of entry Soft1 by the index of the notice each was loaded from (-1: added).
+void TestEditorRules::entryChangeWritesOnlyItsLines_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QList<EditedNotice>>("rows");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray entry = "[Soft1]\r\nNotice=A\r\nDistinctName=a\r\nNotice5=five\r\nX=1\r\n";
+    QTest::newRow("rows as loaded") << entry << QList<EditedNotice>{{0, {"0", "A"}}, {1, {"5", "five"}}} << entry;
+    QTest::newRow("changed message in place")
+        << entry << QList<EditedNotice>{{0, {"0", "B"}}, {1, {"5", "five"}}} << QByteArray(entry).replace("=A", "=B");
+    QTest::newRow("changed target in place") << entry << QList<EditedNotice>{{0, {"7", "A"}}, {1, {"5", "five"}}}
+                                             << QByteArray(entry).replace("Notice=A", "Notice7=A");
+    QTest::newRow("target of another row: one key, one message")
+        << entry << QList<EditedNotice>{{0, {"5", "A"}}, {1, {"5", "five"}}}
+        << QByteArray(entry).replace("Notice=A\r\n", "").replace("=five", "=A");
+    QTest::newRow("removed row takes its line")
+        << entry << QList<EditedNotice>{{1, {"5", "five"}}} << QByteArray(entry).replace("Notice=A\r\n", "");
+    QTest::newRow("added row after the last notice")
+        << entry << QList<EditedNotice>{{0, {"0", "A"}}, {1, {"5", "five"}}, {-1, {"9", "nine"}}}
+        << QByteArray(entry).replace("five\r\n", "five\r\nNotice9=nine\r\n");
+    QTest::newRow("added row without notices after the last key")
+        << QByteArray("[Soft1]\r\nDistinctName=a\r\n; c\r\n") << QList<EditedNotice>{{-1, {"0", " x "}}}
+        << QByteArray("[Soft1]\r\nDistinctName=a\r\nNotice=x\r\n; c\r\n");
+    QTest::newRow("Notice0 left alone keeps its spelling")
+        << QByteArray("[Soft1]\r\nDistinctName=a\r\nNotice0=z\r\n") << QList<EditedNotice>{{0, {"0", "z"}}}
+        << QByteArray("[Soft1]\r\nDistinctName=a\r\nNotice0=z\r\n");
+    QTest::newRow("new entry gets every field")
+        << QByteArray("[Soft1]\r\n") << QList<EditedNotice>{}
+        << QByteArray("[Soft1]\r\nDistinctName=a\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n");
+}
+
+void TestEditorRules::entryChangeWritesOnlyItsLines() {
+    QFETCH(QByteArray, before);
+    QFETCH(QList<EditedNotice>, rows);
+    QFETCH(QByteArray, after);
+    IniDocument document = IniDocument::parse(before);
+    const LoadedSoftEntry loaded = loadSoftEntry(document, "Soft1");
+    SoftEntryFields edited = loaded.fields;
+    edited.distinctName = "a";
+    const EntryChange change = softEntryChange(loaded, edited, rows);
+    QVERIFY(change.conflictsWith(document).isEmpty());
+    change.applyTo(document);
+    QCOMPARE(document.serialize(), after);
+}
+
+void TestEditorRules::entryChangeConflicts_data() {
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QByteArray>("fileValue");
+
+    const QByteArray entry = "[Soft1]\r\nDistinctName=a\r\nDisplayName=d\r\nBuild=3\r\nNotice=A\r\n";
+    using Kind = EntryChange::Conflict::Kind;
+    QTest::newRow("none") << entry << QList<int>{} << QByteArray();
+    QTest::newRow("field the change leaves")
+        << QByteArray(entry).replace("Build=3", "Build=4") << QList<int>{} << QByteArray();
+    QTest::newRow("same field") << QByteArray(entry).replace("=d", "=theirs") << QList<int>{int(Kind::Field)}
+                                << QByteArray("theirs");
+    QTest::newRow("same change") << QByteArray(entry).replace("=d", "=mine") << QList<int>{} << QByteArray();
+    QTest::newRow("notice the change removes")
+        << QByteArray(entry).replace("=A", "=B") << QList<int>{int(Kind::Notice)} << QByteArray("B");
+    QTest::newRow("entry gone") << QByteArray("[Soft2]\r\nDistinctName=a\r\n") << QList<int>{int(Kind::EntryGone)}
+                                << QByteArray();
+    QTest::newRow("entry renumbered") << QByteArray("[Soft1]\r\nDistinctName=b\r\n")
+                                      << QList<int>{int(Kind::EntryReplaced)} << QByteArray("b");
+}
+
+void TestEditorRules::entryChangeConflicts() {
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QByteArray, fileValue);
+    const IniDocument document =
+        IniDocument::parse("[Soft1]\r\nDistinctName=a\r\nDisplayName=d\r\nBuild=3\r\nNotice=A\r\n");
+    const LoadedSoftEntry loaded = loadSoftEntry(document, "Soft1");
+    SoftEntryFields edited = loaded.fields;
+    edited.displayName = "mine";
+    const EntryChange change = softEntryChange(loaded, edited, {});
+    QList<int> seen;
+    const QList<EntryChange::Conflict> conflicts = change.conflictsWith(IniDocument::parse(meanwhile));
+    for (const EntryChange::Conflict& conflict : conflicts)
+        seen << int(conflict.kind);
+    QCOMPARE(seen, kinds);
+    if (!conflicts.isEmpty())
+        QCOMPARE(conflicts.first().fileValue, fileValue);
 }
 
 void TestEditorRules::settingsFileName_data() {

@@ -44,6 +44,9 @@ private slots:
     void untouchedLinesStayByteForByte();
     void linesAsRead_data();
     void linesAsRead();
+    void keyLineEdits_data();
+    void keyLineEdits();
+    void keyLineEditsInALargeSection();
 };
 
 void TestIniDocument::readString_data() {
@@ -705,6 +708,67 @@ void TestIniDocument::linesAsRead() {
     });
     QCOMPARE(seen, lines);
     QCOMPARE(doc.lineNumber("S", "b"), keyLine);
+}
+
+// Edits by a line's place among the section's lines, as KeyLines gives it.
+void TestIniDocument::keyLineEdits_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("edit"); // replace, rename, delete or insert, on the line of key b
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray crlf = "[S]\r\na=1\r\nb = 2\r\nc=3\r\n";
+    QTest::newRow("replace keeps the text up to the value") << crlf << "replace" << QByteArray(crlf).replace("2", "x");
+    QTest::newRow("rename writes the new key") << crlf << "rename" << QByteArray(crlf).replace("b = 2", "d=x");
+    QTest::newRow("delete takes exactly the line") << crlf << "delete" << QByteArray(crlf).replace("b = 2\r\n", "");
+    QTest::newRow("insert right after the line")
+        << crlf << "insert" << QByteArray(crlf).replace("b = 2\r\n", "b = 2\r\nd=x\r\n");
+    QTest::newRow("insert after a last line without ending")
+        << QByteArray("[S]\nb=2") << "insert" << QByteArray("[S]\nb=2\nd=x\n");
+    QTest::newRow("lone CR endings") << QByteArray("[S]\rb=2\rc=3\r") << "insert" << QByteArray("[S]\rb=2\rd=x\rc=3\r");
+}
+
+void TestIniDocument::keyLineEdits() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, after);
+    IniDocument document = IniDocument::parse(before);
+    const QList<IniDocument::KeyLine> lines = document.KeyLines("S");
+    const auto b = std::find_if(lines.cbegin(), lines.cend(), [](const auto& line) { return line.name == "b"; });
+    QVERIFY(b != lines.cend());
+    QCOMPARE(b->value, QByteArray("2"));
+    if (edit == QLatin1String("replace"))
+        document.ReplaceKeyLine("S", b->index, "B", "x");
+    else if (edit == QLatin1String("rename"))
+        document.ReplaceKeyLine("S", b->index, "d", "x");
+    else if (edit == QLatin1String("delete"))
+        document.DeleteKeyLine("S", b->index);
+    else
+        document.InsertKeyLine("S", b->index, "d", "x");
+    QCOMPARE(document.serialize(), after);
+    QCOMPARE(IniDocument::parse(after).ReadSectionValues("S"), document.ReadSectionValues("S"));
+}
+
+void TestIniDocument::keyLineEditsInALargeSection() {
+    // Enough keys for the section's name index, which a line put in the middle moves.
+    QByteArray text = "[S]\r\n";
+    for (int n = 0; n < 200; ++n)
+        text += "k" + QByteArray::number(n) + "=" + QByteArray::number(n) + "\r\n";
+    IniDocument document = IniDocument::parse(text);
+    const QList<IniDocument::KeyLine> lines = document.KeyLines("S");
+    QCOMPARE(lines.size(), 200);
+    document.InsertKeyLine("S", lines[10].index, "new", "v");
+    document.ReplaceKeyLine("S", lines[150].index + 1, "renamed", "r");
+    document.DeleteKeyLine("S", lines[199].index + 1);
+    const IniDocument reread = IniDocument::parse(document.serialize());
+    for (const QByteArray key : {"k9", "k10", "new", "k11", "k149", "k150", "renamed", "k151", "k199"})
+        QCOMPARE(document.ReadString("S", key, "-"), reread.ReadString("S", key, "-"));
+    QCOMPARE(document.ReadString("S", "new", {}), QByteArray("v"));
+    QCOMPARE(document.ReadString("S", "k150", "-"), QByteArray("-"));
+    QCOMPARE(document.ReadString("S", "renamed", {}), QByteArray("r"));
+    QCOMPARE(document.ReadString("S", "k151", {}), QByteArray("151"));
+    QCOMPARE(document.ReadString("S", "k199", "-"), QByteArray("-"));
+    document.WriteString("S", "k151", "w");
+    QCOMPARE(document.serialize(), QByteArray(reread.serialize()).replace("k151=151", "k151=w"));
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

@@ -380,9 +380,10 @@ void TestMainWindowAuthorsWork::failedSaveLeavesThePathToMend() {
     QVERIFY(!edit("edtUpfile")->isEnabled());
     QVERIFY(QDir(fx->path(QString())).rename(QStringLiteral("work"), QStringLiteral("moved")));
     const QString moved = fx->path(QStringLiteral("moved/update.inf"));
+    fx->dialogs.answerNextMessage(MessageAnswer::No);
     fx->form->btnSetSoftClick();
     QCOMPARE(fx->dialogs.messages.size(), 1);
-    QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Error);
+    QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("ファイルがありません"));
     QVERIFY(fx->form->isModified());
     QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("edited"));
     QVERIFY(edit("edtUpfile")->isEnabled());

@@ -29,9 +29,12 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 #include <QTime>
 #include <QTimer>
+#include <cerrno>
 #include <sys/stat.h>
 
 TfrmMain* frmMain = nullptr;
@@ -42,6 +45,8 @@ const QString infoRowText = QStringLiteral("[Info] セクション");
 const QString placeholderName = QStringLiteral("Undefined - QRVL");
 constexpr int originalBytesRole = Qt::UserRole;
 constexpr int shownTextRole = Qt::UserRole + 1;
+// Of a loaded notice row, the index of the notice it shows; rows the author added have none.
+constexpr int originRole = Qt::UserRole + 2;
 
 // Only the target build of a notice row can be edited in place, as one line of digits.
 class TargetBuildDelegate : public QStyledItemDelegate {
@@ -143,6 +148,11 @@ bool isRegularFile(const QString& path) {
     return ::stat(FilePath::toNative(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isMissing(const QString& path) {
+    struct stat st;
+    return ::stat(FilePath::toNative(path).constData(), &st) != 0 && errno == ENOENT;
+}
+
 // The columns are narrow, so a row shows all of itself on hover.
 void setNoticeToolTip(QTreeWidgetItem* item) {
     const QString tip = QStringLiteral("対象ビルド：%1\n内容：%2").arg(item->text(0), item->text(1));
@@ -150,8 +160,11 @@ void setNoticeToolTip(QTreeWidgetItem* item) {
     item->setToolTip(1, tip);
 }
 
-QTreeWidgetItem* noticeItem(const NoticeLine& notice) {
+QTreeWidgetItem* noticeItem(const EditedNotice& row) {
+    const NoticeLine& notice = row.row;
     auto* item = new QTreeWidgetItem;
+    if (row.origin >= 0)
+        item->setData(0, originRole, row.origin);
     const QString target = Cp932::toUnicode(notice.target);
     const QString message = LoadedText::shownCut(notice.message).text();
     item->setText(0, target);
@@ -169,6 +182,82 @@ LoadedText loadedCell(const QTreeWidgetItem* item, int column) {
     return LoadedText(item->data(column, originalBytesRole).toByteArray(),
                       item->data(column, shownTextRole).toString());
 }
+
+// A value in a question, on one line and not too long to read.
+QString quoted(const QByteArray& value) {
+    constexpr qsizetype shown = 80;
+    QString text = Cp932::toUnicode(value);
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (text.size() > shown)
+        text = text.left(shown) + QStringLiteral("…");
+    return QStringLiteral("「%1」").arg(text);
+}
+
+// The caption of the field a key belongs to, as the editor of that section shows it.
+QString fieldCaption(const QByteArray& section, const QByteArray& key) {
+    if (isNoticeKey(key) && section != "Info") {
+        const QByteArray target = key.mid(6);
+        return QStringLiteral("お知らせ (対象ビルド %1)")
+            .arg(target.isEmpty() ? QStringLiteral("0") : Cp932::toUnicode(target));
+    }
+    static const QHash<QByteArray, QString> info = {{"Version", QStringLiteral("WMX バージョン")},
+                                                    {"Author", QStringLiteral("作者名")},
+                                                    {"URL", QStringLiteral("URL")},
+                                                    {"Notice", QStringLiteral("お知らせ")}};
+    static const QHash<QByteArray, QString> soft = {{"Build", QStringLiteral("ビルド番号")},
+                                                    {"Version", QStringLiteral("バージョン")},
+                                                    {"Update", QStringLiteral("アップデート日付")},
+                                                    {"GetAt", QStringLiteral("入手先 URL")},
+                                                    {"DownGrade", QStringLiteral("バージョンダウン")}};
+    return (section == "Info" ? info : soft).value(key, Cp932::toUnicode(key));
+}
+
+// The conflict question: what the file holds now against what the author wrote.
+QString conflictText(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts) {
+    using Kind = EntryChange::Conflict::Kind;
+    QStringList lines;
+    for (const EntryChange::Conflict& conflict : conflicts) {
+        switch (conflict.kind) {
+        case Kind::EntryGone:
+            lines << QStringLiteral("[%1] がファイルからなくなりました。").arg(QString::fromLatin1(section));
+            break;
+        case Kind::EntryReplaced:
+            lines << QStringLiteral("[%1] は別のソフト情報になりました。\n  ファイル：DistinctName=%2\n  読み込んだ時："
+                                    "DistinctName=%3")
+                         .arg(QString::fromLatin1(section), quoted(conflict.fileValue), quoted(conflict.ownValue));
+            break;
+        case Kind::Field:
+        case Kind::Notice:
+            lines << QStringLiteral("%1\n  ファイル：%2\n  編集中：%3")
+                         .arg(fieldCaption(section, conflict.key),
+                              conflict.fileValue.isEmpty() && conflict.kind == Kind::Notice
+                                  ? QStringLiteral("(なし)")
+                                  : quoted(conflict.fileValue),
+                              conflict.removal ? QStringLiteral("(削除)") : quoted(conflict.ownValue));
+            break;
+        }
+    }
+    return QStringLiteral("読み込んだ後に、ほかのプログラムがファイルの同じ項目を変更しました。\n\n%1\n\n"
+                          "「自分の内容で上書き」は編集中の内容を保存します。\n"
+                          "「ファイルの内容を読み込む」は、これらの項目をファイルの内容にします"
+                          "（入力した文字は Ctrl+Z で戻せます）。ほかの編集はそのまま残ります。\n"
+                          "「キャンセル」は何も保存しません。編集はそのまま残ります。")
+        .arg(lines.join(QStringLiteral("\n")));
+}
+
+// The file's value in place of the author's text, as an edit he can undo (Ctrl+Z), so
+// taking the file's values never loses what he typed.
+void replaceUndoably(QLineEdit* edit, const QString& text) {
+    const QValidator* oneLine = edit->validator();
+    edit->setValidator(nullptr);
+    edit->selectAll();
+    edit->insert(text);
+    edit->setValidator(oneLine);
+    edit->setCursorPosition(0);
+}
+
+// Thrown out of a save that met a conflict, so that nothing is written before the author answers.
+struct ChangeConflict {};
 
 } // namespace
 
@@ -435,11 +524,13 @@ void TfrmMain::edtUpfileChange() {
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
 
     try {
+        m_loadedInfo = loadInfo(*snapshot);
         int version = snapshot->ReadInteger("Info", "Version", 6);
         if (version <= 5) {
             try {
                 file.WriteInteger("Info", "Version", 6);
                 version = 6;
+                m_loadedInfo.version = "6";
                 Dialogs::message({this, QStringLiteral("WMX バージョンの自動修正"),
                                   QStringLiteral("WMX バージョンを自動的に 6 に設定しました"), MessageIcon::Information,
                                   MessageButtons::Ok});
@@ -449,6 +540,7 @@ void TfrmMain::edtUpfileChange() {
             }
         }
         m_ui->updWMXVer->setPosition(static_cast<qint16>(version));
+        m_loadedVersion = static_cast<qint16>(m_ui->updWMXVer->position());
         loadText(m_ui->edtAuthor, snapshot->ReadWholeString("Info", "Author", {}));
         loadText(m_ui->edtURL, snapshot->ReadWholeString("Info", "URL", {}));
         // Left alone, the notice goes back as the file holds it, whole and escapes unchanged.
@@ -506,14 +598,21 @@ void TfrmMain::btnSetInfoClick() {
         return;
 
     const int version = static_cast<qint16>(m_ui->updWMXVer->position());
-    try {
-        IniFile(upfilePath()).Update([&](IniDocument& document) {
-            writeInfoSection(document, version, *author, *url, *notice);
-        });
-    } catch (const EIniFileError& error) {
-        showWriteFailure(error);
+    // A version the up-down had to bring into its range at load is no edit of the author's.
+    const EntryChange change = infoChange(
+        m_loadedInfo, {version != m_loadedVersion ? std::optional(version) : std::nullopt, *author, *url, *notice});
+    QList<EntryChange::Conflict> conflicts;
+    const std::shared_ptr<const IniDocument> written = saveChange(change, &conflicts);
+    if (!conflicts.isEmpty())
+        takeFileValuesForInfo(conflicts);
+    if (!written)
         return;
-    }
+    // What was saved is the new base of the next save.
+    m_loadedInfo = loadInfo(*written);
+    m_loadedVersion = version;
+    m_loaded[m_ui->edtAuthor] = LoadedText(m_loadedInfo.author, m_ui->edtAuthor->text());
+    m_loaded[m_ui->edtURL] = LoadedText(m_loadedInfo.url, m_ui->edtURL->text());
+    m_loaded[m_ui->memNotice] = LoadedText(m_loadedInfo.notice, m_ui->memNotice->toPlainText());
     setModified(false);
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
@@ -570,8 +669,11 @@ void TfrmMain::lstContentClick() {
     m_noticeTyped = false;
     m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
 
+    m_loadedEntry = LoadedSoftEntry();
+    m_loadedEntry.section = softSectionName(row);
     try {
-        const SoftEntryFields entry = readSoftEntry(*currentFile(), softSectionName(row));
+        m_loadedEntry = loadSoftEntry(*currentFile(), softSectionName(row));
+        const SoftEntryFields& entry = m_loadedEntry.fields;
         m_loadedBuild = entry.build;
         m_ui->edtSoftBuild->setText(QString::number(entry.build));
         loadText(m_ui->edtDistinct, entry.distinctName);
@@ -579,7 +681,7 @@ void TfrmMain::lstContentClick() {
         loadText(m_ui->edtSoftVer, entry.version);
         loadText(m_ui->edtUpdate, entry.update);
         loadText(m_ui->edtSource, entry.getAt);
-        loadNoticeRows(entry.notices);
+        loadNoticeRows(m_loadedEntry.untouchedRows(false));
         m_ui->chkVersionDown->setChecked(entry.downGrade);
     } catch (const std::exception&) {
         // An entry that cannot be read shows what was filled so far, clean.
@@ -589,13 +691,32 @@ void TfrmMain::lstContentClick() {
     m_ui->btnSetSoft->setEnabled(false);
     m_ui->btnCancelSoft->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
+    // Told when the entry is picked, not again each time a save shows it.
+    if (const int hidden = m_loadedEntry.hiddenNotices(); hidden > 0 && !m_written)
+        Dialogs::message({this, QStringLiteral("表示しないお知らせ"),
+                          QStringLiteral("このソフト情報には、通知ソフトが読まないお知らせが %1 件あります"
+                                         "（キー名の一覧 16384 バイトに入らないもの）。\n"
+                                         "ここには通知ソフトが読むお知らせだけを表示します。"
+                                         "表示しないお知らせは、保存してもファイルの同じ場所にそのまま残ります。")
+                              .arg(hidden),
+                          MessageIcon::Information, MessageButtons::Ok});
 }
 
-void TfrmMain::loadNoticeRows(const QList<NoticeLine>& notices) {
+void TfrmMain::loadNoticeRows(const QList<EditedNotice>& rows) {
     const QSignalBlocker rowsAreNotEdits(m_ui->lsvNotice);
     m_ui->lsvNotice->clear();
-    for (const NoticeLine& notice : notices)
-        m_ui->lsvNotice->addTopLevelItem(noticeItem(notice));
+    for (const EditedNotice& row : rows)
+        m_ui->lsvNotice->addTopLevelItem(noticeItem(row));
+}
+
+QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
+    QList<EditedNotice> rows;
+    for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
+        const QVariant origin = item->data(0, originRole);
+        rows.append(EditedNotice{origin.isValid() ? origin.toInt() : -1, NoticeLine{}});
+    }
+    return rows;
 }
 
 void TfrmMain::btnAddClick() {
@@ -658,6 +779,7 @@ void TfrmMain::btnSetSoftClick() {
 
     SoftEntryFields entry;
     entry.build = *build;
+    QList<EditedNotice> rows = noticeRowsAsLoaded();
     const struct {
         QLineEdit* edit;
         QString name;
@@ -700,20 +822,18 @@ void TfrmMain::btnSetSoftClick() {
                          QStringLiteral("%1 の対象ビルドに「=」は使えません").arg(rowName));
             return;
         }
-        entry.notices << NoticeLine{*target, *message};
+        rows[i].row = NoticeLine{*target, *message};
     }
     entry.downGrade = m_ui->chkVersionDown->isChecked();
 
-    const QByteArray section = softSectionName(m_softRow);
-    std::shared_ptr<const IniDocument> written;
-    try {
-        written = IniFile(upfilePath()).UpdateToSnapshot([&](IniDocument& document) {
-            writeSoftEntry(document, section, entry);
-        });
-    } catch (const EIniFileError& error) {
-        showWriteFailure(error);
+    // The notices not shown stay as they are.
+    const EntryChange change = softEntryChange(m_loadedEntry, entry, rows + m_loadedEntry.untouchedRows(true));
+    QList<EntryChange::Conflict> conflicts;
+    const std::shared_ptr<const IniDocument> written = saveChange(change, &conflicts);
+    if (!conflicts.isEmpty())
+        takeFileValuesForSoft(conflicts);
+    if (!written)
         return;
-    }
     const QScopedValueRollback showWhatWasWritten(m_written, written);
     stayOnSavedEntry(m_softRow);
 }
@@ -735,6 +855,186 @@ void TfrmMain::stayOnSavedEntry(int row) {
 void TfrmMain::showSaved(const QString& section) {
     m_status->setText(QStringLiteral("%1 を保存しました (%2)")
                           .arg(section, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+std::shared_ptr<const IniDocument> TfrmMain::saveChange(const EntryChange& change,
+                                                        QList<EntryChange::Conflict>* reload) {
+    const QString path = upfilePath();
+    bool overwrite = false;
+    if (isMissing(path)) {
+        if (Dialogs::message({this, QStringLiteral("ファイルがありません"),
+                              QStringLiteral("保存先のファイルが見つかりません。移動または削除されたようです。\n%1\n"
+                                             "このファイルを新しく作り、表示中の内容だけを保存しますか？")
+                                  .arg(QDir::toNativeSeparators(FilePath::shown(path))),
+                              MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes) {
+            // The author may want to name the file's new place instead.
+            lockPath(false);
+            return nullptr;
+        }
+        overwrite = true;
+    }
+    for (;;) {
+        QList<EntryChange::Conflict> conflicts;
+        try {
+            return IniFile(path).UpdateToSnapshot([&](IniDocument& document) {
+                conflicts = overwrite ? QList<EntryChange::Conflict>() : change.conflictsWith(document);
+                if (!conflicts.isEmpty())
+                    throw ChangeConflict{};
+                change.applyTo(document);
+            });
+        } catch (const ChangeConflict&) {
+        } catch (const EIniFileError& error) {
+            showWriteFailure(error);
+            return nullptr;
+        }
+        const MessageAnswer answer = Dialogs::message({this, QStringLiteral("ほかのプログラムによる変更"),
+                                                       conflictText(change.section(), conflicts), MessageIcon::Warning,
+                                                       MessageButtons::OverwriteReloadCancel, MessageAnswer::Cancel});
+        if (answer == MessageAnswer::Reload)
+            *reload = conflicts;
+        if (answer != MessageAnswer::Overwrite)
+            return nullptr;
+        overwrite = true;
+    }
+}
+
+void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts) {
+    std::shared_ptr<const IniDocument> file;
+    try {
+        file = IniFile(upfilePath()).snapshot();
+    } catch (const EIniFileError& error) {
+        showReadFailure(error);
+        return;
+    }
+    const LoadedSoftEntry fresh = loadSoftEntry(*file, m_loadedEntry.section);
+    QSet<QByteArray> taken;
+    bool whole = false;
+    bool notices = false;
+    for (const EntryChange::Conflict& conflict : conflicts) {
+        taken.insert(conflict.key);
+        whole = whole || conflict.kind == EntryChange::Conflict::Kind::EntryGone ||
+                conflict.kind == EntryChange::Conflict::Kind::EntryReplaced;
+        notices = notices || conflict.kind == EntryChange::Conflict::Kind::Notice;
+    }
+    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
+    const struct {
+        QLineEdit* edit;
+        QByteArray key;
+        QByteArray SoftEntryFields::*member;
+    } fields[] = {
+        {m_ui->edtDistinct, "DistinctName", &SoftEntryFields::distinctName},
+        {m_ui->edtDisplay, "DisplayName", &SoftEntryFields::displayName},
+        {m_ui->edtSoftVer, "Version", &SoftEntryFields::version},
+        {m_ui->edtUpdate, "Update", &SoftEntryFields::update},
+        {m_ui->edtSource, "GetAt", &SoftEntryFields::getAt},
+    };
+    for (const auto& field : fields) {
+        const bool edited = field.edit->text() != m_loaded.value(field.edit).text();
+        if (!edited) {
+            loadText(field.edit, fresh.fields.*field.member);
+            continue;
+        }
+        m_loaded[field.edit] = LoadedText::shownCut(fresh.fields.*field.member);
+        if (whole || taken.contains(field.key))
+            replaceUndoably(field.edit, m_loaded[field.edit].text());
+    }
+    const QString build = QString::number(fresh.fields.build);
+    if (trimmedText(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
+        m_ui->edtSoftBuild->setText(build);
+    else if (whole || taken.contains("Build"))
+        replaceUndoably(m_ui->edtSoftBuild, build);
+    m_loadedBuild = fresh.fields.build;
+    if (whole || taken.contains("DownGrade") || m_ui->chkVersionDown->isChecked() == m_loadedEntry.fields.downGrade)
+        m_ui->chkVersionDown->setChecked(fresh.fields.downGrade);
+
+    // Rows the author added stay; a loaded row shows the file's notice it stood for, or,
+    // when a notice conflicted, the file's whole list comes in and the rows the author
+    // changed stay beside it as added ones.
+    const QSignalBlocker rowsAreNotEdits(m_ui->lsvNotice);
+    QSet<int> shown;
+    for (int i = m_ui->lsvNotice->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
+        const QVariant origin = item->data(0, originRole);
+        if (!origin.isValid())
+            continue;
+        const LoadedNotice& old = m_loadedEntry.notices.at(origin.toInt());
+        const auto same = std::find_if(fresh.notices.cbegin(), fresh.notices.cend(), [&old](const LoadedNotice& n) {
+            return !n.hidden && n.key == old.key && n.value == old.value;
+        });
+        const bool changed = item->text(0) != loadedCell(item, 0).text() || item->text(1) != loadedCell(item, 1).text();
+        if (whole || notices || same == fresh.notices.cend()) {
+            if (changed)
+                item->setData(0, originRole, QVariant());
+            else
+                delete item;
+            continue;
+        }
+        item->setData(0, originRole, int(same - fresh.notices.cbegin()));
+        shown.insert(int(same - fresh.notices.cbegin()));
+    }
+    // The file's other notices go after the rows it already had, before the added ones.
+    int at = 0;
+    for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
+        if (m_ui->lsvNotice->topLevelItem(i)->data(0, originRole).isValid())
+            at = i + 1;
+    }
+    for (const EditedNotice& row : fresh.untouchedRows(false)) {
+        const LoadedNotice& notice = fresh.notices.at(row.origin);
+        const bool removedByAuthor =
+            !whole && !notices &&
+            std::any_of(m_loadedEntry.notices.cbegin(), m_loadedEntry.notices.cend(),
+                        [&notice](const LoadedNotice& n) { return n.key == notice.key && n.value == notice.value; });
+        if (!shown.contains(row.origin) && !removedByAuthor)
+            m_ui->lsvNotice->insertTopLevelItem(at++, noticeItem(row));
+    }
+    m_loadedEntry = fresh;
+}
+
+void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts) {
+    std::shared_ptr<const IniDocument> file;
+    try {
+        file = IniFile(upfilePath()).snapshot();
+    } catch (const EIniFileError& error) {
+        showReadFailure(error);
+        return;
+    }
+    const LoadedInfo fresh = loadInfo(*file);
+    QSet<QByteArray> taken;
+    for (const EntryChange::Conflict& conflict : conflicts)
+        taken.insert(conflict.key);
+    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
+    if (taken.contains("Version") || m_ui->updWMXVer->position() == m_loadedVersion) {
+        m_ui->updWMXVer->setPosition(static_cast<qint16>(parseInteger(fresh.version).value_or(6)));
+        m_loadedVersion = static_cast<qint16>(m_ui->updWMXVer->position());
+    }
+    const struct {
+        QLineEdit* edit;
+        QByteArray key;
+        QByteArray value;
+    } fields[] = {{m_ui->edtAuthor, "Author", fresh.author}, {m_ui->edtURL, "URL", fresh.url}};
+    for (const auto& field : fields) {
+        if (field.edit->text() == m_loaded.value(field.edit).text()) {
+            loadText(field.edit, field.value);
+            continue;
+        }
+        m_loaded[field.edit] = LoadedText::shownCut(field.value);
+        if (taken.contains(field.key))
+            replaceUndoably(field.edit, m_loaded[field.edit].text());
+    }
+    const QString notice = shownMemoText(DecodeLineBreaks(IniDocument::cutValue(fresh.notice)));
+    if (m_ui->memNotice->toPlainText() == m_loaded.value(m_ui->memNotice).text()) {
+        m_ui->memNotice->setPlainText(notice);
+    } else if (taken.contains("Notice")) {
+        QTextCursor all(m_ui->memNotice->document());
+        all.select(QTextCursor::Document);
+        all.insertText(notice);
+    } else {
+        m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, notice);
+        m_loadedInfo = fresh;
+        return;
+    }
+    m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, m_ui->memNotice->toPlainText());
+    m_loadedInfo = fresh;
 }
 
 void TfrmMain::btnAddSoftClick() {
@@ -881,6 +1181,13 @@ std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fi
         return std::nullopt;
     }
     return bytes;
+}
+
+void TfrmMain::showReadFailure(const EIniFileError& error) {
+    Dialogs::message({this, QStringLiteral("読み込みの失敗"),
+                      QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
+                          .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
+                      MessageIcon::Error, MessageButtons::Ok});
 }
 
 void TfrmMain::showWriteFailure(const EIniFileError& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EntryChange.h"
 #include "editor/LoadedText.h"
 #include "editor/NoticeKeys.h"
 
@@ -84,10 +85,11 @@ private:
     void stayOnSavedEntry(int row);
     void showSaved(const QString& section);
     void loadText(QLineEdit* edit, const QByteArray& bytes);
-    void loadNoticeRows(const QList<NoticeLine>& notices);
+    void loadNoticeRows(const QList<EditedNotice>& rows);
     // The bytes to write for a field, or nothing after warning that the field holds
     // text the file cannot store.
     std::optional<QByteArray> fieldBytes(QWidget* field, const QString& fieldName, const QString& text);
+    void showReadFailure(const EIniFileError& error);
     void showWriteFailure(const EIniFileError& error);
     void warn(const QString& caption, const QString& text, QWidget* focus);
     // Selects the notice row the warning is about and puts the focus on the list.
@@ -103,6 +105,17 @@ private:
     void showAutoSetSource(const VersionFillSource& source);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
+    // Writes the change to the file in the path field. Asks first when the file is gone
+    // (never re-created unasked) or when another program changed what the change writes
+    // (overwrite, take the file's values, or cancel). Gives the file as written, or null
+    // when nothing was written; reload is set when the author chose the file's values.
+    std::shared_ptr<const IniDocument> saveChange(const EntryChange& change, QList<EntryChange::Conflict>* reload);
+    // The file's values into the fields that conflicted and into those the author left
+    // alone; his other edits stay, still to be saved.
+    void takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts);
+    void takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts);
+    // The notice rows with the loaded notice each shows (-1 for one the author added).
+    QList<EditedNotice> noticeRowsAsLoaded() const;
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QPointer<TQTindral> QTindral1;
@@ -126,6 +139,11 @@ private:
     QLabel* m_status = nullptr;
     QString m_upfilePath;
     bool m_settingsNotWrittenSaid = false;
+    // What the editors were loaded from: a save writes only what differs from it.
+    LoadedSoftEntry m_loadedEntry;
+    LoadedInfo m_loadedInfo;
+    // The WMX version the up-down showed when the Info section was loaded.
+    int m_loadedVersion = 6;
 };
 
 extern TfrmMain* frmMain;

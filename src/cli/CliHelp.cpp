@@ -49,8 +49,9 @@ QString CliHelp::forCommand(const QString& command) {
         return QStringLiteral("Usage: qrvl-inf set FILE ENTRY|--new|--name NAME --create [--distinct T] [--display T]\n"
                               "                    [--build N] [--version T] [--update today|YYYY/MM/DD]\n"
                               "                    [--get-at URL] [--downgrade on|off] [--dry-run] [--wait SECONDS]\n"
-                              "Saves the entry as the window's Save does, with the given fields changed; all or\n"
-                              "nothing. --new adds an entry under the next number (DistinctName required) and\n"
+                              "Saves the given fields of the entry as the window's Save does; all or nothing, and\n"
+                              "no other line of FILE changes. --new adds an entry under the next number (DistinctName "
+                              "required) and\n"
                               "prints that number. --name NAME --create updates the entry of that DistinctName,\n"
                               "or adds one with it when there is none, and prints its number. Both create a\n"
                               "missing FILE as new does. --update today takes the day of SOURCE_DATE_EPOCH (UTC)\n"
@@ -73,16 +74,16 @@ QString CliHelp::forCommand(const QString& command) {
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"
                               "                       [--dry-run] [--wait SECONDS]\n"
-                              "--add appends a notice for target build BUILD (0: every build); --remove drops\n"
-                              "the notices of that build; --clear drops them all. Then saves the entry.\n") +
+                              "--add adds a notice for target build BUILD (0: every build) after the entry's\n"
+                              "last notice; --remove drops the notices of that build; --clear drops them all,\n"
+                              "also those beyond the notifier's key list. Then saves the entry.\n") +
                QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("info"))
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
                               "                     [--dry-run] [--wait SECONDS]\n"
-                              "Saves the Info header as the window's Save does, with the given fields changed.\n"
-                              "N is 6 to 100. Line breaks in the notice are stored as \"#r\". Creates FILE when\n"
-                              "missing. Without --version, a stored Version outside 6 to 100 is saved as the\n"
-                              "nearest of them, and stderr says so.\n") +
+                              "Saves the given fields of the Info header as the window's Save does; the others\n"
+                              "keep their lines. N is 6 to 100. Line breaks in the notice are stored as \"#r\".\n"
+                              "Creates FILE when missing.\n") +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("apply"))
         return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run] [--wait SECONDS]\n"

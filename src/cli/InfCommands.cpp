@@ -10,6 +10,7 @@
 #include "cli/SoftEntryEdits.h"
 #include "cli/UnifiedDiff.h"
 #include "cli/UnreachableSections.h"
+#include "editor/EntryChange.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
@@ -295,7 +296,7 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
 }
 
 int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
-                           const std::function<void(SoftEntryFields&)>& edit) {
+                           const std::function<void(SoftEntryFields&, QList<EditedNotice>&)>& edit) {
     const bool createsFile = (choice.isNew || choice.create) && !exists(path);
     int number = 0;
     int revivedUpTo = 0;
@@ -305,14 +306,16 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
         number = entryNumber(document, choice, path);
         const QByteArray section = softSectionName(number);
         const bool added = !document.SectionExists(section);
-        SoftEntryFields entry = readSoftEntry(document, section);
-        edit(entry);
+        const LoadedSoftEntry loaded = loadSoftEntry(document, section);
+        SoftEntryFields entry = loaded.fields;
+        QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
+        edit(entry, rows);
         if (Cp932::trimmed(entry.distinctName).isEmpty())
             throw CliError(CliError::Failed,
                            QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written")
                                .arg(path)
                                .arg(number));
-        writeSoftEntry(document, section, entry);
+        softEntryChange(loaded, entry, rows).applyTo(document);
         // An entry that fills a gap in the numbering brings the sections after it back.
         revivedUpTo = added ? softEntryCount(document) : 0;
     });
@@ -366,7 +369,7 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         if (block == QLatin1String("auto"))
             m_err += (program + QStringLiteral(": %1: read %2\n")).arg(executable, sourceText(source)).toUtf8();
     }
-    const int number = saveEntry(path, choice, [&](SoftEntryFields& entry) {
+    const int number = saveEntry(path, choice, [&](SoftEntryFields& entry, QList<EditedNotice>&) {
         const bool unnamed = entry.distinctName.isEmpty();
         if (reader) {
             QString missing =
@@ -426,20 +429,20 @@ void InfCommands::notice(const CliArguments& args) {
         const NoticeLine row{
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 0), QStringLiteral("--add"))),
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 1), QStringLiteral("--add")))};
-        saveEntry(path, choice, [&row](SoftEntryFields& entry) { entry.notices << row; });
+        saveEntry(path, choice, [&row](SoftEntryFields&, QList<EditedNotice>& rows) { rows.append({-1, row}); });
     } else if (args.has(QStringLiteral("--remove"))) {
         const QByteArray target =
             Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--remove")), QStringLiteral("--remove")));
-        saveEntry(path, choice, [&](SoftEntryFields& entry) {
+        saveEntry(path, choice, [&](SoftEntryFields&, QList<EditedNotice>& rows) {
             const qsizetype removed =
-                entry.notices.removeIf([&target](const NoticeLine& row) { return sameNoticeKey(row.target, target); });
+                rows.removeIf([&target](const EditedNotice& row) { return sameNoticeKey(row.row.target, target); });
             if (removed == 0)
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: the entry has no notice for build \"%2\"; nothing written")
                                    .arg(path, args.value(QStringLiteral("--remove"))));
         });
     } else {
-        saveEntry(path, choice, [](SoftEntryFields& entry) { entry.notices.clear(); });
+        saveEntry(path, choice, [](SoftEntryFields&, QList<EditedNotice>& rows) { rows.clear(); });
     }
 }
 
@@ -470,28 +473,14 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     m_lockWait = lockWait(args);
     if (exists(path))
         requireFile(path);
-    // The save writes a Version the window can show; a script must hear of the change.
-    QString correction;
     save(path, [&](IniDocument& document) {
         // Another program may have made the file since it was looked at.
         if (mustBeNew && !document.serialize().isEmpty())
             throw CliError(CliError::Failed, existing);
-        const QByteArray stored = document.ReadString("Info", "Version", {});
-        const int bounded =
-            qBound(minInfoVersion, document.ReadInteger("Info", "Version", minInfoVersion), maxInfoVersion);
-        if (!version && !stored.isEmpty() && parseInteger(Cp932::trimmed(stored)) != bounded)
-            correction =
-                program + QStringLiteral(": %1: Info Version \"%2\" is not a number from %3 to %4; saved as %5\n")
-                              .arg(path, CliText::fromFile(stored))
-                              .arg(minInfoVersion)
-                              .arg(maxInfoVersion)
-                              .arg(bounded);
-        writeInfoSection(document, version.value_or(bounded),
-                         author.value_or(document.ReadString("Info", "Author", {})),
-                         url.value_or(document.ReadString("Info", "URL", {})),
-                         notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
+        if (document.serialize().isEmpty())
+            writeNewFile(document);
+        infoChange(loadInfo(document), InfoEdit{version, author, url, notice}).applyTo(document);
     });
-    m_err += correction.toUtf8();
 }
 
 int InfCommands::check(const CliArguments& args) {

@@ -11,11 +11,13 @@
 #include <memory>
 
 class CliArguments;
+struct EditedNotice;
 struct SoftEntryFields;
 
 // The commands of qrvl-inf. Each reads or saves the file through the same rules as
-// the window: readSoftEntry / writeSoftEntry / writeInfoSection, the auto-fill, the
-// build number rule. A save is one atomic replacement of the file, so a refusal or a
+// the window: a save writes one EntryChange (what the command changed and nothing
+// else), made from the file as it reads under the lock; the auto-fill, the build
+// number rule. A save is one atomic replacement of the file, so a refusal or a
 // failure leaves it as it was.
 class InfCommands {
 public:
@@ -53,9 +55,12 @@ private:
     static std::shared_ptr<const IniDocument> readDocument(const QString& path);
     // Applies the edits in one save, or with --dry-run prints what they would change.
     void save(const QString& path, const std::function<void(IniDocument&)>& edits);
-    // Reads the chosen entry, lets edit change it, refuses an empty DistinctName, saves.
-    // An entry added to a missing file comes after the header a new file has.
-    int saveEntry(const QString& path, const EntryChoice& choice, const std::function<void(SoftEntryFields&)>& edit);
+    // Reads the chosen entry, lets edit change its fields and its notice rows (every
+    // notice line of the entry, those beyond the key-name list too), refuses an empty
+    // DistinctName, and saves what edit changed. An entry added to a missing file comes
+    // after the header a new file has.
+    int saveEntry(const QString& path, const EntryChoice& choice,
+                  const std::function<void(SoftEntryFields&, QList<EditedNotice>&)>& edit);
 
     // The exit status of a writing command: with --dry-run 3 when it would change the file.
     int written() const { return m_dryRun && m_wouldChange ? 3 : 0; }

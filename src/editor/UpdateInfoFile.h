@@ -50,6 +50,8 @@ struct SoftEntryFields {
 // (IniDocument::cutValue) and writes the whole value back when a field was not edited.
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section);
 
+// The whole-entry write, which the editors no longer use (they save an EntryChange):
+// kept as the baseline of the save benchmarks and as the stress tests' writer.
 // Writes the entry's keys in this order: DistinctName, DisplayName, Build, Version,
 // Update, GetAt; then replaces the notice lines ReadSectionValues lists by one key per
 // row (a later row wins over an earlier one with the same key), leaving every key not

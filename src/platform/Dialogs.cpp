@@ -61,6 +61,26 @@ MessageAnswer Dialogs::message(const MessageRequest& request) {
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
+    if (request.buttons == MessageButtons::OverwriteReloadCancel) {
+        const std::pair<MessageAnswer, QPushButton*> buttons[] = {
+            {MessageAnswer::Overwrite,
+             box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)},
+            {MessageAnswer::Reload,
+             box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)},
+            {MessageAnswer::Cancel, box.addButton(QStringLiteral("キャンセル(&C)"), QMessageBox::RejectRole)},
+        };
+        for (const auto& [answer, button] : buttons) {
+            if (answer == request.defaultAnswer)
+                box.setDefaultButton(button);
+        }
+        box.setEscapeButton(buttons[2].second);
+        box.exec();
+        for (const auto& [answer, button] : buttons) {
+            if (box.clickedButton() == button)
+                return answer;
+        }
+        return MessageAnswer::Cancel;
+    }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -6,8 +6,10 @@
 class QWidget;
 
 enum class MessageIcon { Information, Warning, Error, Question };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+// OverwriteReloadCancel: a save that met another program's change asks whether to write
+// the author's values over it, take the file's values into the editor, or do neither.
+enum class MessageButtons { Ok, YesNo, OverwriteReloadCancel };
+enum class MessageAnswer { Ok, Yes, No, Overwrite, Reload, Cancel };
 
 struct MessageRequest {
     QWidget* owner = nullptr; // null: a box with no owner window
@@ -15,7 +17,7 @@ struct MessageRequest {
     QString text;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
-    // The button Enter presses in a Yes/No box.
+    // The button Enter presses in a box of more than one button.
     MessageAnswer defaultAnswer = MessageAnswer::Yes;
 };
 

@@ -147,6 +147,11 @@ qsizetype closingBracket(QByteArrayView text, bool utf8) {
 }
 
 // True when a name, put between "[" and "]", would not read back as that name.
+bool breaksKeyLine(QByteArrayView name, QByteArrayView value) {
+    return hasLineBreak(name) || name.contains('=') || name.isEmpty() || name.startsWith('[') || name.startsWith(';') ||
+           hasLineBreak(value);
+}
+
 bool breaksHeader(QByteArrayView name) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name[i] == ']')
@@ -748,8 +753,7 @@ void IniDocument::addEntry(NameIndex& index, quint32 hash, quint32 entry) {
 void IniDocument::write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase) {
     const QByteArrayView sectionName = trimmed(section);
     const QByteArrayView keyName = trimmed(key);
-    if (hasLineBreak(sectionName) || breaksHeader(sectionName) || hasLineBreak(keyName) || keyName.contains('=') ||
-        keyName.isEmpty() || keyName.startsWith('[') || keyName.startsWith(';') || hasLineBreak(value))
+    if (hasLineBreak(sectionName) || breaksHeader(sectionName) || breaksKeyLine(keyName, value))
         refuse();
 
     const QByteArray fileSection = toFile(sectionName);
@@ -921,4 +925,85 @@ void IniDocument::countFileEndings() {
 
 void IniDocument::count(Ending ending, int delta) {
     m_endings[quint8(ending)] += delta;
+}
+
+QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) const {
+    QList<KeyLine> keys;
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return keys;
+    const Section& found = splitSection(index);
+    const qsizetype end = listEnd(found);
+    for (qsizetype i = 0; i < found.lines.size(); ++i) {
+        const Line& line = found.lines[i];
+        if (line.kind == LineKind::Key)
+            keys.append({i, fromFile(nameOf(line)), valueOf(line, true), isFirstCopy(found, i), i < end});
+    }
+    return keys;
+}
+
+void IniDocument::ReplaceKeyLine(const QByteArray& section, qsizetype index, const QByteArray& key,
+                                 const QByteArray& value) {
+    const QByteArrayView keyName = trimmed(key);
+    if (breaksKeyLine(keyName, value))
+        refuse();
+    const qsizetype sectionIndex = findSection(toFile(trimmed(section)));
+    if (sectionIndex < 0)
+        return;
+    Section& target = splitSection(sectionIndex);
+    Line& line = target.lines[index];
+    const QByteArray fileKey = toFile(keyName);
+    const bool sameKey = sameName(nameOf(line), fileKey);
+    if (sameKey && m_utf8 && valueOf(line, true) == value)
+        return;
+    const QByteArrayView text = textOf(line);
+    qsizetype keep = text.indexOf('=') + 1;
+    while (keep < text.size() && (text[keep] == ' ' || text[keep] == '\t'))
+        ++keep;
+    const QByteArray replaced = (sameKey ? text.first(keep).toByteArray() : fileKey + '=') + toFile(value);
+    if (replaced == text)
+        return;
+    const Ending ending = line.ending;
+    count(ending, -1);
+    target.lines[index] = makeLine(replaced, ending);
+    if (!sameKey) {
+        // The size of the key-name list may be overstated, never understated.
+        target.listBytes += fileKey.size() + 1;
+        if (target.indexed)
+            indexKeys(target);
+    }
+    ++m_revision;
+}
+
+void IniDocument::DeleteKeyLine(const QByteArray& section, qsizetype index) {
+    const qsizetype sectionIndex = findSection(toFile(trimmed(section)));
+    if (sectionIndex < 0 || splitSection(sectionIndex).lines[index].kind != LineKind::Key)
+        return;
+    removeLine(sectionIndex, index);
+    ++m_revision;
+}
+
+void IniDocument::InsertKeyLine(const QByteArray& section, qsizetype after, const QByteArray& key,
+                                const QByteArray& value) {
+    const QByteArrayView keyName = trimmed(key);
+    if (breaksKeyLine(keyName, value))
+        refuse();
+    const qsizetype sectionIndex = findSection(toFile(trimmed(section)));
+    if (sectionIndex < 0)
+        return;
+    Section& target = splitSection(sectionIndex);
+    // A line without an ending before the new one gets one.
+    Line* previous = lastVisible(target, after + 1);
+    const Ending ending = dominantEnding();
+    if (previous && previous->ending == Ending::None) {
+        previous->ending = ending;
+        count(ending, 1);
+        m_endsOpen = false;
+    }
+    const bool inMiddle = after + 1 < target.lines.size();
+    insertLine(sectionIndex, after + 1, makeLine(toFile(keyName) + '=' + toFile(value), ending));
+    // The name index holds line positions, which the insertion moved.
+    if (inMiddle && target.indexed)
+        indexKeys(target);
+    ++m_revision;
 }

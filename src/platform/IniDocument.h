@@ -133,6 +133,26 @@ public:
     // section's header when key is empty; 0 when there is none.
     int lineNumber(const QByteArray& section, const QByteArray& key) const;
 
+    // A key line for an editor that changes an entry line by line: its place among the
+    // section's lines (kept while other lines are replaced or deleted, one further on for
+    // each line inserted before it), its name as spelt and its whole value.
+    struct KeyLine {
+        qsizetype index = 0;
+        QByteArray name;
+        QByteArray value;
+        bool firstCopy = false; // the copy of its name that reads give
+        bool listed = false;    // within the key-name list
+    };
+    // Every key line of the first section of that name, in file order, beyond the
+    // key-name list too; nothing when there is no such section.
+    QList<KeyLine> KeyLines(const QByteArray& section) const;
+    // Makes the key line at index key=value, keeping its line ending; a line whose name
+    // matches key keeps its text up to the value, as WriteString does.
+    void ReplaceKeyLine(const QByteArray& section, qsizetype index, const QByteArray& key, const QByteArray& value);
+    void DeleteKeyLine(const QByteArray& section, qsizetype index);
+    // Adds key=value as the line right after the line at index.
+    void InsertKeyLine(const QByteArray& section, qsizetype after, const QByteArray& key, const QByteArray& value);
+
 private:
     enum class LineKind : quint8 { Other, Blank, Comment, Header, Key, Deleted };
     enum class Ending : quint8 { None, Lf, CrLf, Cr };

@@ -109,6 +109,16 @@ std::optional<IniDocument> readPartly(int fd, qint64 size) {
     });
 }
 
+// No file is written that could not be read again.
+void refuseOverLimit(const QString& path, qint64 size) {
+    if (size > IniFile::maxFileSize)
+        throw EIniFileError(path,
+                            QStringLiteral("The file would be %1 bytes, more than the limit of %2 bytes (64 MiB).")
+                                .arg(size)
+                                .arg(IniFile::maxFileSize),
+                            EFBIG, size);
+}
+
 // Read-modify-write under an exclusive lock on the file, so every writer of the file
 // waits for the one before and starts from what that one wrote. Gives the document as
 // written when asked for; one that is not asked for need not be read whole. A missing
@@ -137,12 +147,17 @@ std::shared_ptr<const IniDocument> modify(const QString& path, std::chrono::mill
             try {
                 if (encoding.keepsBytes()) {
                     const auto [offset, length] = document.unreadTail();
-                    AtomicFile::replace(target, document.pieces(), {lock.fd(), offset, length}, std::nullopt,
-                                        overwrite);
+                    const QList<QByteArrayView> pieces = document.pieces();
+                    qint64 total = length;
+                    for (QByteArrayView piece : pieces)
+                        total += piece.size();
+                    refuseOverLimit(path, total);
+                    AtomicFile::replace(target, pieces, {lock.fd(), offset, length}, std::nullopt, overwrite);
                 } else {
                     const std::optional<QByteArray> after = encoding.toFile(document.serialize());
                     if (!after)
                         throw SystemError{EILSEQ};
+                    refuseOverLimit(path, after->size());
                     AtomicFile::replace(target, *after, std::nullopt, overwrite);
                 }
             } catch (const AtomicFile::Error& error) {

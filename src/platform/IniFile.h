@@ -113,8 +113,9 @@ public:
     // When the file was missing and another writer created it meanwhile, the edits run
     // again on what that writer saved, so they must depend on nothing but the document.
     // An exception thrown by the edits leaves the file untouched and propagates;
-    // a failed write throws EIniFileError. A large file is read only as far as the
-    // edits look into it; the rest is copied into the new file as it is.
+    // a failed write throws EIniFileError, as does a result over maxFileSize bytes. A
+    // large file is read only as far as the edits look into it; the rest is copied into
+    // the new file as it is.
     void Update(const std::function<void(IniDocument&)>& edits);
     // As Update, and gives the document as the file holds it when the lock is let go,
     // as snapshot() would then, so a caller that shows the result needs no new reading.

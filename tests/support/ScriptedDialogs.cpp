@@ -12,7 +12,15 @@ MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
     messages << request;
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
-    return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    switch (request.buttons) {
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    case MessageButtons::OverwriteReloadCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::Ok:
+        break;
+    }
+    return MessageAnswer::Ok;
 }
 
 std::optional<QString> ScriptedDialogs::openFile(const FileDialogRequest& request) {

@@ -6,7 +6,7 @@
 #include <QQueue>
 
 // Installs itself as the dialog handler for its lifetime. Records every message box
-// and file dialog and answers them from queues; an unexpected box is answered Ok/No
+// and file dialog and answers them from queues; an unexpected box is answered Ok, No or Cancel
 // and an unexpected file dialog is cancelled, which the test then sees in the record.
 class ScriptedDialogs : public Dialogs::Handler {
 public:
