@@ -777,9 +777,12 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
         const Line made = makeLine(replaced, ending);
         target.lines[existing] = made;
     } else {
+        // After the section's last key, before its closing blank and comment lines; lines
+        // deleted there are gone from the file, so the new key goes where a reread puts it.
         qsizetype at = target.lines.size();
         while (at > (target.hasHeader ? 1 : 0) &&
-               (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment))
+               (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment ||
+                target.lines[at - 1].kind == LineKind::Deleted))
             --at;
         insertLine(index, at, makeLine(fileKey + '=' + toFile(value), dominantEnding()));
     }
@@ -794,8 +797,11 @@ void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
         m_endsOpen = false;
     }
     // A lone CR right before an empty LF line would read back as one CR LF.
-    if (line.ending == Ending::Cr && at < section.lines.size() && section.lines[at].length == 0 &&
-        section.lines[at].ending == Ending::Lf) {
+    qsizetype next = at;
+    while (next < section.lines.size() && section.lines[next].kind == LineKind::Deleted)
+        ++next;
+    if (line.ending == Ending::Cr && next < section.lines.size() && section.lines[next].length == 0 &&
+        section.lines[next].ending == Ending::Lf) {
         count(Ending::Cr, -1);
         count(Ending::CrLf, 1);
         line.ending = Ending::CrLf;
