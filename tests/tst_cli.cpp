@@ -23,6 +23,9 @@ private slots:
     void readOnlyFileIsLeftAsItWas();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
+    void controlCharactersAreEscapedInTextOnly();
+    void failedOutputIsReported_data();
+    void failedOutputIsReported();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
     void fillTakesNamesOnlyForAnEmptyDistinctName();
     void fillFromPeExecutable_data();
@@ -36,7 +39,8 @@ private:
         QByteArray out;
         QByteArray err;
     };
-    Run run(const QStringList& args) const;
+    // stdoutFile: where the output goes instead of being read back.
+    Run run(const QStringList& args, const QString& stdoutFile = {}) const;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -80,9 +84,11 @@ void TestCli::init() {
     QVERIFY(m_dir->isValid());
 }
 
-TestCli::Run TestCli::run(const QStringList& args) const {
+TestCli::Run TestCli::run(const QStringList& args, const QString& stdoutFile) const {
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
+    if (!stdoutFile.isEmpty())
+        process.setStandardOutputFile(stdoutFile);
     process.start(inf, args);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
@@ -380,6 +386,55 @@ void TestCli::showTextIsUtf8() {
     const Run result = run({QStringLiteral("show"), QStringLiteral("a.inf")});
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.contains(QStringLiteral("  Author: 作者～\uF8F3\n").toUtf8()), result.out.constData());
+}
+
+void TestCli::controlCharactersAreEscapedInTextOnly() {
+    // An escape sequence that would retitle the terminal, a DEL and a byte shown as U+0080.
+    writeBytes(path(QStringLiteral("a.inf")), "[Info]\r\nAuthor=a\x1b]0;owned\x07"
+                                              "b\x7f\x80\r\n"
+                                              "[Soft1]\r\nDistinctName=\x1b[2J\r\nBuild=\x1b[1m\r\n");
+    const Run text = run({QStringLiteral("show"), QStringLiteral("a.inf")});
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.contains("  Author: a\\u001b]0;owned\\u0007b\\u007f\\u0080\n"), text.out.constData());
+    QVERIFY2(text.out.contains("1. \\u001b[2J\n  DistinctName: \\u001b[2J\n"), text.out.constData());
+    QVERIFY(!text.out.contains('\x1b'));
+    const Run check = run({QStringLiteral("check"), QStringLiteral("a.inf")});
+    QVERIFY2(check.out.contains("Build \"\\u001b[1m\" of [Soft1] is no integer"), check.out.constData());
+    QVERIFY(!check.out.contains('\x1b'));
+
+    const Run json = run({QStringLiteral("show"), QStringLiteral("a.inf"), QStringLiteral("--json")});
+    QCOMPARE(json.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(root.value(QStringLiteral("info")).toObject().value(QStringLiteral("author")).toString(),
+             QStringLiteral("a\x1b]0;owned\x07"
+                            "b\x7f\u0080"));
+}
+
+void TestCli::failedOutputIsReported_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("set --new: saved, its number lost")
+        << cmd({"set", "a.inf", "--new", "--distinct", "Two"})
+        << base + "\r\n[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("qrvl-inf: cannot write the output: No space left on device; the file was saved all the same\n");
+    QTest::newRow("show") << cmd({"show", "a.inf"}) << base
+                          << QByteArray("qrvl-inf: cannot write the output: No space left on device\n");
+    QTest::newRow("help") << cmd({"--help"}) << base
+                          << QByteArray("qrvl-inf: cannot write the output: No space left on device\n");
+}
+
+void TestCli::failedOutputIsReported() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, err);
+    writeBytes(path(QStringLiteral("a.inf")), base);
+
+    const Run result = run(args, QStringLiteral("/dev/full"));
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
 void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName_data() {

@@ -31,3 +31,16 @@ QString CliText::withCrLf(const QString& text) {
     lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return lf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
+
+QString CliText::forTerminal(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if ((code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0))
+            shown += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}

@@ -11,6 +11,9 @@ public:
     static QByteArray toFile(const QString& text, const QString& argument);
     // File bytes as text; bytes that are not code page 932 show as U+FFFD.
     static QString fromFile(const QByteArray& bytes);
+    // Text for a terminal: control characters (C0 but the line feed, DEL, C1) as "\u001b",
+    // so that bytes in a file cannot move the cursor or retitle the terminal.
+    static QString forTerminal(const QString& text);
     // Line breaks typed as LF (or CR LF) in the form the file's escape expects: CR LF.
     static QString withCrLf(const QString& text);
 };

@@ -47,7 +47,42 @@ bool sameNoticeKey(const QByteArray& a, const QByteArray& b) {
 
 } // namespace
 
+InfCommands::InfCommands(Output output) : m_output(std::move(output)) {}
+
 int InfCommands::run(const QStringList& args) {
+    int status = execute(args);
+    flushOutput();
+    if (m_outputError != 0) {
+        // A saving command prints after it saved, so its output failing undoes nothing.
+        const bool saved =
+            status == 0 && args.size() > 0 &&
+            QStringList{QStringLiteral("set"), QStringLiteral("fill"), QStringLiteral("notice"), QStringLiteral("info")}
+                .contains(args.first());
+        m_err += QStringLiteral("%1: cannot write the output: %2%3\n")
+                     .arg(program, systemReason(m_outputError),
+                          saved ? QStringLiteral("; the file was saved all the same") : QString())
+                     .toUtf8();
+        status = std::max(status, 1);
+    }
+    return status;
+}
+
+void InfCommands::write(const QByteArray& bytes) {
+    m_out += bytes;
+    if (m_out.size() >= 64 * 1024)
+        flushOutput();
+}
+
+void InfCommands::flushOutput() {
+    if (!m_output || m_out.isEmpty())
+        return;
+    // After a failure the rest is dropped: the first reason is the one reported.
+    if (m_outputError == 0)
+        m_outputError = m_output(m_out);
+    m_out.clear();
+}
+
+int InfCommands::execute(const QStringList& args) {
     try {
         if (args.isEmpty())
             throw CliError(CliError::Usage, QStringLiteral("no command given"));
@@ -66,7 +101,8 @@ int InfCommands::run(const QStringList& args) {
         }
         return dispatch(command, rest);
     } catch (const CliError& error) {
-        m_err += (program + QStringLiteral(": ") + error.message() + QLatin1Char('\n')).toUtf8();
+        // Messages quote file names, arguments and file text: none of it may steer the terminal.
+        m_err += (program + QStringLiteral(": ") + CliText::forTerminal(error.message()) + QLatin1Char('\n')).toUtf8();
         if (error.status() == CliError::Usage)
             m_err += QStringLiteral("Try \"%1 --help\".\n").arg(program).toUtf8();
         return error.status();
@@ -194,7 +230,11 @@ void InfCommands::show(const CliArguments& args) {
     const std::shared_ptr<const IniDocument> document = readDocument(path);
     const InfReport report(*document, oneEntry ? entryNumber(*document, choice, path) : 0,
                            oneEntry ? QList<UnreachableSections::Section>() : UnreachableSections::of(*document));
-    m_out += args.has(QStringLiteral("--json")) ? report.json() : report.text();
+    const InfReport::Output out = [this](const QByteArray& piece) { write(piece); };
+    if (args.has(QStringLiteral("--json")))
+        report.writeJson(out);
+    else
+        report.writeText(out);
 }
 
 int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
@@ -349,6 +389,7 @@ int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
     const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
     for (const InfCheck::Warning& warning : warnings)
-        m_out += QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(warning.text).toUtf8();
+        write(
+            QStringLiteral("%1:%2: %3\n").arg(path).arg(warning.line).arg(CliText::forTerminal(warning.text)).toUtf8());
     return warnings.isEmpty() ? 0 : 1;
 }
