@@ -1,3 +1,4 @@
+#include "platform/IniFile.h"
 #include "support/Fixtures.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // qrvl-inf as a release script runs it: the built binary, its output, its exit status
 // and the file's bytes before and after.
@@ -24,6 +26,8 @@ private slots:
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
     void controlCharactersAreEscapedInTextOnly();
+    void pathsThatAreNoFileAreNamed_data();
+    void pathsThatAreNoFileAreNamed();
     void failedOutputIsReported_data();
     void failedOutputIsReported();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
@@ -235,6 +239,30 @@ void TestCli::command_data() {
         << cmd({"info", "a.inf", "--url", "http://q/"}) << missing
         << QByteArray("[Info]\r\nVersion=6\r\nAuthor=\r\nURL=http://q/\r\nNotice=\r\n") << QByteArray() << QByteArray()
         << 0;
+    QTest::newRow("set: line break in a field")
+        << cmd({"set", "a.inf", "1", "--display", "a\nb"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --display: the value holds a line break (LF), and every value is one line of the "
+                      "file; give it on one line; nothing written\n")
+        << 1;
+    QTest::newRow("info: carriage return in the URL")
+        << cmd({"info", "a.inf", "--url", "x\ry"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --url: the value holds a line break (CR)") << 1;
+    QTest::newRow("notice: \"=\" in the build")
+        << cmd({"notice", "a.inf", "1", "--add", "1=2", "x"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add BUILD: the build \"1=2\" holds \"=\", which cannot be part of the key name "
+                      "Notice<build>; give the build without \"=\"; nothing written\n")
+        << 1;
+    QTest::newRow("notice: blank text")
+        << cmd({"notice", "a.inf", "1", "--add", "92", "   "}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add TEXT: the text is blank (nothing is left once spaces and control characters "
+                      "are trimmed); give the notice's text; nothing written\n")
+        << 1;
+    QTest::newRow("notice: control characters only")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "\x01\x02"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add TEXT: the text is blank") << 1;
+    QTest::newRow("notice: line break in the text")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "a\r\nb"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add TEXT: the value holds a line break (CR)") << 1;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
@@ -408,6 +436,66 @@ void TestCli::controlCharactersAreEscapedInTextOnly() {
     QCOMPARE(root.value(QStringLiteral("info")).toObject().value(QStringLiteral("author")).toString(),
              QStringLiteral("a\x1b]0;owned\x07"
                             "b\x7f\u0080"));
+}
+
+void TestCli::pathsThatAreNoFileAreNamed_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("reason");
+
+    const QByteArray fifo = "it is a named pipe (FIFO), not a regular file; give the path of an update information "
+                            "file\n";
+    const QByteArray loop = "Too many levels of symbolic links: the links form a loop or a chain of more than 40; "
+                            "point the link at the file itself";
+    const QByteArray tooLong = "File name too long: a name may have 255 bytes and a whole path 4095; choose a "
+                               "shorter one";
+    for (const char* command : {"show", "set", "info"}) {
+        const QString name = QString::fromLatin1(command);
+        QTest::addRow("fifo, %s", command) << QStringLiteral("fifo") << name << fifo;
+        QTest::addRow("/dev/null, %s", command)
+            << QStringLiteral("device") << name
+            << QByteArray("it is a character device, not a regular file; give the path of an update information "
+                          "file\n");
+        QTest::addRow("symlink loop, %s", command) << QStringLiteral("loop") << name << loop;
+        QTest::addRow("path too long, %s", command) << QStringLiteral("long path") << name << tooLong;
+        QTest::addRow("name too long, %s", command) << QStringLiteral("long name") << name << tooLong;
+    }
+    QTest::newRow("size over the limit, set")
+        << QStringLiteral("large") << QStringLiteral("set")
+        << QByteArray("the file is 67108865 bytes, more than the limit of 67108864 bytes (64 MiB); nothing written\n");
+}
+
+void TestCli::pathsThatAreNoFileAreNamed() {
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reason);
+    QString target = path(QStringLiteral("a.inf"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    } else if (kind == QLatin1String("device")) {
+        target = QStringLiteral("/dev/null");
+    } else if (kind == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path(QStringLiteral("b.inf")), target));
+        QVERIFY(QFile::link(target, path(QStringLiteral("b.inf"))));
+    } else if (kind == QLatin1String("long path")) {
+        target = m_dir->path() + QString(QStringLiteral("/") + QString(200, QLatin1Char('d'))).repeated(25);
+    } else if (kind == QLatin1String("long name")) {
+        target = path(QString(300, QLatin1Char('a')));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(IniFile::maxFileSize + 1));
+    }
+    QStringList args{command, target};
+    if (command == QLatin1String("set"))
+        args << QStringLiteral("1") << QStringLiteral("--build") << QStringLiteral("2");
+    else if (command == QLatin1String("info"))
+        args << QStringLiteral("--author") << QStringLiteral("x");
+
+    const Run result = run(args);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.startsWith("qrvl-inf: " + target.toUtf8() + ": " + reason), result.err.constData());
 }
 
 void TestCli::failedOutputIsReported_data() {

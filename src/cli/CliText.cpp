@@ -1,6 +1,7 @@
 #include "CliText.h"
 
 #include "cli/CliError.h"
+#include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 
 #include <QStringList>
@@ -20,6 +21,31 @@ QByteArray CliText::toFile(const QString& text, const QString& argument) {
                            .arg(argument, character, codePoint));
     }
     throw CliError(CliError::Failed, QStringLiteral("%1: cannot be stored in code page 932").arg(argument));
+}
+
+QByteArray CliText::oneLineToFile(const QString& text, const QString& argument) {
+    const QByteArray bytes = toFile(text, argument);
+    if (const auto problem = ValueProblem::inOneLineValue(bytes))
+        throw CliError(CliError::Failed, refusal(*problem, argument, text));
+    return bytes;
+}
+
+QString CliText::refusal(const ValueProblem& problem, const QString& argument, const QString& value) {
+    switch (problem.kind) {
+    case ValueProblem::Kind::LineBreak:
+        return QStringLiteral("%1: the value holds a line break (%2), and every value is one line of the file; "
+                              "give it on one line; nothing written")
+            .arg(argument, problem.lineBreak);
+    case ValueProblem::Kind::EqualsSign:
+        return QStringLiteral("%1: the build \"%2\" holds \"=\", which cannot be part of the key name "
+                              "Notice<build>; give the build without \"=\"; nothing written")
+            .arg(argument, value);
+    case ValueProblem::Kind::Blank:
+        return QStringLiteral("%1: the text is blank (nothing is left once spaces and control characters are "
+                              "trimmed); give the notice's text; nothing written")
+            .arg(argument);
+    }
+    return {};
 }
 
 QString CliText::fromFile(const QByteArray& bytes) {

@@ -10,17 +10,20 @@
 #include "cli/UnreachableSections.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/ValueProblem.h"
 #include "editor/VersionFill.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
+#include "platform/SystemReason.h"
 #include "version/TVersionInfoReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,10 +38,6 @@ const QHash<QString, int> entryFieldOptions = {
     {QStringLiteral("--version"), 1},   {QStringLiteral("--update"), 1},  {QStringLiteral("--get-at"), 1},
     {QStringLiteral("--downgrade"), 1}, {QStringLiteral("--name"), 1},    {QStringLiteral("--new"), 0},
 };
-
-QString systemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // True when two target builds are saved under the same notice key.
 bool sameNoticeKey(const QByteArray& a, const QByteArray& b) {
@@ -59,7 +58,7 @@ int InfCommands::run(const QStringList& args) {
             QStringList{QStringLiteral("set"), QStringLiteral("fill"), QStringLiteral("notice"), QStringLiteral("info")}
                 .contains(args.first());
         m_err += QStringLiteral("%1: cannot write the output: %2%3\n")
-                     .arg(program, systemReason(m_outputError),
+                     .arg(program, systemReason(m_outputError, Language::English),
                           saved ? QStringLiteral("; the file was saved all the same") : QString())
                      .toUtf8();
         status = std::max(status, 1);
@@ -206,11 +205,12 @@ int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& cho
 
 void InfCommands::requireFile(const QString& path) {
     // Only looked at, never opened: opening a FIFO to read would wait for a writer.
-    const QFileInfo file(path);
-    if (!file.exists())
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(ENOENT));
-    if (file.isDir())
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(EISDIR));
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(errno, Language::English));
+    if (!S_ISREG(status.st_mode))
+        throw CliError(CliError::Failed,
+                       path + QStringLiteral(": ") + notRegularFileReason(status.st_mode, Language::English));
 }
 
 std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path) {
@@ -219,7 +219,7 @@ std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path
         // The file layer's read: regular files only, bounded by its size limit.
         return IniFile(path).snapshot();
     } catch (const EIniFileError& error) {
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + error.reason());
+        throw CliError(CliError::Failed, path + QStringLiteral(": ") + failureReason(error, Language::English));
     }
 }
 
@@ -254,7 +254,9 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
             writeSoftEntry(document, section, entry);
         });
     } catch (const EIniFileError& error) {
-        throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
+        throw CliError(
+            CliError::Failed,
+            QStringLiteral("%1: %2; nothing written").arg(error.path(), failureReason(error, Language::English)));
     }
     return number;
 }
@@ -328,9 +330,15 @@ void InfCommands::notice(const CliArguments& args) {
     if (args.has(QStringLiteral("--add"))) {
         if (args.value(QStringLiteral("--add"), 1).isEmpty())
             throw CliError(CliError::Usage, QStringLiteral("notice: --add needs a text"));
-        const NoticeLine row{
-            Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 0), QStringLiteral("--add"))),
-            Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 1), QStringLiteral("--add")))};
+        const QString build = args.value(QStringLiteral("--add"), 0);
+        const QString text = args.value(QStringLiteral("--add"), 1);
+        const QByteArray target = Cp932::trimmed(CliText::toFile(build, QStringLiteral("--add")));
+        const QByteArray message = CliText::toFile(text, QStringLiteral("--add"));
+        if (const auto problem = ValueProblem::inNoticeTarget(target))
+            throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("--add BUILD"), build));
+        if (const auto problem = ValueProblem::inNewNoticeText(message))
+            throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("--add TEXT"), text));
+        const NoticeLine row{target, Cp932::trimmed(message)};
         saveEntry(path, choice, [&row](SoftEntryFields& entry) { entry.notices << row; });
     } else if (args.has(QStringLiteral("--remove"))) {
         const QByteArray target =
@@ -363,8 +371,9 @@ void InfCommands::info(const CliArguments& args) {
     auto text = [&args](const QString& option) -> std::optional<QByteArray> {
         if (!args.has(option))
             return std::nullopt;
-        return CliText::toFile(
-            option == QLatin1String("--notice") ? CliText::withCrLf(args.value(option)) : args.value(option), option);
+        // The notice's line breaks are stored as "#r"; the other fields are one line.
+        return option == QLatin1String("--notice") ? CliText::toFile(CliText::withCrLf(args.value(option)), option)
+                                                   : CliText::oneLineToFile(args.value(option), option);
     };
     const std::optional<QByteArray> author = text(QStringLiteral("--author"));
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
@@ -381,7 +390,9 @@ void InfCommands::info(const CliArguments& args) {
                 notice.value_or(DecodeLineBreaks(document.ReadString("Info", "Notice", {}))));
         });
     } catch (const EIniFileError& error) {
-        throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
+        throw CliError(
+            CliError::Failed,
+            QStringLiteral("%1: %2; nothing written").arg(error.path(), failureReason(error, Language::English)));
     }
 }
 

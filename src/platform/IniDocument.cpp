@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "IniNames.h"
 #include "IntegerText.h"
+#include "SystemReason.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -32,7 +33,7 @@ const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 using IniNames::trimmed;
 
 [[noreturn]] void refuse(int error = EINVAL) {
-    throw EIniFileError(QString(), qt_error_string(error), error);
+    throw EIniFileError(QString(), systemReason(error, Language::English), error);
 }
 
 bool hasLineBreak(QByteArrayView text) {

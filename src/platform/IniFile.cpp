@@ -3,8 +3,10 @@
 #include "AtomicFile.h"
 #include "FileEncoding.h"
 #include "IniDocument.h"
+#include "SystemReason.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -17,25 +19,16 @@ struct SystemError {
     int code;
 };
 
-QString reasonOf(const AtomicFile::Error& error) {
-    if (error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG) {
-        const QString limit = QStringLiteral("the limit of %1 bytes (64 MiB)").arg(IniFile::maxFileSize);
-        if (error.size() >= 0)
-            return QStringLiteral("The file is %1 bytes, more than %2.").arg(error.size()).arg(limit);
-        return QStringLiteral("The file is larger than %1.").arg(limit);
-    }
-    return qt_error_string(error.code());
-}
-
 // Runs a step on the file, giving every failure as EIniFileError against path.
 template <typename Step> auto reported(const QString& path, Step step) {
     try {
         return step();
     } catch (const SystemError& error) {
-        throw EIniFileError(path, qt_error_string(error.code), error.code);
+        throw EIniFileError(path, systemReason(error.code, Language::English), error.code);
     } catch (const AtomicFile::Error& error) {
         const bool tooLarge = error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG;
-        throw EIniFileError(path, reasonOf(error), error.code(), tooLarge ? error.size() : -1);
+        const EIniFileError failure(path, QString(), error.code(), tooLarge ? std::max<qint64>(error.size(), 0) : -1);
+        throw EIniFileError(path, failureReason(failure, Language::English), error.code(), failure.fileSize());
     } catch (const EIniFileError& error) {
         if (!error.path().isEmpty())
             throw;
