@@ -53,7 +53,8 @@ char lowered(char c) {
 bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
     if (a.size() != b.size())
         return false;
-    if (std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
+    // An empty view may hold no pointer at all, which memcmp must not be given.
+    if (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
         return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!utf8 && IniNames::isLeadByte(a[i])) {
