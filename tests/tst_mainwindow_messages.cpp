@@ -24,6 +24,7 @@ private slots:
     void noticeRowRefusalNamesAndSelectsTheRow();
     void writeFailureGivesJapaneseReason();
     void pathThatBecameNoFileIsNamedInJapanese();
+    void readFailureOfAnyKindIsJapanese();
 
 private:
     QTreeWidget* notices() const { return fx->widget<QTreeWidget>("lsvNotice"); }
@@ -133,6 +134,18 @@ void TestMainWindowMessages::pathThatBecameNoFileIsNamedInJapanese() {
              qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Invalid argument")), qPrintable(text));
     QVERIFY(QFileInfo(file).isSymLink() || !QFileInfo(file).isFile());
+}
+
+// A UTF-16 file with a lone surrogate cannot be read (EILSEQ), a code the window used to
+// give in the system's English words.
+void TestMainWindowMessages::readFailureOfAnyKindIsJapanese() {
+    const QString broken = fx->writeInf(QByteArray("\xFF\xFE[\0S\0]\0\n\0\0\xD8", 12), QStringLiteral("broken.inf"));
+    fx->dialogs.messages.clear();
+    fx->open(broken);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("ファイルの文字を変換できません")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("character")), qPrintable(text));
 }
 
 QTEST_MAIN(TestMainWindowMessages)
