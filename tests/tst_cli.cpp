@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
+#include "version/ImageWriter.h"
+#include "version/VersionInfoWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,6 +34,8 @@ private slots:
     void failedOutputIsReported();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
     void fillTakesNamesOnlyForAnEmptyDistinctName();
+    void fillRefusesAValueOnTwoLines_data();
+    void fillRefusesAValueOnTwoLines();
     void fillFromPeExecutable_data();
     void fillFromPeExecutable();
     void helpForEveryCommand_data();
@@ -564,6 +568,56 @@ void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName() {
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, out);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::fillRefusesAValueOnTwoLines_data() {
+    QTest::addColumn<QString>("productName");
+    QTest::addColumn<QString>("fileVersion");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray before = "[Soft1]\r\nDistinctName=\r\n";
+    QTest::newRow("line break in ProductName")
+        << QStringLiteral("Two\nLines") << QStringLiteral("1.2.0.84") << QStringList()
+        << QByteArray(": its ProductName holds a line break (LF), and every value is one line of the file; give "
+                      "--distinct and --display instead; nothing written\n")
+        << before;
+    QTest::newRow("names given instead")
+        << QStringLiteral("Two\nLines") << QStringLiteral("1.2.0.84")
+        << QStringList{QStringLiteral("--distinct"), QStringLiteral("One"), QStringLiteral("--display"),
+                       QStringLiteral("One")}
+        << QByteArray()
+        << QByteArray("[Soft1]\r\nDistinctName=One\r\nDisplayName=One\r\nBuild=84\r\nVersion=1.20\r\nUpdate=\r\n"
+                      "GetAt=\r\n");
+    QTest::newRow("carriage return in FileVersion")
+        << QStringLiteral("Name") << QStringLiteral("1\r.2.0.84") << QStringList()
+        << QByteArray(": its FileVersion holds a line break (CR), and every value is one line of the file; give "
+                      "--version instead; nothing written\n")
+        << before;
+}
+
+void TestCli::fillRefusesAValueOnTwoLines() {
+    QFETCH(QString, productName);
+    QFETCH(QString, fileVersion);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, after);
+    VersionInfoContent content;
+    content.fileVersion = {1, 2, 0, 84};
+    content.translations = {{0x0411, 0x03A4}};
+    content.block = QStringLiteral("041103A4");
+    content.strings = {{QStringLiteral("ProductName"), productName}, {QStringLiteral("FileVersion"), fileVersion}};
+    const QString executable = path(QStringLiteral("app.exe"));
+    writeBytes(executable, writePeImage(PeKind::Pe32Plus, writeVersionInfo(content)).bytes);
+    writeBytes(path(QStringLiteral("a.inf")), "[Soft1]\r\nDistinctName=\r\n");
+
+    const Run result = run(QStringList{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("1"),
+                                       QStringLiteral("--from"), executable} +
+                           options);
+    QCOMPARE(result.err, err.isEmpty() ? QByteArray() : "qrvl-inf: " + executable.toUtf8() + err);
+    QCOMPARE(result.status, err.isEmpty() ? 0 : 1);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 

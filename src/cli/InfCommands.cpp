@@ -44,6 +44,28 @@ bool sameNoticeKey(const QByteArray& a, const QByteArray& b) {
     return IniDocument::namesMatch(noticeKeyAndValue(a, {}).key, noticeKeyAndValue(b, {}).key);
 }
 
+// Values the version resource gave, once the options had their say: what the options
+// give is checked already, and a value read from the file is one line by its nature.
+void refuseLineBreaksFrom(const QString& executable, const SoftEntryFields& entry) {
+    const struct {
+        const QByteArray& value;
+        const char* source;
+        const char* options;
+    } filled[] = {
+        {entry.distinctName, "ProductName", "--distinct and --display"},
+        {entry.displayName, "ProductName", "--distinct and --display"},
+        {entry.version, "FileVersion", "--version"},
+    };
+    for (const auto& field : filled) {
+        if (const auto problem = ValueProblem::inOneLineValue(field.value))
+            throw CliError(
+                CliError::Failed,
+                QStringLiteral("%1: its %2 holds a line break (%3), and every value is one line of the "
+                               "file; give %4 instead; nothing written")
+                    .arg(executable, QLatin1String(field.source), problem->lineBreak, QLatin1String(field.options)));
+    }
+}
+
 } // namespace
 
 InfCommands::InfCommands(Output output) : m_output(std::move(output)) {}
@@ -312,6 +334,8 @@ void InfCommands::set(const CliArguments& args, bool fill) {
             }
         }
         edits.applyTo(entry);
+        if (reader)
+            refuseLineBreaksFrom(executable, entry);
     });
     if (choice.isNew)
         m_out += QByteArray::number(number) + '\n';
