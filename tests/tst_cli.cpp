@@ -27,6 +27,8 @@ private slots:
     void readOnlyFileIsLeftAsItWas();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
+    void showJsonIsWrittenAsOneIndentedDocument_data();
+    void showJsonIsWrittenAsOneIndentedDocument();
     void controlCharactersAreEscapedInTextOnly();
     void pathsThatAreNoFileAreNamed_data();
     void pathsThatAreNoFileAreNamed();
@@ -418,6 +420,31 @@ void TestCli::showTextIsUtf8() {
     const Run result = run({QStringLiteral("show"), QStringLiteral("a.inf")});
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.contains(QStringLiteral("  Author: 作者～\uF8F3\n").toUtf8()), result.out.constData());
+}
+
+void TestCli::showJsonIsWrittenAsOneIndentedDocument_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray two = base +
+                           "Notice5=\"quoted\" \\ tab\there\r\n[Soft2]\r\nDistinctName=" + sjis(QStringLiteral("二")) +
+                           "\r\n[Soft4]\r\nBuild=4\r\n";
+    QTest::newRow("whole file") << cmd({"show", "a.inf", "--json"}) << two;
+    QTest::newRow("one entry") << cmd({"show", "a.inf", "1", "--json"}) << two;
+    QTest::newRow("no entries") << cmd({"show", "a.inf", "--json"}) << QByteArray("[Info]\r\nAuthor=a\r\n");
+    QTest::newRow("empty file") << cmd({"show", "a.inf", "--json"}) << QByteArray();
+}
+
+// Written entry by entry, the report is byte for byte what one QJsonDocument would give.
+void TestCli::showJsonIsWrittenAsOneIndentedDocument() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, file);
+    writeBytes(path(QStringLiteral("a.inf")), file);
+    const Run result = run(args);
+    QCOMPARE(result.status, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(result.out, document.toJson(QJsonDocument::Indented));
 }
 
 void TestCli::controlCharactersAreEscapedInTextOnly() {

@@ -133,7 +133,7 @@ void TestMainWindowMessages::pathThatBecameNoFileIsNamedInJapanese() {
     QVERIFY2(text.contains(QStringLiteral("名前付きパイプ (FIFO)であり、通常のファイルではありません")),
              qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Invalid argument")), qPrintable(text));
-    QVERIFY(QFileInfo(file).isSymLink() || !QFileInfo(file).isFile());
+    QVERIFY(!QFileInfo(file).isFile());
 }
 
 // A UTF-16 file with a lone surrogate cannot be read (EILSEQ), a code the window used to

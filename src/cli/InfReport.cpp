@@ -27,9 +27,17 @@ QString shown(const QByteArray& bytes) {
 
 // An object as QJsonDocument::Indented writes it at this depth inside a larger document.
 QByteArray indented(const QJsonObject& object, int depth) {
-    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    text.chop(1);
-    return text.replace("\n", "\n" + QByteArray(depth * 4, ' '));
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    const QByteArrayView indent = QByteArrayView("                ").first(depth * 4);
+    QByteArray result;
+    result.reserve(text.size() * 2);
+    qsizetype from = 0;
+    // Every line but the last (which ends the text) gets the indent after its break.
+    for (qsizetype end = text.indexOf('\n'); end >= 0 && end + 1 < text.size(); end = text.indexOf('\n', from)) {
+        result.append(QByteArrayView(text).sliced(from, end + 1 - from)).append(indent);
+        from = end + 1;
+    }
+    return result.append(QByteArrayView(text).sliced(from).chopped(1));
 }
 
 // "[" with the objects one per line at depth 2, "]" at depth 1, as Indented writes an
@@ -61,7 +69,9 @@ void InfReport::writeText(const Output& out) const {
         field(info, QStringLiteral("Notice"), CliText::forTerminal(infoNotice(m_document)));
         out(info.toUtf8());
     }
-    for (int n = m_entry == 0 ? 1 : m_entry; n <= (m_entry == 0 ? m_reachable : m_entry); ++n) {
+    const int first = m_entry == 0 ? 1 : m_entry;
+    const int last = m_entry == 0 ? m_reachable : m_entry;
+    for (int n = first; n <= last; ++n) {
         const QByteArray section = softSectionName(n);
         const SoftEntryFields entry = readSoftEntry(m_document, section);
         QString text = QStringLiteral("%1. %2\n").arg(n).arg(CliText::forTerminal(entryName(m_document, section)));
