@@ -1,8 +1,10 @@
 #include "BenchFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,5 +82,51 @@ void BM_CliSetOneField10MB(benchmark::State& state) {
     state.counters["vs_dd"] = ddSeconds > 0 ? cliSeconds / ddSeconds : 0;
 }
 BENCHMARK(BM_CliSetOneField10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs a program with its output thrown away; its peak resident memory in bytes, or -1
+// when it failed. GNU time measures it: a child spawned from this large process would
+// start its count from this process's peak.
+qint64 peakMemoryOf(const QList<QByteArray>& args, const QString& dir) {
+    const QString report = QDir(dir).filePath(QStringLiteral("peak-kb"));
+    const QList<QByteArray> timed =
+        QList<QByteArray>{"/usr/bin/time",           "-f",      "%M", "-o",
+                          QFile::encodeName(report), "/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null"} +
+        args;
+    if (!runProcess(timed))
+        return -1;
+    QFile file(report);
+    bool ok = false;
+    const qint64 kilobytes = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong(&ok) : 0;
+    return ok ? kilobytes * 1024 : -1;
+}
+
+// qrvl-inf show --json of the 10 MB file, output thrown away. vs_read_split is its time
+// over reading and splitting the file in this process, timed beside it (the goal: a
+// constant, whatever the size); memory_vs_file is its peak memory above that of the same
+// command on an empty file, over the file's size (the goal: at most 3).
+void BM_CliShowJson10MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeTenMegabytes(dir.path());
+    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QList<QByteArray> show{QByteArrayLiteral(QRVL_INF_BINARY), "show", QFile::encodeName(path), "--json"};
+    const qint64 footprint =
+        peakMemoryOf({QByteArrayLiteral(QRVL_INF_BINARY), "show", QFile::encodeName(empty), "--json"}, dir.path());
+    double showSeconds = 0;
+    double readSeconds = 0;
+    qint64 peak = 0;
+    for (auto _ : state) {
+        showSeconds += secondsOf([&] { peak = std::max(peak, peakMemoryOf(show, dir.path())); });
+        state.PauseTiming();
+        readSeconds += secondsOf([&] { benchmark::DoNotOptimize(readAndSplit(path)); });
+        state.ResumeTiming();
+    }
+    if (peak <= 0 || footprint <= 0)
+        state.SkipWithError("qrvl-inf show failed");
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["vs_read_split"] = readSeconds > 0 ? showSeconds / readSeconds : 0;
+    state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(path).size());
+}
+BENCHMARK(BM_CliShowJson10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -4,10 +4,14 @@
 #include "platform/IniFile.h"
 #include "platform/IniNames.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -25,14 +29,16 @@ bool isTrailByte(uchar c) {
 }
 
 // The input cut into code page 932 characters: a lead byte with its trail byte is one,
-// any other byte is one by itself; a lead byte without a trail is dropped.
-QList<QByteArray> characters(QByteArrayView bytes) {
-    QList<QByteArray> result;
+// any other byte is one by itself; a lead byte without a trail is dropped. Views into
+// the input: the harness runs thousands of times a second, and allocations under the
+// sanitizers cost more than the rules they feed.
+QVarLengthArray<QByteArrayView, 64> characters(QByteArrayView bytes) {
+    QVarLengthArray<QByteArrayView, 64> result;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (!isLeadByte(uchar(bytes[i]))) {
-            result << QByteArray(1, bytes[i]);
+            result.append(bytes.sliced(i, 1));
         } else if (i + 1 < bytes.size() && isTrailByte(uchar(bytes[i + 1]))) {
-            result << bytes.sliced(i, 2).toByteArray();
+            result.append(bytes.sliced(i, 2));
             ++i;
         }
     }
@@ -40,9 +46,9 @@ QList<QByteArray> characters(QByteArrayView bytes) {
 }
 
 // Whole characters up to limit bytes.
-QByteArray joined(const QList<QByteArray>& characters, qsizetype limit) {
+template <typename Characters> QByteArray joined(const Characters& characters, qsizetype limit) {
     QByteArray text;
-    for (const QByteArray& character : characters) {
+    for (QByteArrayView character : characters) {
         if (text.size() + character.size() > limit)
             break;
         text += character;
@@ -54,15 +60,15 @@ QByteArray joined(const QList<QByteArray>& characters, qsizetype limit) {
 // no line breaks, nothing that would make the line a header or comment. Double-byte
 // characters and half-width katakana stay, except a pair whose trail byte is a bracket.
 QByteArray saneName(QByteArrayView bytes) {
-    QList<QByteArray> kept;
-    for (const QByteArray& character : characters(bytes)) {
+    QVarLengthArray<QByteArrayView, 64> kept;
+    for (QByteArrayView character : characters(bytes)) {
         const auto first = uchar(character[0]);
         const auto last = uchar(character.back());
         const bool bracket = last == '[' || last == ']';
         if (character.size() == 2 ? !bracket
                                   : (first > ' ' && first < 0x7f && first != '=' && first != ';' && !bracket) ||
                                         (first >= 0xa1 && first <= 0xdf))
-            kept << character;
+            kept.append(character);
     }
     return joined(kept, 16);
 }
@@ -70,19 +76,21 @@ QByteArray saneName(QByteArrayView bytes) {
 // A value that reads back as written: no line break, no blank or quote at its ends;
 // double-byte characters are never split.
 QByteArray saneValue(QByteArrayView bytes) {
-    QList<QByteArray> kept;
-    for (const QByteArray& character : characters(bytes))
+    QVarLengthArray<QByteArrayView, 64> kept;
+    for (QByteArrayView character : characters(bytes))
         if (character != "\r" && character != "\n")
-            kept << character;
-    const auto trimmable = [](const QByteArray& character) {
+            kept.append(character);
+    const auto trimmable = [](QByteArrayView character) {
         const auto c = uchar(character[0]);
         return character.size() == 1 && (c <= ' ' || c == '"' || c == '\'');
     };
-    while (!kept.isEmpty() && trimmable(kept.back()))
-        kept.removeLast();
-    while (!kept.isEmpty() && trimmable(kept.front()))
-        kept.removeFirst();
-    return joined(kept, 64);
+    qsizetype begin = 0;
+    qsizetype end = kept.size();
+    while (end > begin && trimmable(kept[end - 1]))
+        --end;
+    while (begin < end && trimmable(kept[begin]))
+        ++begin;
+    return joined(std::span(kept.data() + begin, size_t(end - begin)), 64);
 }
 
 // The lines a change set may touch set aside, every other line of the file with its
@@ -164,9 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IniDocument doc = IniDocument::parse(bytes);
     check(doc.serialize() == bytes);
 
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (const QByteArray& line : lines.mid(0, 32)) {
-        const QByteArray name = line.trimmed().mid(1).split(']').value(0);
+    qsizetype lineStart = 0;
+    for (int lineCount = 0; lineCount < 32 && lineStart <= bytes.size(); ++lineCount) {
+        const qsizetype newline = bytes.indexOf('\n', lineStart);
+        const qsizetype lineEnd = newline < 0 ? bytes.size() : newline;
+        const QByteArray line = bytes.mid(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        // What a header line names: from after its first byte to the first "]".
+        const QByteArray trimmedLine = line.trimmed();
+        const qsizetype bracket = trimmedLine.indexOf(']', 1);
+        const QByteArray name = trimmedLine.mid(1, bracket < 0 ? -1 : bracket - 1);
         const QList<QByteArray> values = doc.ReadSectionValues(name);
         check(values.isEmpty() || doc.SectionExists(name));
         for (const QByteArray& value : values) {
@@ -232,11 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(reparsed.serialize() == doc.serialize());
     // Lines visited after edits are the lines of the written file read afresh.
     auto visited = [](const IniDocument& document) {
-        QByteArrayList out;
+        std::vector<std::tuple<int, IniDocument::LineView::Kind, int, QByteArray, QByteArray, int>> out;
         document.forEachLine([&out](const IniDocument::LineView& line) {
-            out << QByteArray::number(line.number) + ' ' + QByteArray::number(int(line.kind)) + ' ' +
-                       QByteArray::number(line.section) + ' ' + line.name + '=' + line.value + ' ' +
-                       QByteArray::number(line.firstCopy);
+            out.emplace_back(line.number, line.kind, line.section, line.name, line.value, line.firstCopy);
         });
         return out;
     };

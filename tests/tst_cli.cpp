@@ -1,5 +1,8 @@
+#include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/LockHolder.h"
+#include "version/ImageWriter.h"
+#include "version/VersionInfoWriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -38,8 +41,17 @@ private slots:
     void releaseStepsChangeOnlyTheirLines();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
+    void showJsonIsWrittenAsOneIndentedDocument_data();
+    void showJsonIsWrittenAsOneIndentedDocument();
+    void controlCharactersAreEscapedInTextOnly();
+    void pathsThatAreNoFileAreNamed_data();
+    void pathsThatAreNoFileAreNamed();
+    void failedOutputIsReported_data();
+    void failedOutputIsReported();
     void fillTakesNamesOnlyForAnEmptyDistinctName_data();
     void fillTakesNamesOnlyForAnEmptyDistinctName();
+    void fillRefusesAValueOnTwoLines_data();
+    void fillRefusesAValueOnTwoLines();
     void fillFromPeExecutable_data();
     void fillFromPeExecutable();
     void apply_data();
@@ -61,6 +73,8 @@ private:
         QByteArray err;
     };
     Run run(const QStringList& args, const QStringList& environment = {}) const;
+    // stdoutFile: where the output goes instead of being read back.
+    Run runToFile(const QStringList& args, const QString& stdoutFile) const;
     // As run, with FILE given as bytes that need not be UTF-8, after the command.
     Run runOnName(const QString& command, const QByteArray& name, const QStringList& args) const;
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -121,6 +135,16 @@ TestCli::Run TestCli::run(const QStringList& args, const QStringList& environmen
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+TestCli::Run TestCli::runToFile(const QStringList& args, const QString& stdoutFile) const {
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.setStandardOutputFile(stdoutFile);
+    process.start(inf, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), {}, process.readAllStandardError()};
 }
 
 TestCli::Run TestCli::runOnName(const QString& command, const QByteArray& name, const QStringList& args) const {
@@ -427,6 +451,30 @@ void TestCli::command_data() {
         << QByteArray("--version: \"101\" is not a number from 6 to 100") << 1;
     QTest::newRow("new: no entry argument") << cmd({"new", "a.inf", "1"}) << missing << missing << QByteArray()
                                             << QByteArray("unexpected argument \"1\"") << 2;
+    QTest::newRow("set: line break in a field")
+        << cmd({"set", "a.inf", "1", "--display", "a\nb"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --display: the value holds a line break (LF), and every value is one line of the "
+                      "file; give it on one line; nothing written\n")
+        << 1;
+    QTest::newRow("info: carriage return in the URL")
+        << cmd({"info", "a.inf", "--url", "x\ry"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --url: the value holds a line break (CR)") << 1;
+    QTest::newRow("notice: \"=\" in the build")
+        << cmd({"notice", "a.inf", "1", "--add", "1=2", "x"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add BUILD: the build \"1=2\" holds \"=\", which cannot be part of the key name "
+                      "Notice<build>; give the build without \"=\"; nothing written\n")
+        << 1;
+    QTest::newRow("notice: blank text")
+        << cmd({"notice", "a.inf", "1", "--add", "92", "   "}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add TEXT: the text is blank (nothing is left once spaces and control characters "
+                      "are trimmed); give the notice's text; nothing written\n")
+        << 1;
+    QTest::newRow("notice: control characters only")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "\x01\x02"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add TEXT: the text is blank") << 1;
+    QTest::newRow("notice: line break in the text")
+        << cmd({"notice", "a.inf", "1", "--add", "0", "a\r\nb"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --add TEXT: the value holds a line break (CR)") << 1;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
@@ -843,6 +891,140 @@ void TestCli::showTextIsUtf8() {
     QVERIFY2(result.out.contains(QStringLiteral("  Author: 作者～\uF8F3\n").toUtf8()), result.out.constData());
 }
 
+void TestCli::showJsonIsWrittenAsOneIndentedDocument_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray two = base +
+                           "Notice5=\"quoted\" \\ tab\there\r\n[Soft2]\r\nDistinctName=" + sjis(QStringLiteral("二")) +
+                           "\r\n[Soft4]\r\nBuild=4\r\n";
+    QTest::newRow("whole file") << cmd({"show", "a.inf", "--json"}) << two;
+    QTest::newRow("one entry") << cmd({"show", "a.inf", "1", "--json"}) << two;
+    QTest::newRow("no entries") << cmd({"show", "a.inf", "--json"}) << QByteArray("[Info]\r\nAuthor=a\r\n");
+    QTest::newRow("empty file") << cmd({"show", "a.inf", "--json"}) << QByteArray();
+}
+
+// Written entry by entry, the report is byte for byte what one QJsonDocument would give.
+void TestCli::showJsonIsWrittenAsOneIndentedDocument() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, file);
+    writeBytes(path(QStringLiteral("a.inf")), file);
+    const Run result = run(args);
+    QCOMPARE(result.status, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(result.out, document.toJson(QJsonDocument::Indented));
+}
+
+void TestCli::controlCharactersAreEscapedInTextOnly() {
+    // An escape sequence that would retitle the terminal, a DEL and a byte shown as U+0080.
+    writeBytes(path(QStringLiteral("a.inf")), "[Info]\r\nAuthor=a\x1b]0;owned\x07"
+                                              "b\x7f\x80\r\n"
+                                              "[Soft1]\r\nDistinctName=\x1b[2J\r\nBuild=\x1b[1m\r\n");
+    const Run text = run({QStringLiteral("show"), QStringLiteral("a.inf")});
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.contains("  Author: a\\u001b]0;owned\\u0007b\\u007f\\u0080\n"), text.out.constData());
+    QVERIFY2(text.out.contains("1. \\u001b[2J\n  DistinctName: \\u001b[2J\n"), text.out.constData());
+    QVERIFY(!text.out.contains('\x1b'));
+    const Run check = run({QStringLiteral("check"), QStringLiteral("a.inf")});
+    QVERIFY2(check.out.contains("Build \"\\u001b[1m\" of [Soft1] is no integer"), check.out.constData());
+    QVERIFY(!check.out.contains('\x1b'));
+
+    const Run json = run({QStringLiteral("show"), QStringLiteral("a.inf"), QStringLiteral("--json")});
+    QCOMPARE(json.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out).object();
+    QCOMPARE(root.value(QStringLiteral("info")).toObject().value(QStringLiteral("author")).toString(),
+             QStringLiteral("a\x1b]0;owned\x07"
+                            "b\x7f\u0080"));
+}
+
+void TestCli::pathsThatAreNoFileAreNamed_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("reason");
+
+    const QByteArray fifo = "it is a named pipe (FIFO), not a regular file; give the path of an update information "
+                            "file\n";
+    const QByteArray loop = "Too many levels of symbolic links: the links form a loop or a chain of more than 40; "
+                            "point the link at the file itself";
+    const QByteArray tooLong = "File name too long: a name may have 255 bytes and a whole path 4095; choose a "
+                               "shorter one";
+    for (const char* command : {"show", "set", "info"}) {
+        const QString name = QString::fromLatin1(command);
+        QTest::addRow("fifo, %s", command) << QStringLiteral("fifo") << name << fifo;
+        QTest::addRow("/dev/null, %s", command)
+            << QStringLiteral("device") << name
+            << QByteArray("it is a character device, not a regular file; give the path of an update information "
+                          "file\n");
+        QTest::addRow("symlink loop, %s", command) << QStringLiteral("loop") << name << loop;
+        QTest::addRow("path too long, %s", command) << QStringLiteral("long path") << name << tooLong;
+        QTest::addRow("name too long, %s", command) << QStringLiteral("long name") << name << tooLong;
+    }
+    QTest::newRow("size over the limit, set")
+        << QStringLiteral("large") << QStringLiteral("set")
+        << QByteArray("the file is 67108865 bytes, more than the limit of 67108864 bytes (64 MiB); nothing written\n");
+}
+
+void TestCli::pathsThatAreNoFileAreNamed() {
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, reason);
+    QString target = path(QStringLiteral("a.inf"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+    } else if (kind == QLatin1String("device")) {
+        target = QStringLiteral("/dev/null");
+    } else if (kind == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path(QStringLiteral("b.inf")), target));
+        QVERIFY(QFile::link(target, path(QStringLiteral("b.inf"))));
+    } else if (kind == QLatin1String("long path")) {
+        target = m_dir->path() + QString(QStringLiteral("/") + QString(200, QLatin1Char('d'))).repeated(25);
+    } else if (kind == QLatin1String("long name")) {
+        target = path(QString(300, QLatin1Char('a')));
+    } else {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(IniFile::maxFileSize + 1));
+    }
+    QStringList args{command, target};
+    if (command == QLatin1String("set"))
+        args << QStringLiteral("1") << QStringLiteral("--build") << QStringLiteral("2");
+    else if (command == QLatin1String("info"))
+        args << QStringLiteral("--author") << QStringLiteral("x");
+
+    const Run result = run(args);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QByteArray());
+    QVERIFY2(result.err.startsWith("qrvl-inf: " + target.toUtf8() + ": " + reason), result.err.constData());
+}
+
+void TestCli::failedOutputIsReported_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("set --new: saved, its number lost")
+        << cmd({"set", "a.inf", "--new", "--distinct", "Two"})
+        << base + "\r\n[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("qrvl-inf: cannot write the output: No space left on device; the file was saved all the same\n");
+    QTest::newRow("show") << cmd({"show", "a.inf"}) << base
+                          << QByteArray("qrvl-inf: cannot write the output: No space left on device\n");
+    QTest::newRow("help") << cmd({"--help"}) << base
+                          << QByteArray("qrvl-inf: cannot write the output: No space left on device\n");
+}
+
+void TestCli::failedOutputIsReported() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, err);
+    writeBytes(path(QStringLiteral("a.inf")), base);
+
+    const Run result = runToFile(args, QStringLiteral("/dev/full"));
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
 void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName_data() {
     QTest::addColumn<QStringList>("entry");
     QTest::addColumn<QByteArray>("before");
@@ -881,6 +1063,54 @@ void TestCli::fillTakesNamesOnlyForAnEmptyDistinctName() {
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.status, 0);
     QCOMPARE(result.out, out);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+void TestCli::fillRefusesAValueOnTwoLines_data() {
+    QTest::addColumn<QString>("productName");
+    QTest::addColumn<QString>("fileVersion");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray before = "[Soft1]\r\nDistinctName=\r\n";
+    QTest::newRow("line break in ProductName")
+        << QStringLiteral("Two\nLines") << QStringLiteral("1.2.0.84") << QStringList()
+        << QByteArray(": its ProductName holds a line break (LF), and every value is one line of the file; give "
+                      "--distinct and --display instead; nothing written\n")
+        << before;
+    QTest::newRow("names given instead")
+        << QStringLiteral("Two\nLines") << QStringLiteral("1.2.0.84")
+        << QStringList{QStringLiteral("--distinct"), QStringLiteral("One"), QStringLiteral("--display"),
+                       QStringLiteral("One")}
+        << QByteArray() << QByteArray("[Soft1]\r\nDistinctName=One\r\nDisplayName=One\r\nBuild=84\r\nVersion=1.20\r\n");
+    QTest::newRow("carriage return in FileVersion")
+        << QStringLiteral("Name") << QStringLiteral("1\r.2.0.84") << QStringList()
+        << QByteArray(": its FileVersion holds a line break (CR), and every value is one line of the file; give "
+                      "--version instead; nothing written\n")
+        << before;
+}
+
+void TestCli::fillRefusesAValueOnTwoLines() {
+    QFETCH(QString, productName);
+    QFETCH(QString, fileVersion);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, after);
+    VersionInfoContent content;
+    content.fileVersion = {1, 2, 0, 84};
+    content.translations = {{0x0411, 0x03A4}};
+    content.block = QStringLiteral("041103A4");
+    content.strings = {{QStringLiteral("ProductName"), productName}, {QStringLiteral("FileVersion"), fileVersion}};
+    const QString executable = path(QStringLiteral("app.exe"));
+    writeBytes(executable, writePeImage(PeKind::Pe32Plus, writeVersionInfo(content)).bytes);
+    writeBytes(path(QStringLiteral("a.inf")), "[Soft1]\r\nDistinctName=\r\n");
+
+    const Run result = run(QStringList{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("1"),
+                                       QStringLiteral("--from"), executable} +
+                           options);
+    QCOMPARE(result.err, err.isEmpty() ? QByteArray() : "qrvl-inf: " + executable.toUtf8() + err);
+    QCOMPARE(result.status, err.isEmpty() ? 0 : 1);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 

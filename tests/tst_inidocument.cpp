@@ -266,6 +266,14 @@ void TestIniDocument::deleteListedKeys_data() {
         << QByteArray("[S]\nnotice5=keep\nNotice5=old\n") << QByteArray("[S]\nnotice5=keep\nNotice5=old\n");
     QTest::newRow("lone cr and empty lf line join")
         << QByteArray("[S]\rk=1\rNotice=A\r\n\n") << QByteArray("[S]\rk=1\r\n");
+    // Found by fuzz_ini (corpus file line-number-after-edits.inf): a key added after the
+    // removal went behind the blank lines, where a reread of the file would not put it.
+    QTest::newRow("only key, behind blank lines and without line end")
+        << QByteArray("[S]\n\r\r\nNotice=A") << QByteArray("[S]\n\r\r\n");
+    QTest::newRow("lone cr before a removed key and an empty lf line")
+        << QByteArray("[S]\rk=1\r\rNotice=A\n\n") << QByteArray("[S]\rk=1\r\r\n");
+    QTest::newRow("added lone cr line before a removed key and an empty lf line")
+        << QByteArray("[S]\ra=1\rb=1\rk=1\nNotice=A\r\n\n") << QByteArray("[S]\ra=1\rb=1\rk=1\n\n");
 }
 
 void TestIniDocument::deleteListedKeys() {

@@ -386,12 +386,14 @@ void TestIniFile::coarseTimestampsUndoNothing() {
 void TestIniFile::unreadableFileIsRefused_data() {
     QTest::addColumn<QString>("file"); // in the test folder unless absolute
     QTest::addColumn<QString>("reason");
-    const QString limit = QStringLiteral("the limit of 67108864 bytes (64 MiB).");
+    const QString limit = QStringLiteral("the limit of 67108864 bytes (64 MiB)");
     QTest::newRow("over the limit") << QStringLiteral("big.inf")
-                                    << QStringLiteral("The file is 67108865 bytes, more than ") + limit;
+                                    << QStringLiteral("the file is 67108865 bytes, more than ") + limit;
     QTest::newRow("size 0, endless") << QStringLiteral("/proc/self/pagemap")
-                                     << QStringLiteral("The file is larger than ") + limit;
-    QTest::newRow("pipe") << QStringLiteral("pipe.inf") << qt_error_string(EINVAL);
+                                     << QStringLiteral("the file is larger than ") + limit;
+    QTest::newRow("pipe") << QStringLiteral("pipe.inf")
+                          << QStringLiteral("it is a named pipe (FIFO), not a regular file; give the path of an update "
+                                            "information file");
 }
 
 void TestIniFile::unreadableFileIsRefused() {

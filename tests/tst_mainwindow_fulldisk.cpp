@@ -93,7 +93,8 @@ void TestMainWindowFullDisk::saveOnFullDiskKeepsEditsAndFile() {
 
     QCOMPARE(fx.dialogs.messages.size(), 1);
     QCOMPARE(fx.dialogs.messages[0].caption, QStringLiteral("保存の失敗"));
-    QVERIFY2(fx.dialogs.messages[0].text.contains(systemReason(ENOSPC)), qPrintable(fx.dialogs.messages[0].text));
+    QVERIFY2(fx.dialogs.messages[0].text.contains(systemReason(ENOSPC, Language::Japanese)),
+             qPrintable(fx.dialogs.messages[0].text));
     QVERIFY(fx.dialogs.messages[0].text.contains(path));
     QVERIFY(fx.form->isModified());
     QCOMPARE(edtDisplay->text(), QStringLiteral("A longer name that needs more room than there is"));

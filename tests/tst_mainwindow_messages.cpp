@@ -3,10 +3,13 @@
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/stat.h>
 
 // Refusals and failures the author can act on: they name the field, the characters and
 // the notice row, put the focus there, and give the system's reason in Japanese.
@@ -20,6 +23,8 @@ private slots:
     void noticeRowRefusalNamesAndSelectsTheRow_data();
     void noticeRowRefusalNamesAndSelectsTheRow();
     void writeFailureGivesJapaneseReason();
+    void pathThatBecameNoFileIsNamedInJapanese();
+    void readFailureOfAnyKindIsJapanese();
 
 private:
     QTreeWidget* notices() const { return fx->widget<QTreeWidget>("lsvNotice"); }
@@ -113,6 +118,34 @@ void TestMainWindowMessages::writeFailureGivesJapaneseReason() {
     const QString text = fx->dialogs.messages[0].text;
     QVERIFY2(text.contains(QStringLiteral("アクセスが拒否されました")), qPrintable(text));
     QVERIFY2(text.contains(file), qPrintable(text));
+}
+
+// The file layer refuses what is no regular file with EINVAL, which the window used to
+// show as the system's English "Invalid argument".
+void TestMainWindowMessages::pathThatBecameNoFileIsNamedInJapanese() {
+    fx->clickRow(1);
+    fx->widget<QLineEdit>("edtDisplay")->setText(QStringLiteral("edited"));
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    fx->form->btnSetSoftClick();
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("名前付きパイプ (FIFO)であり、通常のファイルではありません")),
+             qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Invalid argument")), qPrintable(text));
+    QVERIFY(!QFileInfo(file).isFile());
+}
+
+// A UTF-16 file with a lone surrogate cannot be read (EILSEQ), a code the window used to
+// give in the system's English words.
+void TestMainWindowMessages::readFailureOfAnyKindIsJapanese() {
+    const QString broken = fx->writeInf(QByteArray("\xFF\xFE[\0S\0]\0\n\0\0\xD8", 12), QStringLiteral("broken.inf"));
+    fx->dialogs.messages.clear();
+    fx->open(broken);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QVERIFY2(text.contains(QStringLiteral("ファイルの文字を変換できません")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("character")), qPrintable(text));
 }
 
 QTEST_MAIN(TestMainWindowMessages)

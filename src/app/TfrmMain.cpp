@@ -5,6 +5,7 @@
 #include "app/ToolSettings.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/ValueProblem.h"
 #include "editor/VersionFill.h"
 #include "guide/GuideAccess.h"
 #include "platform/Cp932.h"
@@ -113,34 +114,6 @@ QString placeholderRow(int index) {
 // The characters code page 932 cannot hold, for a message that quotes them in 「」.
 QString unsavableCharacters(const QString& text) {
     return Cp932::unstorableCharacters(text).join(QStringLiteral("」「"));
-}
-
-// "CR" or "LF" for the first line break in a value, or nothing.
-QString lineBreakIn(const QByteArray& value) {
-    for (const char c : value) {
-        if (c == '\r')
-            return QStringLiteral("CR");
-        if (c == '\n')
-            return QStringLiteral("LF");
-    }
-    return {};
-}
-
-// Why a file could not be read or written, in the author's language.
-QString failureReason(const EIniFileError& error) {
-    if (error.fileSize() >= 0)
-        return QStringLiteral("ファイルの大きさ %1 バイトが、扱える上限 %2 バイト (64 MiB) を超えています。")
-            .arg(error.fileSize())
-            .arg(IniFile::maxFileSize);
-    if (error.cause() == EIniFileError::Cause::Busy)
-        return QStringLiteral("他のプログラムがこのファイルを使用中です (ロックしています)。"
-                              "そのプログラムの処理が終わってから、もう一度保存してください。");
-    if (error.cause() == EIniFileError::Cause::ForeignLink)
-        return QStringLiteral(
-                   "シンボリックリンク %1 はたどりません。誰でも書き込める共有フォルダーに他のユーザーが置いた"
-                   "リンクです。リンク先のファイルを直接開いて保存してください。")
-            .arg(QDir::toNativeSeparators(FilePath::shown(error.link())));
-    return error.code() != 0 ? systemReason(error.code()) : error.reason();
 }
 
 bool isRegularFile(const QString& path) {
@@ -515,7 +488,8 @@ void TfrmMain::edtUpfileChange() {
         hideEditors();
         Dialogs::message({this, QStringLiteral("読み込みの失敗"),
                           QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
-                              .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), failureReason(error)),
+                              .arg(QDir::toNativeSeparators(FilePath::shown(error.path())),
+                                   failureReason(error, Language::Japanese)),
                           MessageIcon::Error, MessageButtons::Ok});
         return;
     }
@@ -809,15 +783,14 @@ void TfrmMain::btnSetSoftClick() {
                                   unsavableCharacters(item->text(target ? 1 : 0))));
             return;
         }
-        const QString lineBreak = lineBreakIn(*target + *message);
-        if (!lineBreak.isEmpty()) {
-            warnAtNotice(
-                item, QStringLiteral("保存できない文字"),
-                QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています").arg(rowName, lineBreak));
+        const auto lineBreak = ValueProblem::inOneLineValue(*target + *message);
+        if (lineBreak) {
+            warnAtNotice(item, QStringLiteral("保存できない文字"),
+                         QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています")
+                             .arg(rowName, lineBreak->lineBreak));
             return;
         }
-        // The target build becomes part of the key "Notice<build>", whose name ends at "=".
-        if (target->contains('=')) {
+        if (ValueProblem::inNoticeTarget(*target)) {
             warnAtNotice(item, QStringLiteral("使えない文字"),
                          QStringLiteral("%1 の対象ビルドに「=」は使えません").arg(rowName));
             return;
@@ -1173,10 +1146,11 @@ std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fi
         return std::nullopt;
     }
     // A line break the file read inside a value cannot be written back as one line.
-    const QString lineBreak = field == m_ui->memNotice ? QString() : lineBreakIn(*bytes);
-    if (!lineBreak.isEmpty()) {
+    const auto lineBreak = field == m_ui->memNotice ? std::nullopt : ValueProblem::inOneLineValue(*bytes);
+    if (lineBreak) {
         warn(QStringLiteral("保存できない文字"),
-             QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています").arg(fieldName, lineBreak),
+             QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています")
+                 .arg(fieldName, lineBreak->lineBreak),
              field);
         return std::nullopt;
     }
@@ -1184,18 +1158,20 @@ std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fi
 }
 
 void TfrmMain::showReadFailure(const EIniFileError& error) {
-    Dialogs::message({this, QStringLiteral("読み込みの失敗"),
-                      QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
-                          .arg(QDir::toNativeSeparators(error.path()), failureReason(error)),
-                      MessageIcon::Error, MessageButtons::Ok});
+    Dialogs::message(
+        {this, QStringLiteral("読み込みの失敗"),
+         QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
+             .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), failureReason(error, Language::Japanese)),
+         MessageIcon::Error, MessageButtons::Ok});
 }
 
 void TfrmMain::showWriteFailure(const EIniFileError& error) {
     lockPath(false);
-    Dialogs::message({this, QStringLiteral("保存の失敗"),
-                      QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2")
-                          .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), failureReason(error)),
-                      MessageIcon::Error, MessageButtons::Ok});
+    Dialogs::message(
+        {this, QStringLiteral("保存の失敗"),
+         QStringLiteral("ファイルに書き込めませんでした。\n%1\n%2")
+             .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), failureReason(error, Language::Japanese)),
+         MessageIcon::Error, MessageButtons::Ok});
 }
 
 void TfrmMain::warn(const QString& caption, const QString& text, QWidget* focus) {

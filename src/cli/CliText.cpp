@@ -1,6 +1,7 @@
 #include "CliText.h"
 
 #include "cli/CliError.h"
+#include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 
 #include <QStringList>
@@ -22,6 +23,31 @@ QByteArray CliText::toFile(const QString& text, const QString& argument) {
     throw CliError(CliError::Failed, QStringLiteral("%1: cannot be stored in code page 932").arg(argument));
 }
 
+QByteArray CliText::oneLineToFile(const QString& text, const QString& argument) {
+    const QByteArray bytes = toFile(text, argument);
+    if (const auto problem = ValueProblem::inOneLineValue(bytes))
+        throw CliError(CliError::Failed, refusal(*problem, argument, text));
+    return bytes;
+}
+
+QString CliText::refusal(const ValueProblem& problem, const QString& argument, const QString& value) {
+    switch (problem.kind) {
+    case ValueProblem::Kind::LineBreak:
+        return QStringLiteral("%1: the value holds a line break (%2), and every value is one line of the file; "
+                              "give it on one line; nothing written")
+            .arg(argument, problem.lineBreak);
+    case ValueProblem::Kind::EqualsSign:
+        return QStringLiteral("%1: the build \"%2\" holds \"=\", which cannot be part of the key name "
+                              "Notice<build>; give the build without \"=\"; nothing written")
+            .arg(argument, value);
+    case ValueProblem::Kind::Blank:
+        return QStringLiteral("%1: the text is blank (nothing is left once spaces and control characters are "
+                              "trimmed); give the notice's text; nothing written")
+            .arg(argument);
+    }
+    return {};
+}
+
 QString CliText::fromFile(const QByteArray& bytes) {
     return Cp932::toUnicode(bytes);
 }
@@ -30,4 +56,17 @@ QString CliText::withCrLf(const QString& text) {
     QString lf = text;
     lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return lf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString CliText::forTerminal(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if ((code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0))
+            shown += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
 }

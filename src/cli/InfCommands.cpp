@@ -13,12 +13,14 @@
 #include "editor/EntryChange.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/ValueProblem.h"
 #include "editor/VersionFill.h"
 #include "platform/Cp932.h"
 #include "platform/FilePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
+#include "platform/SystemReason.h"
 #include "version/TVersionInfoReader.h"
 
 #include <QFile>
@@ -26,7 +28,6 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 
@@ -52,10 +53,6 @@ constexpr double maxWaitSeconds = 24 * 60 * 60;
 bool exists(const QString& path) {
     struct stat st;
     return ::stat(FilePath::toNative(path).constData(), &st) == 0;
-}
-
-QString systemReason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // True when two target builds are saved under the same notice key.
@@ -86,9 +83,66 @@ QString sourceText(const VersionFillSource& source) {
     return source.versionFromFixedInfo ? block + QStringLiteral(", the version from ") + fixed : block;
 }
 
+// Values the version resource gave, once the options had their say: what the options
+// give is checked already, and a value read from the file is one line by its nature.
+void refuseLineBreaksFrom(const QString& executable, const SoftEntryFields& entry) {
+    const struct {
+        const QByteArray& value;
+        const char* source;
+        const char* options;
+    } filled[] = {
+        {entry.distinctName, "ProductName", "--distinct and --display"},
+        {entry.displayName, "ProductName", "--distinct and --display"},
+        {entry.version, "FileVersion", "--version"},
+    };
+    for (const auto& field : filled) {
+        if (const auto problem = ValueProblem::inOneLineValue(field.value))
+            throw CliError(
+                CliError::Failed,
+                QStringLiteral("%1: its %2 holds a line break (%3), and every value is one line of the "
+                               "file; give %4 instead; nothing written")
+                    .arg(executable, QLatin1String(field.source), problem->lineBreak, QLatin1String(field.options)));
+    }
+}
+
 } // namespace
 
+InfCommands::InfCommands(Output output) : m_output(std::move(output)) {}
+
 int InfCommands::run(const QStringList& args) {
+    int status = execute(args);
+    flushOutput();
+    if (m_outputError != 0) {
+        // A saving command prints after it saved, so its output failing undoes nothing.
+        const bool saved =
+            status == 0 && args.size() > 0 &&
+            QStringList{QStringLiteral("set"), QStringLiteral("fill"), QStringLiteral("notice"), QStringLiteral("info")}
+                .contains(args.first());
+        m_err += QStringLiteral("%1: cannot write the output: %2%3\n")
+                     .arg(program, systemReason(m_outputError, Language::English),
+                          saved ? QStringLiteral("; the file was saved all the same") : QString())
+                     .toUtf8();
+        status = std::max(status, 1);
+    }
+    return status;
+}
+
+void InfCommands::write(const QByteArray& bytes) {
+    m_out += bytes;
+    if (m_out.size() >= 64 * 1024)
+        flushOutput();
+}
+
+void InfCommands::flushOutput() {
+    if (!m_output || m_out.isEmpty())
+        return;
+    // After a failure the rest is dropped: the first reason is the one reported.
+    if (m_outputError == 0)
+        m_outputError = m_output(m_out);
+    m_out.clear();
+}
+
+int InfCommands::execute(const QStringList& args) {
     try {
         if (args.isEmpty())
             throw CliError(CliError::Usage, QStringLiteral("no command given"));
@@ -111,8 +165,11 @@ int InfCommands::run(const QStringList& args) {
         }
         return dispatch(command, rest);
     } catch (const CliError& error) {
-        // A file name that is no UTF-8 shows readably; the file itself keeps its bytes.
-        m_err += (program + QStringLiteral(": ") + FilePath::shown(error.message()) + QLatin1Char('\n')).toUtf8();
+        // A file name that is no UTF-8 shows readably; the file itself keeps its bytes. Messages
+        // quote file names, arguments and file text: none of it may steer the terminal.
+        m_err += (program + QStringLiteral(": ") + CliText::forTerminal(FilePath::shown(error.message())) +
+                  QLatin1Char('\n'))
+                     .toUtf8();
         if (error.status() == CliError::Usage)
             m_err += QStringLiteral("Try \"%1 --help\".\n").arg(program).toUtf8();
         return error.status();
@@ -233,11 +290,12 @@ int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& cho
 
 void InfCommands::requireFile(const QString& path) {
     // Only looked at, never opened: opening a FIFO to read would wait for a writer.
-    struct stat st;
-    if (::stat(FilePath::toNative(path).constData(), &st) != 0)
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(ENOENT));
-    if (S_ISDIR(st.st_mode))
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(EISDIR));
+    struct stat status {};
+    if (::stat(FilePath::toNative(path).constData(), &status) != 0)
+        throw CliError(CliError::Failed, path + QStringLiteral(": ") + systemReason(errno, Language::English));
+    if (!S_ISREG(status.st_mode))
+        throw CliError(CliError::Failed,
+                       path + QStringLiteral(": ") + notRegularFileReason(status.st_mode, Language::English));
 }
 
 std::chrono::milliseconds InfCommands::lockWait(const CliArguments& args) {
@@ -258,7 +316,7 @@ std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path
         // The file layer's read: regular files only, bounded by its size limit.
         return IniFile(path).snapshot();
     } catch (const EIniFileError& error) {
-        throw CliError(CliError::Failed, path + QStringLiteral(": ") + error.reason());
+        throw CliError(CliError::Failed, path + QStringLiteral(": ") + failureReason(error, Language::English));
     }
 }
 
@@ -269,7 +327,11 @@ void InfCommands::show(const CliArguments& args) {
     const std::shared_ptr<const IniDocument> document = readDocument(path);
     const InfReport report(*document, oneEntry ? entryNumber(*document, choice, path) : 0,
                            oneEntry ? QList<UnreachableSections::Section>() : UnreachableSections::of(*document));
-    m_out += args.has(QStringLiteral("--json")) ? report.json() : report.text();
+    const InfReport::Output out = [this](const QByteArray& piece) { write(piece); };
+    if (args.has(QStringLiteral("--json")))
+        report.writeJson(out);
+    else
+        report.writeText(out);
 }
 
 void InfCommands::save(const QString& path, const std::function<void(IniDocument&)>& edits) {
@@ -283,7 +345,7 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
         const bool found = exists(path);
         // The write is not tried, but a file that cannot even be created is no change.
         if (!found && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            throw EIniFileError(path, systemReason(ENOENT), ENOENT);
+            throw EIniFileError(path, systemReason(ENOENT, Language::English), ENOENT);
         IniDocument document = *IniFile(path).snapshot();
         const QByteArray before = document.serialize();
         edits(document);
@@ -291,7 +353,9 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
         m_wouldChange = after != before;
         m_out += UnifiedDiff::of(before, after, document.isUtf8(), found ? path : QStringLiteral("/dev/null"), path);
     } catch (const EIniFileError& error) {
-        throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(error.path(), error.reason()));
+        throw CliError(
+            CliError::Failed,
+            QStringLiteral("%1: %2; nothing written").arg(error.path(), failureReason(error, Language::English)));
     }
 }
 
@@ -407,6 +471,8 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         if (choice.create && unnamed)
             entry.distinctName = choice.name;
         edits.applyTo(entry);
+        if (reader)
+            refuseLineBreaksFrom(executable, entry);
     });
     if ((choice.isNew || choice.create) && !m_dryRun)
         m_out += QByteArray::number(number) + '\n';
@@ -426,9 +492,15 @@ void InfCommands::notice(const CliArguments& args) {
     if (args.has(QStringLiteral("--add"))) {
         if (args.value(QStringLiteral("--add"), 1).isEmpty())
             throw CliError(CliError::Usage, QStringLiteral("notice: --add needs a text"));
-        const NoticeLine row{
-            Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 0), QStringLiteral("--add"))),
-            Cp932::trimmed(CliText::toFile(args.value(QStringLiteral("--add"), 1), QStringLiteral("--add")))};
+        const QString build = args.value(QStringLiteral("--add"), 0);
+        const QString text = args.value(QStringLiteral("--add"), 1);
+        const QByteArray target = Cp932::trimmed(CliText::toFile(build, QStringLiteral("--add")));
+        const QByteArray message = CliText::toFile(text, QStringLiteral("--add"));
+        if (const auto problem = ValueProblem::inNoticeTarget(target))
+            throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("--add BUILD"), build));
+        if (const auto problem = ValueProblem::inNewNoticeText(message))
+            throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("--add TEXT"), text));
+        const NoticeLine row{target, Cp932::trimmed(message)};
         saveEntry(path, choice, [&row](SoftEntryFields&, QList<EditedNotice>& rows) { rows.append({-1, row}); });
     } else if (args.has(QStringLiteral("--remove"))) {
         const QByteArray target =
@@ -461,8 +533,9 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     auto text = [&args](const QString& option) -> std::optional<QByteArray> {
         if (!args.has(option))
             return std::nullopt;
-        return CliText::toFile(
-            option == QLatin1String("--notice") ? CliText::withCrLf(args.value(option)) : args.value(option), option);
+        // The notice's line breaks are stored as "#r"; the other fields are one line.
+        return option == QLatin1String("--notice") ? CliText::toFile(CliText::withCrLf(args.value(option)), option)
+                                                   : CliText::oneLineToFile(args.value(option), option);
     };
     const std::optional<QByteArray> author = text(QStringLiteral("--author"));
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
@@ -487,11 +560,14 @@ int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
     const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
     if (args.has(QStringLiteral("--json"))) {
-        m_out += InfCheck::json(path, warnings);
+        write(InfCheck::json(path, warnings));
     } else {
         for (const InfCheck::Warning& warning : warnings)
-            m_out +=
-                QStringLiteral("%1:%2: %3\n").arg(FilePath::shown(path)).arg(warning.line).arg(warning.text).toUtf8();
+            write(QStringLiteral("%1:%2: %3\n")
+                      .arg(CliText::forTerminal(FilePath::shown(path)))
+                      .arg(warning.line)
+                      .arg(CliText::forTerminal(warning.text))
+                      .toUtf8());
     }
     return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
 }

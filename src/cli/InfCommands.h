@@ -21,8 +21,15 @@ struct SoftEntryFields;
 // failure leaves it as it was.
 class InfCommands {
 public:
-    // args: everything after the program name. Returns the exit status.
+    // Writes bytes to where the output goes; 0, or the errno of a failed write.
+    using Output = std::function<int(const QByteArray&)>;
+
+    // output: where a long output goes while it is made; without one it all stays in out().
+    explicit InfCommands(Output output = {});
+    // args: everything after the program name. Returns the exit status. A failed output
+    // is reported in err(), and gives status 1 (saying whether the file was saved).
     int run(const QStringList& args);
+    // Output not yet given to the output function (all of it without one).
     const QByteArray& out() const { return m_out; }
     const QByteArray& err() const { return m_err; }
 
@@ -36,6 +43,8 @@ private:
         bool create = false;
     };
 
+    // The command's work and its refusals, without the report of a failed output.
+    int execute(const QStringList& args);
     int dispatch(const QString& command, const QStringList& args);
     void show(const CliArguments& args);
     void set(const CliArguments& args, bool fill);
@@ -65,6 +74,12 @@ private:
     // The exit status of a writing command: with --dry-run 3 when it would change the file.
     int written() const { return m_dryRun && m_wouldChange ? 3 : 0; }
 
+    // Adds to the output, handing it on in large pieces where there is an output function.
+    void write(const QByteArray& bytes);
+    void flushOutput();
+
+    Output m_output;
+    int m_outputError = 0;
     QByteArray m_out;
     QByteArray m_err;
     bool m_dryRun = false;

@@ -36,7 +36,7 @@ SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
     auto text = [&args](const QString& option) -> std::optional<QByteArray> {
         if (!args.has(option))
             return std::nullopt;
-        return CliText::toFile(args.value(option), option);
+        return CliText::oneLineToFile(args.value(option), option);
     };
     edits.m_distinct = text(QStringLiteral("--distinct"));
     edits.m_display = text(QStringLiteral("--display"));

@@ -5,7 +5,21 @@
 #include "platform/FileSizeSignal.h"
 
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+
+namespace {
+
+// Standard output, written through at once: 0, or the errno of what failed.
+int writeOut(const QByteArray& bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
+        std::fflush(stdout) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     FileSizeSignal::ignore();
@@ -20,9 +34,8 @@ int main(int argc, char** argv) {
         std::fputs("qrvl-inf: the code page 932 converter (glibc's CP932 module) is missing\n", stderr);
         return 1;
     }
-    InfCommands commands;
+    InfCommands commands(writeOut);
     const int status = commands.run(args);
-    std::fwrite(commands.out().constData(), 1, size_t(commands.out().size()), stdout);
     std::fwrite(commands.err().constData(), 1, size_t(commands.err().size()), stderr);
-    return std::fflush(stdout) == 0 ? status : 1;
+    return status;
 }

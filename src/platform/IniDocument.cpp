@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "IniNames.h"
 #include "IntegerText.h"
+#include "SystemReason.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -32,7 +33,7 @@ const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 using IniNames::trimmed;
 
 [[noreturn]] void refuse(int error = EINVAL) {
-    throw EIniFileError(QString(), qt_error_string(error), error);
+    throw EIniFileError(QString(), systemReason(error, Language::English), error);
 }
 
 bool hasLineBreak(QByteArrayView text) {
@@ -52,7 +53,8 @@ char lowered(char c) {
 bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
     if (a.size() != b.size())
         return false;
-    if (std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
+    // An empty view may hold no pointer at all, which memcmp must not be given.
+    if (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
         return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!utf8 && IniNames::isLeadByte(a[i])) {
@@ -781,9 +783,12 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
         const Line made = makeLine(replaced, ending);
         target.lines[existing] = made;
     } else {
+        // After the section's last key, before its closing blank and comment lines; lines
+        // deleted there are gone from the file, so the new key goes where a reread puts it.
         qsizetype at = target.lines.size();
         while (at > (target.hasHeader ? 1 : 0) &&
-               (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment))
+               (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment ||
+                target.lines[at - 1].kind == LineKind::Deleted))
             --at;
         insertLine(index, at, makeLine(fileKey + '=' + toFile(value), dominantEnding()));
     }
@@ -798,8 +803,11 @@ void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
         m_endsOpen = false;
     }
     // A lone CR right before an empty LF line would read back as one CR LF.
-    if (line.ending == Ending::Cr && at < section.lines.size() && section.lines[at].length == 0 &&
-        section.lines[at].ending == Ending::Lf) {
+    qsizetype next = at;
+    while (next < section.lines.size() && section.lines[next].kind == LineKind::Deleted)
+        ++next;
+    if (line.ending == Ending::Cr && next < section.lines.size() && section.lines[next].length == 0 &&
+        section.lines[next].ending == Ending::Lf) {
         count(Ending::Cr, -1);
         count(Ending::CrLf, 1);
         line.ending = Ending::CrLf;

@@ -4,7 +4,9 @@
 #include "FileEncoding.h"
 #include "FilePath.h"
 #include "IniDocument.h"
+#include "SystemReason.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -20,22 +22,6 @@ struct SystemError {
     int code;
 };
 
-QString reasonOf(const AtomicFile::Error& error) {
-    if (error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG) {
-        const QString limit = QStringLiteral("the limit of %1 bytes (64 MiB)").arg(IniFile::maxFileSize);
-        if (error.size() >= 0)
-            return QStringLiteral("The file is %1 bytes, more than %2.").arg(error.size()).arg(limit);
-        return QStringLiteral("The file is larger than %1.").arg(limit);
-    }
-    if (error.step() == AtomicFile::Error::Step::Link)
-        return QStringLiteral("The symbolic link %1 is not followed: another user put it in a folder that everyone "
-                              "may write to (sticky, like /tmp); save the file it points to by its own path")
-            .arg(FilePath::shown(FilePath::fromNative(error.path())));
-    if (error.step() == AtomicFile::Error::Step::Lock && error.code() == EWOULDBLOCK)
-        return QStringLiteral("Another program holds the file (it keeps it locked); try again when it is done");
-    return qt_error_string(error.code());
-}
-
 EIniFileError::Cause causeOf(const AtomicFile::Error& error) {
     if (error.step() == AtomicFile::Error::Step::Link)
         return EIniFileError::Cause::ForeignLink;
@@ -49,12 +35,16 @@ template <typename Step> auto reported(const QString& path, Step step) {
     try {
         return step();
     } catch (const SystemError& error) {
-        throw EIniFileError(path, qt_error_string(error.code), error.code);
+        throw EIniFileError(path, systemReason(error.code, Language::English), error.code);
     } catch (const AtomicFile::Error& error) {
         const bool tooLarge = error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG;
-        if (tooLarge)
-            throw EIniFileError(path, reasonOf(error), error.code(), error.size());
-        throw EIniFileError(path, reasonOf(error), error.code(), causeOf(error), FilePath::fromNative(error.path()));
+        if (tooLarge) {
+            const EIniFileError failure(path, QString(), error.code(), std::max<qint64>(error.size(), 0));
+            throw EIniFileError(path, failureReason(failure, Language::English), error.code(), failure.fileSize());
+        }
+        const QString link = FilePath::fromNative(error.path());
+        const EIniFileError failure(path, QString(), error.code(), causeOf(error), link);
+        throw EIniFileError(path, failureReason(failure, Language::English), error.code(), causeOf(error), link);
     } catch (const EIniFileError& error) {
         if (!error.path().isEmpty())
             throw;

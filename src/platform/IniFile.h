@@ -25,7 +25,8 @@ public:
     const QString& path() const { return m_path; }
     const QString& reason() const { return m_reason; }
     int code() const { return m_code; }
-    // The size of a file refused as larger than IniFile::maxFileSize, or -1.
+    // The size of a file refused as larger than IniFile::maxFileSize (0 when it only
+    // showed itself too large while being read), or -1.
     qint64 fileSize() const { return m_fileSize; }
     Cause cause() const { return m_cause; }
     const QString& link() const { return m_link; }
