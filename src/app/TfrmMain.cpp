@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyledItemDelegate>
 
 TfrmMain* frmMain = nullptr;
@@ -140,9 +141,14 @@ LoadedText loadedCell(const QTreeWidgetItem* item, int column) {
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(466, 405);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyMainWindowArt(this);
+    // The designed size is the smallest; the size the author left it at comes back, before
+    // the window is centred.
+    QSize remembered = ToolSettings::readWindowSize();
+    if (const QScreen* shownOn = screen())
+        remembered = remembered.boundedTo(shownOn->availableSize());
+    resize(remembered.expandedTo(minimumSize()));
 
     m_ui->grpInfo->hide();
     m_ui->grpSoft->hide();
@@ -257,6 +263,7 @@ bool TfrmMain::FormClose() {
                           MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes)
         return false;
     ToolSettings::writeUpdateLocation(m_ui->edtUpfile->text());
+    ToolSettings::writeWindowSize(isMaximized() || isFullScreen() ? normalGeometry().size() : size());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 // The tool's own settings file beside its executable: the executable's path with its
@@ -15,5 +16,9 @@ void writeUpdateLocation(const QString& path);
 // The executable last chosen for item-list row n.
 QString readLocation(int row);
 void writeLocation(int row, const QString& path);
+
+// The main window's size when it was last closed; an invalid size when none is stored.
+QSize readWindowSize();
+void writeWindowSize(const QSize& size);
 
 } // namespace ToolSettings
