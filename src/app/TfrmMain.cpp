@@ -4,6 +4,7 @@
 #include "app/SingleLineValidator.h"
 #include "app/ToolSettings.h"
 #include "editor/LineBreaks.h"
+#include "editor/NewUpdateInfoFile.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
 #include "guide/GuideAccess.h"
@@ -24,9 +25,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <cerrno>
 
 TfrmMain* frmMain = nullptr;
 
@@ -34,6 +37,7 @@ namespace {
 
 const QString infoRowText = QStringLiteral("[Info] セクション");
 const QString placeholderName = QStringLiteral("Undefined - QRVL");
+const QString infFilter = QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*");
 constexpr int originalBytesRole = Qt::UserRole;
 constexpr int shownTextRole = Qt::UserRole + 1;
 
@@ -163,6 +167,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         edit->setValidator(new SingleLineValidator(edit, number ? SingleLineValidator::Digits::Ascii
                                                                 : SingleLineValidator::Digits::AsTyped));
     }
+    auto* fileMenu = new QMenu(m_ui->btnFile);
+    actNewFile = fileMenu->addAction(QStringLiteral("新規作成(&N)..."));
+    actNewFile->setObjectName(QStringLiteral("actNewFile"));
+    actSaveAs = fileMenu->addAction(QStringLiteral("名前を付けて保存(&A)..."));
+    actSaveAs->setObjectName(QStringLiteral("actSaveAs"));
+    m_ui->btnFile->setMenu(fileMenu);
+    // Only a file that is open can be saved under another name.
+    connect(fileMenu, &QMenu::aboutToShow, this,
+            [this] { actSaveAs->setEnabled(QFileInfo(m_ui->edtUpfile->text()).isFile()); });
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -174,6 +187,14 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::connectHandlers() {
     connect(m_ui->edtUpfile, &QLineEdit::textChanged, this, &TfrmMain::edtUpfileChange);
     connect(m_ui->btnSelFile, &QPushButton::clicked, this, &TfrmMain::btnSelFileClick);
+    // Enter settles a typed name: one that names nothing yet is offered as a new file.
+    connect(m_ui->edtUpfile, &QLineEdit::returnPressed, this, [this] {
+        const QString path = m_ui->edtUpfile->text();
+        if (!path.trimmed().isEmpty() && !QFileInfo::exists(path))
+            offerNewFile(path);
+    });
+    connect(actNewFile, &QAction::triggered, this, &TfrmMain::actNewFileExecute);
+    connect(actSaveAs, &QAction::triggered, this, &TfrmMain::actSaveAsExecute);
     connect(m_ui->lstContent, &TListBox::Click, this, &TfrmMain::lstContentClick);
     connect(m_ui->btnAddSoft, &QPushButton::clicked, this, &TfrmMain::btnAddSoftClick);
     connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
@@ -271,9 +292,9 @@ void TfrmMain::btnSelFileClick() {
     // The dialog starts beside the file named, not in the last folder it showed.
     const QString named = QDir::fromNativeSeparators(m_ui->edtUpfile->text());
     const QString folder = named.isEmpty() ? QString() : QFileInfo(named).absolutePath();
-    const std::optional<QString> chosen = Dialogs::openFile(
-        {this, QStringLiteral("情報ファイルの選択"),
-         QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"), folder, QString(), true});
+    // A name that names no file yet may be chosen too: the window offers to create it.
+    const std::optional<QString> chosen =
+        Dialogs::openFile({this, QStringLiteral("情報ファイルの選択"), infFilter, folder, QString(), false});
     if (!chosen)
         return;
     // The path field keeps one line: cut at the break, the name could open another file.
@@ -284,7 +305,78 @@ void TfrmMain::btnSelFileClick() {
              MessageIcon::Warning, MessageButtons::Ok});
         return;
     }
+    if (!QFileInfo::exists(*chosen)) {
+        offerNewFile(*chosen);
+        return;
+    }
     m_ui->edtUpfile->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
+}
+
+void TfrmMain::offerNewFile(const QString& path) {
+    if (Dialogs::message({this, QStringLiteral("新しいファイルの作成"),
+                          QStringLiteral("%1\nはありません。\n新しいアップデート情報ファイルとして作成しますか？")
+                              .arg(QDir::toNativeSeparators(path)),
+                          MessageIcon::Question, MessageButtons::YesNo}) == MessageAnswer::Yes)
+        createAndOpen(path);
+}
+
+bool TfrmMain::createAndOpen(const QString& path) {
+    try {
+        createUpdateInfoFile(path);
+    } catch (const EIniFileError& error) {
+        const QString reason =
+            error.code() == EEXIST ? QStringLiteral("同じ名前のファイルが既にあります。") : failureReason(error);
+        Dialogs::message({this, QStringLiteral("作成の失敗"),
+                          QStringLiteral("ファイルを作成できませんでした。\n%1\n%2")
+                              .arg(QDir::toNativeSeparators(error.path()), reason),
+                          MessageIcon::Error, MessageButtons::Ok});
+        return false;
+    }
+    openPath(path);
+    return true;
+}
+
+void TfrmMain::openPath(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (m_ui->edtUpfile->text() == shown)
+        edtUpfileChange();
+    else
+        m_ui->edtUpfile->setText(shown);
+}
+
+void TfrmMain::actNewFileExecute() {
+    if (FModified)
+        return;
+    const QString named = QDir::fromNativeSeparators(m_ui->edtUpfile->text());
+    const QString folder = named.isEmpty() ? QString() : QFileInfo(named).absolutePath();
+    const std::optional<QString> chosen = Dialogs::openFile(
+        {this, QStringLiteral("新しい情報ファイルの作成"), infFilter, folder, QString(), false, true});
+    if (chosen)
+        createAndOpen(*chosen);
+}
+
+void TfrmMain::actSaveAsExecute() {
+    const QString current = m_ui->edtUpfile->text();
+    if (FModified || !QFileInfo(current).isFile())
+        return;
+    const std::optional<QString> chosen =
+        Dialogs::openFile({this, QStringLiteral("名前を付けて保存"), infFilter, QFileInfo(current).absolutePath(),
+                           QFileInfo(current).fileName(), false, true});
+    if (!chosen || QFileInfo(*chosen).absoluteFilePath() == QFileInfo(current).absoluteFilePath())
+        return;
+    if (QFileInfo::exists(*chosen) &&
+        Dialogs::message(
+            {this, QStringLiteral("上書きの確認"),
+             QStringLiteral("%1\nは既にあります。\n置き換えますか？").arg(QDir::toNativeSeparators(*chosen)),
+             MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes)
+        return;
+    try {
+        copyUpdateInfoFile(current, *chosen);
+    } catch (const EIniFileError& error) {
+        showWriteFailure(error);
+        return;
+    }
+    openPath(*chosen);
 }
 
 void TfrmMain::edtUpfileChange() {
@@ -709,4 +801,5 @@ void TfrmMain::setModified(bool modified) {
     FModified = modified;
     m_ui->edtUpfile->setEnabled(!modified);
     m_ui->btnSelFile->setEnabled(!modified);
+    m_ui->btnFile->setEnabled(!modified);
 }

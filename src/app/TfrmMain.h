@@ -11,6 +11,7 @@
 
 class EIniFileError;
 class IniDocument;
+class QAction;
 class QLineEdit;
 class QTreeWidgetItem;
 class TQTindral;
@@ -49,6 +50,10 @@ public:
     void btnAddSoftClick();
     void btnAutoSetClick();
 
+    // The file menu behind btnFile: a new file, and the open file under a new name.
+    void actNewFileExecute();
+    void actSaveAsExecute();
+
     void btnAboutClick();
     void btnHTMLWMXClick();
     void btnWMXOnlineClick();
@@ -75,6 +80,12 @@ private:
     // Selects the notice row the warning is about and puts the focus on the list.
     void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
     void setModified(bool modified);
+    // Asks whether to create a new file at a path that names none, creates it and opens it.
+    void offerNewFile(const QString& path);
+    // Creates the file and names it in the path field, which opens it; false after saying why not.
+    bool createAndOpen(const QString& path);
+    // Names a path in the path field and opens it, also when the field already held it.
+    void openPath(const QString& path);
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
 
@@ -88,6 +99,8 @@ private:
     QHash<QWidget*, LoadedText> m_loaded;
     // Set by a save while it shows its result again: the file as the save left it.
     std::shared_ptr<const IniDocument> m_written;
+    QAction* actNewFile = nullptr;
+    QAction* actSaveAs = nullptr;
 };
 
 extern TfrmMain* frmMain;

@@ -73,9 +73,14 @@ std::optional<QString> Dialogs::openFile(const FileDialogRequest& request) {
     QFileDialog dialog(request.owner, request.title, request.initialDir);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(request.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(toQtFilters(request.filter));
+    // A name typed without an extension gets the first filter's, as a saved file should.
+    const QString firstPattern = request.filter.section(QLatin1Char('|'), 1, 1);
+    if (request.saving && firstPattern.startsWith(QStringLiteral("*.")) && firstPattern != QStringLiteral("*.*"))
+        dialog.setDefaultSuffix(firstPattern.mid(2));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
