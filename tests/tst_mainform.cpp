@@ -198,7 +198,8 @@ void TestMainForm::noticeListView() {
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("対象ビルド"));
     QCOMPARE(list->headerItem()->text(1), QStringLiteral("内容"));
     QVERIFY(!list->rootIsDecorated());
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows can be selected and deleted at once.
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(!list->header()->sectionsClickable());
 }

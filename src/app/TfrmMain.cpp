@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <cerrno>
 
@@ -41,17 +42,17 @@ const QString infFilter = QStringLiteral("情報ファイル(*.inf)|*.inf|全て
 constexpr int originalBytesRole = Qt::UserRole;
 constexpr int shownTextRole = Qt::UserRole + 1;
 
-// Only the target build of a notice row can be edited in place, as one line of digits.
-class TargetBuildDelegate : public QStyledItemDelegate {
+// A notice row is edited in place as its entry fields are typed: the target build as one
+// line of digits, the text as one line.
+class NoticeCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        if (index.column() != 0)
-            return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setValidator(new SingleLineValidator(edit, SingleLineValidator::Digits::Ascii));
+            edit->setValidator(new SingleLineValidator(
+                edit, index.column() == 0 ? SingleLineValidator::Digits::Ascii : SingleLineValidator::Digits::AsTyped));
         return editor;
     }
 };
@@ -159,7 +160,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->updWMXVer->setAssociate(m_ui->edtWMXVer);
     m_ui->updWMXVer->setRange(6, 100);
     m_ui->updWMXVer->setPosition(6);
-    m_ui->lsvNotice->setItemDelegate(new TargetBuildDelegate(m_ui->lsvNotice));
+    m_ui->lsvNotice->setItemDelegate(new NoticeCellDelegate(m_ui->lsvNotice));
+    auto* deleteNotices = new QShortcut(QKeySequence::Delete, m_ui->lsvNotice);
+    deleteNotices->setContext(Qt::WidgetShortcut);
+    connect(deleteNotices, &QShortcut::activated, this, &TfrmMain::btnDelSoftNoticeClick);
     // A build number is typed in plain digits: no input method composes into it.
     m_ui->edtSoftBuild->setAttribute(Qt::WA_InputMethodEnabled, false);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
@@ -211,10 +215,8 @@ void TfrmMain::connectHandlers() {
          {m_ui->edtSoftBuild, m_ui->edtDistinct, m_ui->edtDisplay, m_ui->edtSoftVer, m_ui->edtUpdate, m_ui->edtSource})
         connect(edit, &QLineEdit::textChanged, this, &TfrmMain::edtDistinctChange);
     connect(m_ui->chkVersionDown, &QCheckBox::toggled, this, &TfrmMain::edtDistinctChange);
-    connect(m_ui->lsvNotice, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        // Only the author's in-place edit of a target build changes a row that is already listed.
-        if (column != 0)
-            return;
+    connect(m_ui->lsvNotice, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        // Only the author's in-place edit changes a row that is already listed.
         {
             const QSignalBlocker tipIsNoEdit(m_ui->lsvNotice);
             setNoticeToolTip(item);
@@ -561,7 +563,7 @@ void TfrmMain::btnDelSoftNoticeClick() {
     const QList<QTreeWidgetItem*> selected = m_ui->lsvNotice->selectedItems();
     if (selected.isEmpty())
         return;
-    delete selected.constFirst();
+    qDeleteAll(selected);
     edtDistinctChange();
 }
 
