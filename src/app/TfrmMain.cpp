@@ -3,6 +3,7 @@
 #include "app/MainWindowArt.h"
 #include "app/SingleLineValidator.h"
 #include "app/ToolSettings.h"
+#include "editor/ItemFind.h"
 #include "editor/LineBreaks.h"
 #include "editor/NewUpdateInfoFile.h"
 #include "editor/UpdateInfoFile.h"
@@ -196,6 +197,15 @@ void TfrmMain::connectHandlers() {
         const QString path = m_ui->edtUpfile->text();
         if (!path.trimmed().isEmpty() && !QFileInfo::exists(path))
             offerNewFile(path);
+    });
+    connect(m_ui->edtFind, &QLineEdit::textChanged, this, &TfrmMain::applyFind);
+    connect(m_ui->edtFind, &QLineEdit::returnPressed, this, &TfrmMain::openFoundItem);
+    // A reload rebuilds the list; the search still applies to the new rows.
+    connect(m_ui->lstContent->model(), &QAbstractItemModel::rowsInserted, this, &TfrmMain::applyFind);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_ui->edtFind->setFocus(Qt::ShortcutFocusReason);
+        m_ui->edtFind->selectAll();
     });
     connect(actNewFile, &QAction::triggered, this, &TfrmMain::actNewFileExecute);
     connect(actSaveAs, &QAction::triggered, this, &TfrmMain::actSaveAsExecute);
@@ -660,6 +670,32 @@ void TfrmMain::btnSetSoftClick() {
     edtUpfileChange();
 }
 
+QStringList TfrmMain::entryNames() const {
+    QStringList names;
+    for (int row = 1; row < m_ui->lstContent->count(); ++row) {
+        const QString text = m_ui->lstContent->item(row)->text();
+        names << text.mid(text.indexOf(QStringLiteral(". ")) + 2);
+    }
+    return names;
+}
+
+void TfrmMain::applyFind() {
+    const QString query = m_ui->edtFind->text();
+    const QStringList names = entryNames();
+    for (int row = 1; row <= names.size(); ++row)
+        m_ui->lstContent->setRowHidden(row, !itemMatches(row, names[row - 1], query));
+}
+
+void TfrmMain::openFoundItem() {
+    const int row = itemToOpen(entryNames(), m_ui->edtFind->text());
+    if (row < 0 || !m_ui->lstContent->isEnabled())
+        return;
+    m_ui->lstContent->setCurrentRow(row);
+    m_ui->lstContent->scrollToItem(m_ui->lstContent->item(row));
+    m_ui->lstContent->setFocus();
+    lstContentClick();
+}
+
 void TfrmMain::btnAddSoftClick() {
     for (int i = 0; i < m_ui->lstContent->count(); ++i) {
         if (m_ui->lstContent->item(i)->text() == placeholderRow(i)) {
@@ -670,6 +706,8 @@ void TfrmMain::btnAddSoftClick() {
             return;
         }
     }
+    // The new row must be seen, whatever the search shows.
+    m_ui->edtFind->clear();
     m_ui->lstContent->addItem(placeholderRow(m_ui->lstContent->count()));
     m_ui->lstContent->scrollToItem(m_ui->lstContent->item(m_ui->lstContent->count() - 1));
 }
@@ -804,4 +842,5 @@ void TfrmMain::setModified(bool modified) {
     m_ui->edtUpfile->setEnabled(!modified);
     m_ui->btnSelFile->setEnabled(!modified);
     m_ui->btnFile->setEnabled(!modified);
+    m_ui->edtFind->setEnabled(!modified);
 }

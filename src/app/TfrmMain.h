@@ -86,6 +86,11 @@ private:
     bool createAndOpen(const QString& path);
     // Names a path in the path field and opens it, also when the field already held it.
     void openPath(const QString& path);
+    // Shows the item rows the search field asks for; every row keeps its number.
+    void applyFind();
+    // Opens the row the search field names (Enter there).
+    void openFoundItem();
+    QStringList entryNames() const;
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
 
