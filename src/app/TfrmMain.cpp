@@ -2,6 +2,7 @@
 
 #include "app/MainWindowArt.h"
 #include "app/SingleLineValidator.h"
+#include "app/TfrmPreview.h"
 #include "app/ToolSettings.h"
 #include "editor/ItemFind.h"
 #include "editor/LineBreaks.h"
@@ -177,10 +178,16 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     actNewFile->setObjectName(QStringLiteral("actNewFile"));
     actSaveAs = fileMenu->addAction(QStringLiteral("名前を付けて保存(&A)..."));
     actSaveAs->setObjectName(QStringLiteral("actSaveAs"));
+    fileMenu->addSeparator();
+    actPreview = fileMenu->addAction(QStringLiteral("利用者への通知を確認(&P)..."));
+    actPreview->setObjectName(QStringLiteral("actPreview"));
     m_ui->btnFile->setMenu(fileMenu);
-    // Only a file that is open can be saved under another name.
-    connect(fileMenu, &QMenu::aboutToShow, this,
-            [this] { actSaveAs->setEnabled(QFileInfo(m_ui->edtUpfile->text()).isFile()); });
+    // Only a file that is open can be saved under another name or previewed.
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+        const bool open = QFileInfo(m_ui->edtUpfile->text()).isFile();
+        actSaveAs->setEnabled(open);
+        actPreview->setEnabled(open);
+    });
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -209,6 +216,7 @@ void TfrmMain::connectHandlers() {
     });
     connect(actNewFile, &QAction::triggered, this, &TfrmMain::actNewFileExecute);
     connect(actSaveAs, &QAction::triggered, this, &TfrmMain::actSaveAsExecute);
+    connect(actPreview, &QAction::triggered, this, &TfrmMain::actPreviewExecute);
     connect(m_ui->lstContent, &TListBox::Click, this, &TfrmMain::lstContentClick);
     connect(m_ui->btnAddSoft, &QPushButton::clicked, this, &TfrmMain::btnAddSoftClick);
     connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
@@ -668,6 +676,16 @@ void TfrmMain::btnSetSoftClick() {
     const QScopedValueRollback showWhatWasWritten(m_written, written);
     btnCancelSoftClick();
     edtUpfileChange();
+}
+
+void TfrmMain::actPreviewExecute() {
+    const QString path = m_ui->edtUpfile->text();
+    if (!QFileInfo(path).isFile())
+        return;
+    // Beside the window, not in its way: the author may edit and save, then look again.
+    auto* preview = new TfrmPreview(this, path);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
 }
 
 QStringList TfrmMain::entryNames() const {

@@ -53,6 +53,8 @@ public:
     // The file menu behind btnFile: a new file, and the open file under a new name.
     void actNewFileExecute();
     void actSaveAsExecute();
+    // Shows what a user on a given build is told, from the file as saved.
+    void actPreviewExecute();
 
     void btnAboutClick();
     void btnHTMLWMXClick();
@@ -106,6 +108,7 @@ private:
     std::shared_ptr<const IniDocument> m_written;
     QAction* actNewFile = nullptr;
     QAction* actSaveAs = nullptr;
+    QAction* actPreview = nullptr;
 };
 
 extern TfrmMain* frmMain;
