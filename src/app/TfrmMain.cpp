@@ -22,6 +22,7 @@
 #include "version/TVersionInfoReader.h"
 #include "version/TfrmAbout.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <cerrno>
 
 TfrmMain* frmMain = nullptr;
@@ -150,6 +152,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyMainWindowArt(this);
+    // Tooltips, file dialogs and boxes without an owner (the registration's, shown while this
+    // window is being built) are windows of their own: they take the window's Japanese font.
+    QApplication::setFont(font());
+    QToolTip::setFont(font());
+    setAccessibleNames();
     // The designed size is the smallest; the size the author left it at comes back, before
     // the window is centred.
     QSize remembered = ToolSettings::readWindowSize();
@@ -195,6 +202,27 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
 }
 
 TfrmMain::~TfrmMain() = default;
+
+// Controls whose caption is a symbol or that have no label of their own get a name that
+// screen readers can say.
+void TfrmMain::setAccessibleNames() {
+    const struct {
+        QWidget* control;
+        const char16_t* name;
+    } names[] = {
+        {m_ui->btnSelFile, u"情報ファイルを選ぶ"},
+        {m_ui->lstContent, u"項目の選択"},
+        {m_ui->updWMXVer, u"WMX バージョンの増減"},
+        {m_ui->btnToday, u"今日の日付を挿入"},
+        {m_ui->edtMes, u"お知らせの内容"},
+        {m_ui->btnAdd, u"お知らせを追加"},
+        {m_ui->lsvNotice, u"お知らせの一覧"},
+        {m_ui->btnWMXOnline, u"オンラインで ZORP を参照"},
+        {m_ui->btnHTMLWMX, u"ローカルで ZORP を参照"},
+    };
+    for (const auto& entry : names)
+        entry.control->setAccessibleName(QString::fromUtf16(entry.name));
+}
 
 void TfrmMain::connectHandlers() {
     connect(m_ui->edtUpfile, &QLineEdit::textChanged, this, &TfrmMain::edtUpfileChange);

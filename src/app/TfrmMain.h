@@ -72,6 +72,7 @@ protected:
 
 private:
     void connectHandlers();
+    void setAccessibleNames();
     void loadText(QLineEdit* edit, const QByteArray& bytes);
     void loadNoticeRows(const QList<NoticeLine>& notices);
     // The bytes to write for a field, or nothing after warning that the field holds
