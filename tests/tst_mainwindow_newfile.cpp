@@ -126,6 +126,7 @@ void TestMainWindowNewFile::newFileNeverReplacesOne() {
     QCOMPARE(fx->dialogs.messages.size(), 1);
     QCOMPARE(fx->dialogs.messages[0].icon, MessageIcon::Error);
     QVERIFY(fx->dialogs.messages[0].text.contains(shown(existing)));
+    QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("同じ名前のファイルが既にあります")));
     QCOMPARE(pathField()->text(), QString());
 }
 

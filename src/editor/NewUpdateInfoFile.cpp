@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -30,7 +31,7 @@ void createUpdateInfoFile(const QString& path) {
         const QByteArray target = AtomicFile::resolveLinks(QFile::encodeName(path));
         const AtomicFile::Lock lock = AtomicFile::Lock::onFile(target);
         // Under the lock, so that a file another program has just written is never replaced.
-        if (!AtomicFile::readAll(lock.fd(), 1).isEmpty())
+        if (AtomicFile::sizeOf(lock.fd(), std::numeric_limits<qint64>::max()) > 0)
             throw AtomicFile::Error(AtomicFile::Error::Step::Check, EEXIST);
         AtomicFile::replace(target, newUpdateInfoFileBytes());
     });
