@@ -69,7 +69,10 @@ void TestMainWindowDetails::versionDownCheckBoxKeepsToItself() {
     auto* box = fx->widget<QCheckBox>("chkVersionDown");
     auto* remove = fx->widget<QPushButton>("btnDelSoftNotice");
     QVERIFY(!box->geometry().intersects(remove->geometry()));
-    QVERIFY(box->y() > remove->geometry().bottom());
+    // A gap between them, as between the other controls, so that a click on the button's
+    // lower edge never lands on the box.
+    QVERIFY2(box->y() - remove->geometry().bottom() > 3,
+             qPrintable(QStringLiteral("%1 / %2").arg(box->y()).arg(remove->geometry().bottom())));
     // Its click area ends with its caption.
     QVERIFY(box->width() <= box->sizeHint().width() + 1);
     const QPoint besideDelete = box->mapFrom(box->parentWidget(), remove->geometry().bottomRight() + QPoint(4, 1));
