@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ private slots:
     void enterPressesTheDefaultAnswer_data();
     void enterPressesTheDefaultAnswer();
     void boxUsesTheOwnersFont();
+    void fileDialogUsesTheOwnersFont();
+    void boxKeepsEachLineWhole();
 
 private:
     // Runs `look` on the modal widget of type T once it is open, then closes it.
@@ -87,6 +90,49 @@ void TestDialogs::boxUsesTheOwnersFont() {
     Dialogs::message({&owner, QStringLiteral("c"), QStringLiteral("t"), MessageIcon::Information, MessageButtons::Ok});
     QCOMPARE(seen.family(), font.family());
     QCOMPARE(seen.pixelSize(), 17);
+}
+
+void TestDialogs::fileDialogUsesTheOwnersFont() {
+    QWidget owner;
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(17);
+    owner.setFont(font);
+    QFont seen;
+    whileOpen<QFileDialog>([&seen](QFileDialog* dialog) {
+        seen = dialog->font();
+        dialog->reject();
+    });
+    Dialogs::openFile({&owner, QStringLiteral("t"), QStringLiteral("a(*.inf)|*.inf"), QString(), QString(), true});
+    QCOMPARE(seen.family(), font.family());
+    QCOMPARE(seen.pixelSize(), 17);
+}
+
+// Japanese breaks anywhere, so a wrapped line splits words; every line of the text is
+// shown whole, as wide as it is.
+void TestDialogs::boxKeepsEachLineWhole() {
+    QWidget owner;
+    QFont font(QStringLiteral("IPAPGothic"));
+    font.setPixelSize(12);
+    owner.setFont(font);
+    const QString line =
+        QStringLiteral("ファイルに書き込めませんでした。ファイルが読み取り専用になっていないか確かめてください。");
+    const QString text = QStringLiteral("/home/author/site/update.inf\n") + line;
+    int labelWidth = 0;
+    int lineWidth = 0;
+    int labelHeight = 0;
+    int twoLines = 0;
+    whileOpen<QMessageBox>([&](QMessageBox* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        labelWidth = label->contentsRect().width();
+        labelHeight = label->contentsRect().height();
+        lineWidth = QFontMetrics(label->font()).horizontalAdvance(line);
+        twoLines = 2 * QFontMetrics(label->font()).lineSpacing();
+        box->accept();
+    });
+    Dialogs::message({&owner, QStringLiteral("保存の失敗"), text, MessageIcon::Error, MessageButtons::Ok});
+    QVERIFY2(labelWidth >= lineWidth, qPrintable(QStringLiteral("%1 < %2").arg(labelWidth).arg(lineWidth)));
+    QVERIFY2(labelHeight < twoLines + QFontMetrics(font).lineSpacing(), qPrintable(QString::number(labelHeight)));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -114,8 +114,11 @@ void tst_Guide::missingGuideWarns() {
     const MessageRequest& box = boxes.messages.constFirst();
     QCOMPARE(box.owner, &owner);
     QCOMPARE(box.caption, QStringLiteral("ZORP が見つかりません"));
+    // The guide's own words, then the file looked for and the folder it was looked for in.
     QCOMPARE(box.text,
-             QStringLiteral("Tindral 2001 対応ソフトデザインガイド をダウンロードして，同じフォルダに置いて下さい"));
+             QStringLiteral("Tindral 2001 対応ソフトデザインガイド をダウンロードして，同じフォルダに置いて下さい"
+                            "\n\n探したファイル：zorp.chm\n場所：%1")
+                 .arg(QDir::toNativeSeparators(m_dir->path())));
     QCOMPARE(box.icon, MessageIcon::Warning);
     QCOMPARE(box.buttons, MessageButtons::Ok);
     QVERIFY(m_opened.isEmpty());

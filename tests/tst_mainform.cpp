@@ -42,6 +42,7 @@ void TestMainForm::cleanup() {
 void TestMainForm::window() {
     QCOMPARE(m_form->objectName(), QStringLiteral("TfrmMain"));
     QCOMPARE(m_form->size(), QSize(466, 405));
+    QCOMPARE(m_form->minimumSize(), QSize(466, 405));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvel - ZORP(WMX) 支援ツール"));
     QCOMPARE(m_form->font().family(), QStringLiteral("MS UI Gothic"));
 }
@@ -49,7 +50,6 @@ void TestMainForm::window() {
 void TestMainForm::geometry_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("rect");
 
     const QString top = QStringLiteral("TfrmMain");
     const QString info = QStringLiteral("grpInfo");
@@ -57,45 +57,42 @@ void TestMainForm::geometry_data() {
     const struct {
         const char* name;
         QString parent;
-        QRect rect;
     } rows[] = {
-        {"Label1", top, {5, 11, 167, 12}},           {"Label2", top, {8, 56, 80, 12}},
-        {"Label7", top, {8, 376, 193, 12}},          {"grpSoft", top, {152, 72, 305, 289}},
-        {"grpInfo", top, {152, 72, 305, 289}},       {"btnAbout", top, {376, 368, 83, 25}},
-        {"edtUpfile", top, {8, 24, 273, 20}},        {"btnSelFile", top, {280, 25, 17, 17}},
-        {"lstContent", top, {8, 72, 137, 257}},      {"btnWMXOnline", top, {320, 8, 139, 25}},
-        {"btnHTMLWMX", top, {320, 32, 139, 25}},     {"btnAddSoft", top, {8, 336, 137, 25}},
-        {"Label3", info, {16, 24, 181, 12}},         {"Label5", info, {16, 48, 58, 12}},
-        {"Label6", info, {16, 96, 235, 12}},         {"Label8", info, {16, 72, 43, 12}},
-        {"edtWMXVer", info, {208, 21, 57, 20}},      {"updWMXVer", info, {265, 21, 15, 20}},
-        {"edtAuthor", info, {88, 45, 193, 20}},      {"btnSetInfo", info, {88, 248, 99, 25}},
-        {"edtURL", info, {88, 69, 193, 20}},         {"memNotice", info, {16, 112, 265, 129}},
-        {"btnCancelInfo", info, {192, 248, 99, 25}}, {"Label9", soft, {16, 72, 73, 12}},
-        {"Label11", soft, {16, 24, 90, 12}},         {"Label12", soft, {16, 48, 89, 12}},
-        {"Label10", soft, {16, 96, 67, 12}},         {"Label13", soft, {16, 120, 99, 12}},
-        {"Label14", soft, {16, 144, 84, 12}},        {"Label15", soft, {16, 168, 61, 12}},
-        {"edtSoftBuild", soft, {128, 69, 73, 20}},   {"edtDistinct", soft, {128, 21, 153, 20}},
-        {"edtDisplay", soft, {128, 45, 153, 20}},    {"edtSoftVer", soft, {128, 93, 153, 20}},
-        {"edtUpdate", soft, {128, 117, 137, 20}},    {"edtSource", soft, {128, 141, 153, 20}},
-        {"btnAutoSet", soft, {208, 68, 73, 21}},     {"lsvNotice", soft, {16, 192, 265, 57}},
-        {"edtBuild", soft, {88, 168, 49, 20}},       {"edtMes", soft, {144, 168, 121, 20}},
-        {"btnAdd", soft, {264, 168, 17, 17}},        {"btnDelSoftNotice", soft, {16, 248, 89, 17}},
-        {"btnToday", soft, {264, 120, 17, 15}},      {"chkVersionDown", soft, {16, 266, 121, 17}},
-        {"btnCancelSoft", soft, {224, 256, 75, 25}}, {"btnSetSoft", soft, {144, 256, 75, 25}},
+        {"Label1", top},          {"Label2", top},         {"Label7", top},
+        {"grpSoft", top},         {"grpInfo", top},        {"btnAbout", top},
+        {"edtUpfile", top},       {"btnSelFile", top},     {"lstContent", top},
+        {"btnWMXOnline", top},    {"btnHTMLWMX", top},     {"btnAddSoft", top},
+        {"Label3", info},         {"Label5", info},        {"Label6", info},
+        {"Label8", info},         {"edtWMXVer", info},     {"updWMXVer", info},
+        {"edtAuthor", info},      {"btnSetInfo", info},    {"edtURL", info},
+        {"memNotice", info},      {"btnCancelInfo", info}, {"Label9", soft},
+        {"Label11", soft},        {"Label12", soft},       {"Label10", soft},
+        {"Label13", soft},        {"Label14", soft},       {"Label15", soft},
+        {"edtSoftBuild", soft},   {"edtDistinct", soft},   {"edtDisplay", soft},
+        {"edtSoftVer", soft},     {"edtUpdate", soft},     {"edtSource", soft},
+        {"btnAutoSet", soft},     {"lsvNotice", soft},     {"edtBuild", soft},
+        {"edtMes", soft},         {"btnAdd", soft},        {"btnDelSoftNotice", soft},
+        {"chkVersionDown", soft}, {"btnCancelSoft", soft}, {"btnSetSoft", soft},
     };
     for (const auto& row : rows)
-        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.parent << row.rect;
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.parent;
 }
 
+// Positions come from the form's layouts; at the designed size every control sits
+// inside its group or the window, and the two groups share one place.
 void TestMainForm::geometry() {
     QFETCH(QString, name);
     QFETCH(QString, parent);
-    QFETCH(QRect, rect);
 
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QCOMPARE(m_form->size(), QSize(466, 405));
     auto* widget = m_form->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), rect);
+    QVERIFY(!widget->geometry().isEmpty());
+    QVERIFY(widget->parentWidget()->rect().contains(widget->geometry()));
+    QCOMPARE(m_ui->grpInfo->geometry(), m_ui->grpSoft->geometry());
 }
 
 void TestMainForm::labelsNameTheirFocusControl_data() {
@@ -201,7 +198,8 @@ void TestMainForm::noticeListView() {
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("対象ビルド"));
     QCOMPARE(list->headerItem()->text(1), QStringLiteral("内容"));
     QVERIFY(!list->rootIsDecorated());
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    // Several rows can be selected and deleted at once.
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(!list->header()->sectionsClickable());
 }

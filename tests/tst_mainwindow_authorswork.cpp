@@ -437,7 +437,8 @@ void TestMainWindowAuthorsWork::saveKeepsTheEntryAndTheScroll() {
                  status->text().contains(QStringLiteral("Soft60")),
              qPrintable(status->text()));
     const int needed = status->fontMetrics().horizontalAdvance(status->text());
-    QVERIFY2(needed <= status->contentsRect().width(), qPrintable(QString::number(needed)));
+    QVERIFY2(needed <= status->contentsRect().width(),
+             qPrintable(QString::number(needed) + QLatin1Char(' ') + QString::number(status->contentsRect().width())));
     QVERIFY(fx->dialogs.messages.isEmpty());
 
     // The next edit makes the news old.

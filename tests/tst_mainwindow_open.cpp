@@ -222,7 +222,8 @@ void TestMainWindowOpen::fileDialogOpensChosenFile() {
     QCOMPARE(fx.dialogs.fileDialogs.size(), 2);
     QCOMPARE(fx.dialogs.fileDialogs[0].title, QStringLiteral("情報ファイルの選択"));
     QCOMPARE(fx.dialogs.fileDialogs[0].filter, QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"));
-    QVERIFY(fx.dialogs.fileDialogs[0].fileMustExist);
+    // A name that names no file may be chosen: the window then offers to create it.
+    QVERIFY(!fx.dialogs.fileDialogs[0].fileMustExist);
     QVERIFY(fx.dialogs.fileDialogs[0].initialDir.isEmpty());
 }
 

@@ -11,9 +11,7 @@ class TestMainWindowArt : public QObject {
 private slots:
     void applicationIconHasBothSizes();
     void buttonsGetTheirGlyphs();
-    void labelsGrowToTheirTextOnly();
     void noticeColumns();
-    void fieldGivesWayToItsGrownLabel();
 };
 
 static QImage imageOf(const QIcon& icon, int size) {
@@ -50,21 +48,6 @@ void TestMainWindowArt::buttonsGetTheirGlyphs() {
     QCOMPARE(imageOf(ui.btnHTMLWMX->icon(), 16), imageOf(help, 16));
 }
 
-void TestMainWindowArt::labelsGrowToTheirTextOnly() {
-    QWidget form;
-    Ui::TfrmMain ui;
-    ui.setupUi(&form);
-    ui.Label5->setText(QStringLiteral("作者名がとても長い説明になった場合(&V)："));
-    ui.Label8->setText(QStringLiteral("U"));
-    const int wideHint = ui.Label5->sizeHint().width();
-    QVERIFY(wideHint > 58);
-
-    applyMainWindowArt(&form);
-
-    QCOMPARE(ui.Label5->geometry(), QRect(16, 48, wideHint, 12));
-    QCOMPARE(ui.Label8->geometry(), QRect(16, 72, 43, 12));
-}
-
 void TestMainWindowArt::noticeColumns() {
     QWidget form;
     Ui::TfrmMain ui;
@@ -73,33 +56,12 @@ void TestMainWindowArt::noticeColumns() {
     applyMainWindowArt(&form);
 
     // The target build column is 50 wide unless its header text needs more; the text
-    // column takes the rest of the 240.
+    // column takes the rest, however wide the list grows.
     const int target = ui.lsvNotice->columnWidth(0);
     QVERIFY(target >= 50);
     QVERIFY2(target >= ui.lsvNotice->header()->sectionSizeHint(0), qPrintable(QString::number(target)));
     QVERIFY(target == 50 || target == ui.lsvNotice->header()->sectionSizeHint(0));
-    QCOMPARE(ui.lsvNotice->columnWidth(1), 240 - target);
-}
-
-void TestMainWindowArt::fieldGivesWayToItsGrownLabel() {
-    QWidget form;
-    Ui::TfrmMain ui;
-    ui.setupUi(&form);
-    // A caption just long enough to reach into the field.
-    QString caption = QStringLiteral("(&U)：");
-    ui.Label3->setText(caption);
-    while (16 + ui.Label3->sizeHint().width() <= 208) {
-        caption.prepend(QLatin1Char('W'));
-        ui.Label3->setText(caption);
-    }
-    const int labelEnd = 16 + ui.Label3->sizeHint().width();
-    QVERIFY(labelEnd < 240);
-
-    applyMainWindowArt(&form);
-
-    QCOMPARE(ui.edtWMXVer->x(), labelEnd + 3);
-    QCOMPARE(ui.edtWMXVer->geometry().right(), 264);
-    QCOMPARE(ui.edtAuthor->geometry(), QRect(88, 45, 193, 20));
+    QVERIFY(ui.lsvNotice->header()->stretchLastSection());
 }
 
 QTEST_MAIN(TestMainWindowArt)

@@ -1,7 +1,6 @@
 #include "MainWindowArt.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -28,25 +27,7 @@ void applyMainWindowArt(QWidget* frmMain) {
     if (auto* online = frmMain->findChild<QPushButton*>(QStringLiteral("btnWMXOnline")))
         online->setIcon(QIcon(QStringLiteral(":/icons/globe-search-16.png")));
     // A form description holds no per-column widths. The target build column is widened
-    // to its header's text where the font needs it, at the expense of the text column.
-    if (auto* notices = frmMain->findChild<QTreeWidget*>(QStringLiteral("lsvNotice"))) {
-        const int target = std::max(50, notices->header()->sectionSizeHint(0));
-        notices->setColumnWidth(0, target);
-        notices->setColumnWidth(1, 240 - target);
-    }
-    // The label widths were laid out for a narrower Japanese UI font; labels grow
-    // to their text as auto-sized labels do, so no caption loses its end.
-    // A field to the right of its grown label gives way, keeping its right edge, so that
-    // it does not cover the label's end.
-    for (QLabel* label : frmMain->findChildren<QLabel*>()) {
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-        QWidget* buddy = label->buddy();
-        const int clear = label->geometry().right() + 4;
-        if (buddy && buddy->parentWidget() == label->parentWidget() && buddy->x() > label->x() && buddy->x() < clear &&
-            clear < buddy->geometry().right() && buddy->geometry().bottom() >= label->y() &&
-            buddy->y() <= label->geometry().bottom()) {
-            const QRect field = buddy->geometry();
-            buddy->setGeometry(clear, field.y(), field.right() + 1 - clear, field.height());
-        }
-    }
+    // to its header's text where the font needs it; the text column takes the rest.
+    if (auto* notices = frmMain->findChild<QTreeWidget*>(QStringLiteral("lsvNotice")))
+        notices->setColumnWidth(0, std::max(50, notices->header()->sectionSizeHint(0)));
 }

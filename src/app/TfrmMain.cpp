@@ -2,8 +2,11 @@
 
 #include "app/MainWindowArt.h"
 #include "app/SingleLineValidator.h"
+#include "app/TfrmPreview.h"
 #include "app/ToolSettings.h"
+#include "editor/ItemFind.h"
 #include "editor/LineBreaks.h"
+#include "editor/NewUpdateInfoFile.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/ValueProblem.h"
 #include "editor/VersionFill.h"
@@ -28,13 +31,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -44,22 +51,23 @@ namespace {
 
 const QString infoRowText = QStringLiteral("[Info] セクション");
 const QString placeholderName = QStringLiteral("Undefined - QRVL");
+const QString infFilter = QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*");
 constexpr int originalBytesRole = Qt::UserRole;
 constexpr int shownTextRole = Qt::UserRole + 1;
 // Of a loaded notice row, the index of the notice it shows; rows the author added have none.
 constexpr int originRole = Qt::UserRole + 2;
 
-// Only the target build of a notice row can be edited in place, as one line of digits.
-class TargetBuildDelegate : public QStyledItemDelegate {
+// A notice row is edited in place as its entry fields are typed: the target build as one
+// line of digits, the text as one line.
+class NoticeCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        if (index.column() != 0)
-            return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setValidator(new SingleLineValidator(edit, SingleLineValidator::Digits::Ascii));
+            edit->setValidator(new SingleLineValidator(
+                edit, index.column() == 0 ? SingleLineValidator::Digits::Ascii : SingleLineValidator::Digits::AsTyped));
         return editor;
     }
 };
@@ -237,16 +245,29 @@ struct ChangeConflict {};
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(466, 405);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyMainWindowArt(this);
+    // Tooltips, file dialogs and boxes without an owner (the registration's, shown while this
+    // window is being built) are windows of their own: they take the window's Japanese font.
+    QApplication::setFont(font());
+    QToolTip::setFont(font());
+    setAccessibleNames();
+    // The designed size is the smallest; the size the author left it at comes back, before
+    // the window is centred.
+    QSize remembered = ToolSettings::readWindowSize();
+    if (const QScreen* shownOn = screen())
+        remembered = remembered.boundedTo(shownOn->availableSize());
+    resize(remembered.expandedTo(minimumSize()));
 
     m_ui->grpInfo->hide();
     m_ui->grpSoft->hide();
     m_ui->updWMXVer->setAssociate(m_ui->edtWMXVer);
     m_ui->updWMXVer->setRange(6, 100);
     m_ui->updWMXVer->setPosition(6);
-    m_ui->lsvNotice->setItemDelegate(new TargetBuildDelegate(m_ui->lsvNotice));
+    m_ui->lsvNotice->setItemDelegate(new NoticeCellDelegate(m_ui->lsvNotice));
+    auto* deleteNotices = new QShortcut(QKeySequence::Delete, m_ui->lsvNotice);
+    deleteNotices->setContext(Qt::WidgetShortcut);
+    connect(deleteNotices, &QShortcut::activated, this, &TfrmMain::btnDelSoftNoticeClick);
     // A build number is typed in plain digits: no input method composes into it.
     m_ui->edtSoftBuild->setAttribute(Qt::WA_InputMethodEnabled, false);
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
@@ -258,9 +279,22 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_upfileSettle->setObjectName(QStringLiteral("tmrUpfileSettle"));
     m_upfileSettle->setSingleShot(true);
     m_upfileSettle->setInterval(500);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
-    m_status->setGeometry(96, 57, 220, 12);
+    m_status = m_ui->lblStatus;
+    auto* fileMenu = new QMenu(m_ui->btnFile);
+    actNewFile = fileMenu->addAction(QStringLiteral("新規作成(&N)..."));
+    actNewFile->setObjectName(QStringLiteral("actNewFile"));
+    actSaveAs = fileMenu->addAction(QStringLiteral("名前を付けて保存(&A)..."));
+    actSaveAs->setObjectName(QStringLiteral("actSaveAs"));
+    fileMenu->addSeparator();
+    actPreview = fileMenu->addAction(QStringLiteral("利用者への通知を確認(&P)..."));
+    actPreview->setObjectName(QStringLiteral("actPreview"));
+    m_ui->btnFile->setMenu(fileMenu);
+    // Only a file that is open can be saved under another name or previewed.
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] {
+        const bool open = isRegularFile(upfilePath());
+        actSaveAs->setEnabled(open);
+        actPreview->setEnabled(open);
+    });
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -273,12 +307,52 @@ TfrmMain::~TfrmMain() {
     disconnect(m_ui->edtUpfile, nullptr, this, nullptr);
 }
 
+// Controls whose caption is a symbol or that have no label of their own get a name that
+// screen readers can say.
+void TfrmMain::setAccessibleNames() {
+    const struct {
+        QWidget* control;
+        const char16_t* name;
+    } names[] = {
+        {m_ui->btnSelFile, u"情報ファイルを選ぶ"},
+        {m_ui->lstContent, u"項目の選択"},
+        {m_ui->updWMXVer, u"WMX バージョンの増減"},
+        {m_ui->btnToday, u"今日の日付を挿入"},
+        {m_ui->edtMes, u"お知らせの内容"},
+        {m_ui->btnAdd, u"お知らせを追加"},
+        {m_ui->lsvNotice, u"お知らせの一覧"},
+        {m_ui->btnWMXOnline, u"オンラインで ZORP を参照"},
+        {m_ui->btnHTMLWMX, u"ローカルで ZORP を参照"},
+    };
+    for (const auto& entry : names)
+        entry.control->setAccessibleName(QString::fromUtf16(entry.name));
+}
+
 void TfrmMain::connectHandlers() {
     connect(m_ui->edtUpfile, &QLineEdit::textChanged, this, &TfrmMain::edtUpfileTextChanged);
     connect(m_ui->edtUpfile, &QLineEdit::editingFinished, this, &TfrmMain::edtUpfileSettle);
     connect(m_ui->edtUpfile, &QLineEdit::returnPressed, this, &TfrmMain::edtUpfileSettle);
     connect(m_upfileSettle, &QTimer::timeout, this, &TfrmMain::edtUpfileSettle);
     connect(m_ui->btnSelFile, &QPushButton::clicked, this, &TfrmMain::btnSelFileClick);
+    // Enter settles a typed name: one that names nothing yet is offered as a new file,
+    // unless the author kept his edits of the open one.
+    connect(m_ui->edtUpfile, &QLineEdit::returnPressed, this, [this] {
+        const QString path = upfilePath();
+        if (!FModified && !path.trimmed().isEmpty() && isMissing(path))
+            offerNewFile(path);
+    });
+    connect(m_ui->edtFind, &QLineEdit::textChanged, this, &TfrmMain::applyFind);
+    connect(m_ui->edtFind, &QLineEdit::returnPressed, this, &TfrmMain::openFoundItem);
+    // A reload rebuilds the list; the search still applies to the new rows.
+    connect(m_ui->lstContent->model(), &QAbstractItemModel::rowsInserted, this, &TfrmMain::applyFind);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_ui->edtFind->setFocus(Qt::ShortcutFocusReason);
+        m_ui->edtFind->selectAll();
+    });
+    connect(actNewFile, &QAction::triggered, this, &TfrmMain::actNewFileExecute);
+    connect(actSaveAs, &QAction::triggered, this, &TfrmMain::actSaveAsExecute);
+    connect(actPreview, &QAction::triggered, this, &TfrmMain::actPreviewExecute);
     connect(m_ui->lstContent, &TListBox::Click, this, &TfrmMain::lstContentClick);
     connect(m_ui->btnAddSoft, &QPushButton::clicked, this, &TfrmMain::btnAddSoftClick);
     connect(m_ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
@@ -295,10 +369,8 @@ void TfrmMain::connectHandlers() {
          {m_ui->edtSoftBuild, m_ui->edtDistinct, m_ui->edtDisplay, m_ui->edtSoftVer, m_ui->edtUpdate, m_ui->edtSource})
         connect(edit, &QLineEdit::textChanged, this, &TfrmMain::edtDistinctChange);
     connect(m_ui->chkVersionDown, &QCheckBox::toggled, this, &TfrmMain::edtDistinctChange);
-    connect(m_ui->lsvNotice, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        // Only the author's in-place edit of a target build changes a row that is already listed.
-        if (column != 0)
-            return;
+    connect(m_ui->lsvNotice, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        // Only the author's in-place edit changes a row that is already listed.
         {
             const QSignalBlocker tipIsNoEdit(m_ui->lsvNotice);
             setNoticeToolTip(item);
@@ -372,6 +444,7 @@ bool TfrmMain::FormClose() {
         return false;
     if (!ToolSettings::writeUpdateLocation(upfilePath()))
         settingsNotWritten();
+    ToolSettings::writeWindowSize(isMaximized() || isFullScreen() ? normalGeometry().size() : size());
     return true;
 }
 
@@ -379,9 +452,9 @@ void TfrmMain::btnSelFileClick() {
     // The dialog starts beside the file named, not in the last folder it showed.
     const QString named = QDir::fromNativeSeparators(upfilePath());
     const QString folder = named.isEmpty() ? QString() : QFileInfo(named).absolutePath();
-    const std::optional<QString> chosen = Dialogs::openFile(
-        {this, QStringLiteral("情報ファイルの選択"),
-         QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*"), folder, QString(), true});
+    // A name that names no file yet may be chosen too: the window offers to create it.
+    const std::optional<QString> chosen =
+        Dialogs::openFile({this, QStringLiteral("情報ファイルの選択"), infFilter, folder, QString(), false});
     if (!chosen)
         return;
     // The path field keeps one line: cut at the break, the name could open another file.
@@ -390,6 +463,10 @@ void TfrmMain::btnSelFileClick() {
             {this, QStringLiteral("開けないファイル名"),
              QStringLiteral("改行を含む名前のファイルは開けません。\n%1").arg(QDir::toNativeSeparators(*chosen)),
              MessageIcon::Warning, MessageButtons::Ok});
+        return;
+    }
+    if (isMissing(*chosen)) {
+        offerNewFile(*chosen);
         return;
     }
     setUpfilePath(QDir::toNativeSeparators(QFileInfo(*chosen).absoluteFilePath()));
@@ -464,6 +541,73 @@ void TfrmMain::discardEdits() {
     for (QPushButton* button : {m_ui->btnSetInfo, m_ui->btnCancelInfo, m_ui->btnSetSoft, m_ui->btnCancelSoft})
         button->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
+}
+
+void TfrmMain::offerNewFile(const QString& path) {
+    if (Dialogs::message({this, QStringLiteral("新しいファイルの作成"),
+                          QStringLiteral("%1\nはありません。\n新しいアップデート情報ファイルとして作成しますか？")
+                              .arg(QDir::toNativeSeparators(FilePath::shown(path))),
+                          MessageIcon::Question, MessageButtons::YesNo}) == MessageAnswer::Yes)
+        createAndOpen(path);
+}
+
+bool TfrmMain::createAndOpen(const QString& path) {
+    try {
+        createUpdateInfoFile(path);
+    } catch (const EIniFileError& error) {
+        const QString reason = error.code() == EEXIST ? QStringLiteral("同じ名前のファイルが既にあります。")
+                                                      : failureReason(error, Language::Japanese);
+        Dialogs::message({this, QStringLiteral("作成の失敗"),
+                          QStringLiteral("ファイルを作成できませんでした。\n%1\n%2")
+                              .arg(QDir::toNativeSeparators(FilePath::shown(error.path())), reason),
+                          MessageIcon::Error, MessageButtons::Ok});
+        return false;
+    }
+    openPath(path);
+    return true;
+}
+
+void TfrmMain::openPath(const QString& path) {
+    const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (upfilePath() == absolute)
+        edtUpfileChange();
+    else
+        setUpfilePath(absolute);
+}
+
+void TfrmMain::actNewFileExecute() {
+    if (FModified)
+        return;
+    const QString named = QDir::fromNativeSeparators(upfilePath());
+    const QString folder = named.isEmpty() ? QString() : QFileInfo(named).absolutePath();
+    const std::optional<QString> chosen = Dialogs::openFile(
+        {this, QStringLiteral("新しい情報ファイルの作成"), infFilter, folder, QString(), false, true});
+    if (chosen)
+        createAndOpen(*chosen);
+}
+
+void TfrmMain::actSaveAsExecute() {
+    const QString current = upfilePath();
+    if (FModified || !isRegularFile(current))
+        return;
+    const std::optional<QString> chosen =
+        Dialogs::openFile({this, QStringLiteral("名前を付けて保存"), infFilter, QFileInfo(current).absolutePath(),
+                           QFileInfo(current).fileName(), false, true});
+    if (!chosen || QFileInfo(*chosen).absoluteFilePath() == QFileInfo(current).absoluteFilePath())
+        return;
+    if (!isMissing(*chosen) &&
+        Dialogs::message({this, QStringLiteral("上書きの確認"),
+                          QStringLiteral("%1\nは既にあります。\n置き換えますか？")
+                              .arg(QDir::toNativeSeparators(FilePath::shown(*chosen))),
+                          MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes)
+        return;
+    try {
+        copyUpdateInfoFile(current, *chosen);
+    } catch (const EIniFileError& error) {
+        showWriteFailure(error);
+        return;
+    }
+    openPath(*chosen);
 }
 
 void TfrmMain::edtUpfileChange() {
@@ -714,7 +858,7 @@ void TfrmMain::btnDelSoftNoticeClick() {
     const QList<QTreeWidgetItem*> selected = m_ui->lsvNotice->selectedItems();
     if (selected.isEmpty())
         return;
-    delete selected.constFirst();
+    qDeleteAll(selected);
     edtDistinctChange();
 }
 
@@ -1010,6 +1154,42 @@ void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflic
     m_loadedInfo = fresh;
 }
 
+void TfrmMain::actPreviewExecute() {
+    const QString path = upfilePath();
+    if (!isRegularFile(path))
+        return;
+    // Beside the window, not in its way: the author may edit and save, then look again.
+    auto* preview = new TfrmPreview(this, path);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
+}
+
+QStringList TfrmMain::entryNames() const {
+    QStringList names;
+    for (int row = 1; row < m_ui->lstContent->count(); ++row) {
+        const QString text = m_ui->lstContent->item(row)->text();
+        names << text.mid(text.indexOf(QStringLiteral(". ")) + 2);
+    }
+    return names;
+}
+
+void TfrmMain::applyFind() {
+    const QString query = m_ui->edtFind->text();
+    const QStringList names = entryNames();
+    for (int row = 1; row <= names.size(); ++row)
+        m_ui->lstContent->setRowHidden(row, !itemMatches(row, names[row - 1], query));
+}
+
+void TfrmMain::openFoundItem() {
+    const int row = itemToOpen(entryNames(), m_ui->edtFind->text());
+    if (row < 0 || !m_ui->lstContent->isEnabled())
+        return;
+    m_ui->lstContent->setCurrentRow(row);
+    m_ui->lstContent->scrollToItem(m_ui->lstContent->item(row));
+    m_ui->lstContent->setFocus();
+    lstContentClick();
+}
+
 void TfrmMain::btnAddSoftClick() {
     for (int i = 0; i < m_ui->lstContent->count(); ++i) {
         if (m_ui->lstContent->item(i)->text() == placeholderRow(i)) {
@@ -1020,6 +1200,8 @@ void TfrmMain::btnAddSoftClick() {
             return;
         }
     }
+    // The new row must be seen, whatever the search shows.
+    m_ui->edtFind->clear();
     m_ui->lstContent->addItem(placeholderRow(m_ui->lstContent->count()));
     m_ui->lstContent->scrollToItem(m_ui->lstContent->item(m_ui->lstContent->count() - 1));
 }
@@ -1193,6 +1375,8 @@ void TfrmMain::setModified(bool modified) {
     if (modified)
         m_status->clear();
     lockPath(modified && isRegularFile(upfilePath()));
+    m_ui->btnFile->setEnabled(!modified);
+    m_ui->edtFind->setEnabled(!modified);
 }
 
 void TfrmMain::lockPath(bool locked) {

@@ -13,6 +13,7 @@
 class EIniFileError;
 class IniDocument;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QTimer;
 class QTreeWidgetItem;
@@ -56,6 +57,12 @@ public:
     void btnAddSoftClick();
     void btnAutoSetClick();
 
+    // The file menu behind btnFile: a new file, and the open file under a new name.
+    void actNewFileExecute();
+    void actSaveAsExecute();
+    // Shows what a user on a given build is told, from the file as saved.
+    void actPreviewExecute();
+
     void btnAboutClick();
     void btnHTMLWMXClick();
     void btnWMXOnlineClick();
@@ -84,6 +91,7 @@ private:
     void addTypedNotice();
     void stayOnSavedEntry(int row);
     void showSaved(const QString& section);
+    void setAccessibleNames();
     void loadText(QLineEdit* edit, const QByteArray& bytes);
     void loadNoticeRows(const QList<EditedNotice>& rows);
     // The bytes to write for a field, or nothing after warning that the field holds
@@ -103,6 +111,17 @@ private:
     void settingsNotWritten();
     // Says under the editors which block of the executable the auto-fill read.
     void showAutoSetSource(const VersionFillSource& source);
+    // Asks whether to create a new file at a path that names none, creates it and opens it.
+    void offerNewFile(const QString& path);
+    // Creates the file and names it in the path field, which opens it; false after saying why not.
+    bool createAndOpen(const QString& path);
+    // Names a path in the path field and opens it, also when the field already held it.
+    void openPath(const QString& path);
+    // Shows the item rows the search field asks for; every row keeps its number.
+    void applyFind();
+    // Opens the row the search field names (Enter there).
+    void openFoundItem();
+    QStringList entryNames() const;
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
     // Writes the change to the file in the path field. Asks first when the file is gone
@@ -144,6 +163,9 @@ private:
     LoadedInfo m_loadedInfo;
     // The WMX version the up-down showed when the Info section was loaded.
     int m_loadedVersion = 6;
+    QAction* actNewFile = nullptr;
+    QAction* actSaveAs = nullptr;
+    QAction* actPreview = nullptr;
 };
 
 extern TfrmMain* frmMain;

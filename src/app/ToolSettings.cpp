@@ -99,4 +99,17 @@ bool writeLocation(int row, const QString& path) {
     return write("Soft", locationKey(row), path);
 }
 
+QSize readWindowSize() {
+    bool widthRead = false;
+    bool heightRead = false;
+    const int width = read("Window", "Width").toInt(&widthRead);
+    const int height = read("Window", "Height").toInt(&heightRead);
+    return widthRead && heightRead ? QSize(width, height) : QSize();
+}
+
+void writeWindowSize(const QSize& size) {
+    write("Window", "Width", QString::number(size.width()));
+    write("Window", "Height", QString::number(size.height()));
+}
+
 } // namespace ToolSettings

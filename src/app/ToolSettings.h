@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 // The tool's own settings file. A copy of the tool in a folder its user can write (a
@@ -25,5 +26,9 @@ bool writeUpdateLocation(const QString& path);
 // The executable last chosen for item-list row n.
 QString readLocation(int row);
 bool writeLocation(int row, const QString& path);
+
+// The main window's size when it was last closed; an invalid size when none is stored.
+QSize readWindowSize();
+void writeWindowSize(const QSize& size);
 
 } // namespace ToolSettings

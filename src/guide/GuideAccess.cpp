@@ -28,9 +28,12 @@ void openLocalGuide(QWidget* owner) {
         ShellOpen::openOrWarn(owner, path);
         return;
     }
+    // Which file was looked for and where, so the author knows what to put where.
     Dialogs::message(
         {owner, QStringLiteral("ZORP が見つかりません"),
-         QStringLiteral("Tindral 2001 対応ソフトデザインガイド をダウンロードして，同じフォルダに置いて下さい"),
+         QStringLiteral("Tindral 2001 対応ソフトデザインガイド をダウンロードして，同じフォルダに置いて下さい\n\n"
+                        "探したファイル：%1\n場所：%2")
+             .arg(kGuideName, QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
          MessageIcon::Warning, MessageButtons::Ok});
 }
 

@@ -3,9 +3,13 @@
 #include "FilePath.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +47,22 @@ QStringList toQtFilters(const QString& filter) {
     return result;
 }
 
+// Japanese text may break between any two characters, so a box that wraps its lines to
+// its own width splits words (「確かめ／てください」). The text's lines stay whole: the
+// label is made as wide as the widest of them, up to most of the screen.
+void keepLinesWhole(QMessageBox& box, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics metrics(box.font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line) + 2);
+    const QScreen* screen = box.screen();
+    const int limit = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest, limit));
+}
+
 } // namespace
 
 MessageAnswer Dialogs::message(const MessageRequest& request) {
@@ -53,6 +73,7 @@ MessageAnswer Dialogs::message(const MessageRequest& request) {
     // A box is a window of its own and would not inherit the owner's Japanese font.
     if (request.owner)
         box.setFont(request.owner->window()->font());
+    keepLinesWhole(box, request.text);
     if (request.buttons == MessageButtons::YesNo) {
         QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
@@ -93,11 +114,18 @@ std::optional<QString> Dialogs::openFile(const FileDialogRequest& request) {
         return testHandler()->openFile(request);
 
     QFileDialog dialog(request.owner, request.title, request.initialDir);
+    if (request.owner)
+        dialog.setFont(request.owner->window()->font());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(request.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(toQtFilters(request.filter));
+    // A name typed without an extension gets the first filter's, as a saved file should.
+    const QString firstPattern = request.filter.section(QLatin1Char('|'), 1, 1);
+    if (request.saving && firstPattern.startsWith(QStringLiteral("*.")) && firstPattern != QStringLiteral("*.*"))
+        dialog.setDefaultSuffix(firstPattern.mid(2));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

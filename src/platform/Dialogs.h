@@ -30,6 +30,9 @@ struct FileDialogRequest {
     QString initialDir;
     QString fileName;
     bool fileMustExist = true;
+    // A dialog to save under a name: its button saves, and an existing file is not
+    // questioned there (the caller asks before it replaces one).
+    bool saving = false;
 };
 
 // The one way the tool asks the user anything modal. Tests install a handler that

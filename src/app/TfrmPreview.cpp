@@ -1,0 +1,122 @@
+#include "TfrmPreview.h"
+
+#include "app/SingleLineValidator.h"
+#include "editor/UserNotification.h"
+#include "platform/Cp932.h"
+#include "platform/IniDocument.h"
+#include "platform/IniFile.h"
+#include "platform/IntegerText.h"
+#include "platform/SystemReason.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString entryText(const UserNotification& entry, qint32 userBuild) {
+    QString text = QStringLiteral("%1. %2 (ビルド %3%4)\n")
+                       .arg(entry.entry)
+                       .arg(Cp932::toUnicode(entry.distinctName))
+                       .arg(entry.build)
+                       .arg(entry.downGrade ? QStringLiteral("、バージョンダウン") : QString());
+    if (!entry.notified) {
+        const QString why = entry.build == userBuild
+                                ? QStringLiteral("同じビルドです")
+                                : QStringLiteral("古いビルドで、バージョンダウンの指定がありません");
+        return text + QStringLiteral("    通知されません (%1)\n").arg(why);
+    }
+    text += QStringLiteral("    通知されます\n");
+    if (entry.notices.isEmpty())
+        return text + QStringLiteral("    お知らせはありません\n");
+    for (const NoticeLine& notice : entry.notices) {
+        QString shown = Cp932::toUnicode(notice.message);
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text += notice.target == "0" ? QStringLiteral("    お知らせ (すべてのビルド向け)：\n")
+                                     : QStringLiteral("    お知らせ (ビルド %1 向け)：\n").arg(userBuild);
+        for (const QString& line : shown.split(QLatin1Char('\n')))
+            text += QStringLiteral("        ") + line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+TfrmPreview::TfrmPreview(QWidget* parent, QString path) : QDialog(parent), m_path(std::move(path)) {
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(QStringLiteral("利用者への通知の確認"));
+    // A dialog is a window of its own and would not take the main window's Japanese font.
+    if (parent)
+        setFont(parent->window()->font());
+
+    auto* note = new QLabel(QStringLiteral("保存済みのファイル %1 から、そのビルドの利用者に通知される内容を示します。")
+                                .arg(QDir::toNativeSeparators(m_path)),
+                            this);
+    note->setWordWrap(true);
+    edtUserBuild = new QLineEdit(this);
+    edtUserBuild->setObjectName(QStringLiteral("edtUserBuild"));
+    edtUserBuild->setValidator(new SingleLineValidator(edtUserBuild, SingleLineValidator::Digits::Ascii));
+    edtUserBuild->setToolTip(QStringLiteral("利用者が使っているビルド番号"));
+    auto* buildLabel = new QLabel(QStringLiteral("利用者のビルド番号(&B)："), this);
+    buildLabel->setBuddy(edtUserBuild);
+    memPreview = new QPlainTextEdit(this);
+    memPreview->setObjectName(QStringLiteral("memPreview"));
+    memPreview->setReadOnly(true);
+    memPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memPreview->setAccessibleName(QStringLiteral("通知の内容"));
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QStringLiteral("閉じる(&C)"), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("btnClosePreview"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow(buildLabel, edtUserBuild);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addLayout(form);
+    layout->addWidget(memPreview, 1);
+    layout->addWidget(buttons);
+    resize(420, 360);
+
+    connect(edtUserBuild, &QLineEdit::textChanged, this, &TfrmPreview::refresh);
+    refresh();
+    edtUserBuild->setFocus();
+}
+
+QString TfrmPreview::previewText() const {
+    return memPreview->toPlainText();
+}
+
+void TfrmPreview::refresh() {
+    const QString typed = edtUserBuild->text().trimmed();
+    if (typed.isEmpty()) {
+        memPreview->setPlainText(QStringLiteral("利用者のビルド番号を入力してください。"));
+        return;
+    }
+    const std::optional<qint32> build = parseInteger(typed.toLatin1());
+    if (!build) {
+        memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
+        return;
+    }
+    QList<UserNotification> entries;
+    try {
+        entries = notificationsForBuild(*IniFile(m_path).snapshot(), *build);
+    } catch (const EIniFileError& error) {
+        memPreview->setPlainText(
+            QStringLiteral("ファイルを読み込めませんでした。\n%1").arg(failureReason(error, Language::Japanese)));
+        return;
+    }
+    if (entries.isEmpty()) {
+        memPreview->setPlainText(QStringLiteral("ソフト情報がありません。"));
+        return;
+    }
+    QString text;
+    for (const UserNotification& entry : entries)
+        text += entryText(entry, *build);
+    memPreview->setPlainText(text);
+}
