@@ -1056,13 +1056,11 @@ void TestCli::applyTouchesOnlyWhatChanged_data() {
         << ordered << QByteArray(R"({"entries": [{"number": 1, "name": "One", "build": 16, "version": "2.0"}]})")
         << QByteArray(ordered).replace("DownGrade=true\r\n", "DownGrade=true\r\nVersion=2.0\r\n");
     QTest::newRow("notices: the one left out goes, a new one after the last")
-        << ordered
-        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "4", "text": "four"},
+        << ordered << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "4", "text": "four"},
                                                                 {"build": "3", "text": "three"}]}]})")
         << QByteArray(ordered).replace("Notice=all\r\nNotice3=three\r\n", "Notice3=three\r\nNotice4=four\r\n");
     QTest::newRow("a changed notice in its own line")
-        << ordered
-        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "all"},
+        << ordered << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "all"},
                                                                 {"build": "3", "text": "drei"}]}]})")
         << QByteArray(ordered).replace("Notice3=three", "Notice3=drei");
     const QString smiley = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nNotice=Smile 😀 café ✓ Ω\r\nBuild=5\r\n");
@@ -1112,13 +1110,11 @@ void TestCli::applyEditedShowJson_data() {
     // show prints these cut, as the notifier reads them; a Version above 100 as it is.
     const QByteArray info = "[Info]\r\nVersion=1000\r\nAuthor=Me\r\nURL=http://x/" + QByteArray(2101, 'u') +
                             "\r\nNotice=" + QByteArray(3200, 'n') + "#Ra\r\n[Soft1]\r\nDistinctName=One\r\n";
-    QTest::newRow("long values stay when the author changes")
-        << info << JsonEdit([](QJsonObject& root) {
-               QJsonObject header = root.value(QStringLiteral("info")).toObject();
-               header.insert(QStringLiteral("author"), QStringLiteral("X"));
-               root.insert(QStringLiteral("info"), header);
-           })
-        << QByteArray(info).replace("Author=Me", "Author=X");
+    QTest::newRow("long values stay when the author changes") << info << JsonEdit([](QJsonObject& root) {
+        QJsonObject header = root.value(QStringLiteral("info")).toObject();
+        header.insert(QStringLiteral("author"), QStringLiteral("X"));
+        root.insert(QStringLiteral("info"), header);
+    }) << QByteArray(info).replace("Author=Me", "Author=X");
 
     const QString utf8 = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nNotice=first\r\nNotice5=Smile 😀 café\r\n"
                                         "Notice7=seven\r\nBuild=9\r\n");
@@ -1132,19 +1128,17 @@ void TestCli::applyEditedShowJson_data() {
            })
         << utf8File(QString(utf8).remove(QStringLiteral("Notice=first\r\n")));
 
-    const QByteArray odd = "[Soft1]\r\nnotice=" + sjis(QStringLiteral("全部")) +
-                           "\r\nDistinctName=One\r\nNotice3=three\r\nbuild=0x10\r\n";
-    QTest::newRow("notices given back in another order stay in place")
-        << odd << JsonEdit([](QJsonObject& root) {
-               editFirstEntry(root, [](QJsonObject& entry) {
-                   QJsonArray reversed;
-                   for (const QJsonValue& notice : entry.value(QStringLiteral("notices")).toArray())
-                       reversed.prepend(notice);
-                   entry.insert(QStringLiteral("notices"), reversed);
-                   entry.insert(QStringLiteral("getAt"), QStringLiteral("http://g/"));
-               });
-           })
-        << odd + "GetAt=http://g/\r\n";
+    const QByteArray odd =
+        "[Soft1]\r\nnotice=" + sjis(QStringLiteral("全部")) + "\r\nDistinctName=One\r\nNotice3=three\r\nbuild=0x10\r\n";
+    QTest::newRow("notices given back in another order stay in place") << odd << JsonEdit([](QJsonObject& root) {
+        editFirstEntry(root, [](QJsonObject& entry) {
+            QJsonArray reversed;
+            for (const QJsonValue& notice : entry.value(QStringLiteral("notices")).toArray())
+                reversed.prepend(notice);
+            entry.insert(QStringLiteral("notices"), reversed);
+            entry.insert(QStringLiteral("getAt"), QStringLiteral("http://g/"));
+        });
+    }) << odd + "GetAt=http://g/\r\n";
 }
 
 void TestCli::applyEditedShowJson() {

@@ -273,7 +273,8 @@ QList<EditedNotice> ChangesFile::noticeRows(const LoadedSoftEntry& loaded, const
         rows[i].row = {Cp932::trimmed(CliText::toFile(notices[i].build, at + QStringLiteral(".build"))),
                        CliText::toFile(notices[i].text, at + QStringLiteral(".text"))};
         for (int k = 0; k < loaded.notices.size(); ++k) {
-            if (!loaded.notices[k].hidden && !taken.contains(k) && sameNoticeKey(loaded.notices[k], rows[i].row.target)) {
+            if (!loaded.notices[k].hidden && !taken.contains(k) &&
+                sameNoticeKey(loaded.notices[k], rows[i].row.target)) {
                 rows[i].origin = k;
                 taken.insert(k);
                 break;
