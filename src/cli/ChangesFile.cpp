@@ -8,9 +8,11 @@
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPair>
 #include <QSet>
 #include <cmath>
 #include <limits>
@@ -253,17 +255,22 @@ QList<EditedNotice> ChangesFile::noticeRows(const LoadedSoftEntry& loaded, const
                                             const QString& where) {
     QList<EditedNotice> rows(notices.size());
     QSet<int> taken;
-    // A notice the entry holds as it is keeps its line, wherever the JSON lists it.
+    // A notice the entry holds as it is keeps its line, wherever the JSON lists it; an
+    // entry may hold thousands, so each is looked up by what show prints for it.
+    QHash<QPair<QString, QString>, QList<int>> shown;
+    for (int k = int(loaded.notices.size()) - 1; k >= 0; --k) {
+        if (loaded.notices[k].hidden)
+            continue;
+        const NoticeLine row = loaded.notices[k].row();
+        shown[{CliText::fromFile(row.target), CliText::fromFile(row.message)}].append(k);
+    }
     for (qsizetype i = 0; i < notices.size(); ++i) {
-        for (int k = 0; k < loaded.notices.size(); ++k) {
-            const NoticeLine shown = loaded.notices[k].row();
-            if (loaded.notices[k].hidden || taken.contains(k) || CliText::fromFile(shown.target) != notices[i].build ||
-                CliText::fromFile(shown.message) != notices[i].text)
-                continue;
-            rows[i] = {k, shown};
-            taken.insert(k);
-            break;
-        }
+        const auto found = shown.find({notices[i].build, notices[i].text});
+        if (found == shown.end() || found->isEmpty())
+            continue;
+        const int k = found->takeLast();
+        rows[i] = {k, loaded.notices[k].row()};
+        taken.insert(k);
     }
     // A changed one is written into the line of its key; the others are added.
     for (qsizetype i = 0; i < notices.size(); ++i) {
