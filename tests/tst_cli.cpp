@@ -18,6 +18,7 @@
 #include <QTest>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +58,10 @@ private slots:
     void apply_data();
     void apply();
     void applyShowJsonChangesNothing();
+    void applyTouchesOnlyWhatChanged_data();
+    void applyTouchesOnlyWhatChanged();
+    void applyEditedShowJson_data();
+    void applyEditedShowJson();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
     void heldFileFailsAfterTheWait_data();
@@ -1174,8 +1179,8 @@ void TestCli::apply_data() {
                            {"distinctName": "Two", "getAt": "http://2/"}]})")
         << QStringList()
         << "[Info]\r\nVersion=6\r\nAuthor=" + sjis(QStringLiteral("作者")) +
-               "\r\nURL=\r\nNotice=\r\n\r\n[Soft1]\r\nDistinctName=One\r\nDisplayName=One\r\nBuild=4\r\n"
-               "Version=1.00\r\nUpdate=2026/01/01\r\nGetAt=http://x/\r\nNotice7=seven\r\nDownGrade=1\r\n\r\n"
+               "\r\n\r\n[Soft1]\r\nDistinctName=One\r\nDisplayName=One\r\nBuild=4\r\n"
+               "Version=1.00\r\nUpdate=2026/01/01\r\nGetAt=http://x/\r\nDownGrade=1\r\nNotice7=seven\r\n\r\n"
                "[Soft2]\r\nDistinctName=Two\r\nDisplayName=\r\nBuild=1\r\nVersion=\r\nUpdate=\r\nGetAt=http://2/\r\n"
         << QByteArray() << QByteArray() << 0;
     QTest::newRow("an entry by its DistinctName")
@@ -1193,8 +1198,8 @@ void TestCli::apply_data() {
         << QByteArray(
                R"({"info": {"author": "You"}, "entries": [{"number": 1, "notices": [{"build": "0", "text": "none"}]}]})")
         << QStringList{QStringLiteral("--dry-run")} << base
-        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,6 +1,8 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n+URL=\n"
-                      "+Notice=\n \n [Soft1]\n DistinctName=One\n@@ -9,4 +11,4 @@\n Version=1.00\n Update=2026/01/01\n"
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,6 +1,6 @@\n [Info]\n Version=6\n-Author=Me\n+Author=You\n"
+                      " \n [Soft1]\n DistinctName=One\n@@ -9,4 +9,4 @@\n Version=1.00\n Update=2026/01/01\n"
                       " GetAt=http://x/\n-Notice=all\n+Notice=none\n")
         << QByteArray() << 3;
     QTest::newRow("a name that changed since: nothing written")
@@ -1268,6 +1273,119 @@ void TestCli::applyShowJsonChangesNothing() {
     QCOMPARE(applied.err, QByteArray());
     QCOMPARE(applied.status, 0);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), file);
+}
+
+void TestCli::applyTouchesOnlyWhatChanged_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("changes");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray ordered = "[Soft1]\r\nNotice=all\r\nNotice3=three\r\nDistinctName=One\r\nbuild=0x10\r\n"
+                               "DownGrade=true\r\n; end\r\n";
+    QTest::newRow("fields not given keep their lines")
+        << ordered << QByteArray(R"({"entries": [{"number": 1, "name": "One", "build": 16, "version": "2.0"}]})")
+        << QByteArray(ordered).replace("DownGrade=true\r\n", "DownGrade=true\r\nVersion=2.0\r\n");
+    QTest::newRow("notices: the one left out goes, a new one after the last")
+        << ordered << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "4", "text": "four"},
+                                                                {"build": "3", "text": "three"}]}]})")
+        << QByteArray(ordered).replace("Notice=all\r\nNotice3=three\r\n", "Notice3=three\r\nNotice4=four\r\n");
+    QTest::newRow("a changed notice in its own line")
+        << ordered << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "all"},
+                                                                {"build": "3", "text": "drei"}]}]})")
+        << QByteArray(ordered).replace("Notice3=three", "Notice3=drei");
+    const QString smiley = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nNotice=Smile 😀 café ✓ Ω\r\nBuild=5\r\n");
+    QTest::newRow("UTF-8 notice left alone")
+        << utf8File(smiley) << QByteArray(R"({"entries": [{"distinctName": "One", "build": 6}]})")
+        << utf8File(QString(smiley).replace(QStringLiteral("Build=5"), QStringLiteral("Build=6")));
+    const QByteArray letters = "[Info]\r\nVersion=abc\r\nAuthor=Me\r\n";
+    QTest::newRow("info changes only what it is given")
+        << letters << QByteArray(R"({"info": {"url": "http://q/"}})") << letters + "URL=http://q/\r\n";
+}
+
+void TestCli::applyTouchesOnlyWhatChanged() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, changes);
+    QFETCH(QByteArray, after);
+    writeBytes(path(QStringLiteral("a.inf")), before);
+    writeBytes(path(QStringLiteral("c.json")), changes);
+
+    const Run result = run({QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+namespace {
+
+// What a release script does to show --json before it feeds it to apply.
+using JsonEdit = std::function<void(QJsonObject&)>;
+
+void editFirstEntry(QJsonObject& root, const std::function<void(QJsonObject&)>& edit) {
+    QJsonArray entries = root.value(QStringLiteral("entries")).toArray();
+    QJsonObject entry = entries.at(0).toObject();
+    edit(entry);
+    entries.replace(0, entry);
+    root.insert(QStringLiteral("entries"), entries);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(JsonEdit)
+
+void TestCli::applyEditedShowJson_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<JsonEdit>("edit");
+    QTest::addColumn<QByteArray>("after");
+
+    // show prints these cut, as the notifier reads them; a Version above 100 as it is.
+    const QByteArray info = "[Info]\r\nVersion=1000\r\nAuthor=Me\r\nURL=http://x/" + QByteArray(2101, 'u') +
+                            "\r\nNotice=" + QByteArray(3200, 'n') + "#Ra\r\n[Soft1]\r\nDistinctName=One\r\n";
+    QTest::newRow("long values stay when the author changes") << info << JsonEdit([](QJsonObject& root) {
+        QJsonObject header = root.value(QStringLiteral("info")).toObject();
+        header.insert(QStringLiteral("author"), QStringLiteral("X"));
+        root.insert(QStringLiteral("info"), header);
+    }) << QByteArray(info).replace("Author=Me", "Author=X");
+
+    const QString utf8 = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nNotice=first\r\nNotice5=Smile 😀 café\r\n"
+                                        "Notice7=seven\r\nBuild=9\r\n");
+    QTest::newRow("UTF-8: the notice left out goes, the others keep their bytes")
+        << utf8File(utf8) << JsonEdit([](QJsonObject& root) {
+               editFirstEntry(root, [](QJsonObject& entry) {
+                   QJsonArray notices = entry.value(QStringLiteral("notices")).toArray();
+                   notices.removeFirst();
+                   entry.insert(QStringLiteral("notices"), notices);
+               });
+           })
+        << utf8File(QString(utf8).remove(QStringLiteral("Notice=first\r\n")));
+
+    const QByteArray odd =
+        "[Soft1]\r\nnotice=" + sjis(QStringLiteral("全部")) + "\r\nDistinctName=One\r\nNotice3=three\r\nbuild=0x10\r\n";
+    QTest::newRow("notices given back in another order stay in place") << odd << JsonEdit([](QJsonObject& root) {
+        editFirstEntry(root, [](QJsonObject& entry) {
+            QJsonArray reversed;
+            for (const QJsonValue& notice : entry.value(QStringLiteral("notices")).toArray())
+                reversed.prepend(notice);
+            entry.insert(QStringLiteral("notices"), reversed);
+            entry.insert(QStringLiteral("getAt"), QStringLiteral("http://g/"));
+        });
+    }) << odd + "GetAt=http://g/\r\n";
+}
+
+void TestCli::applyEditedShowJson() {
+    QFETCH(QByteArray, before);
+    QFETCH(JsonEdit, edit);
+    QFETCH(QByteArray, after);
+    writeBytes(path(QStringLiteral("a.inf")), before);
+    const Run shown = run({QStringLiteral("show"), QStringLiteral("a.inf"), QStringLiteral("--json")});
+    QCOMPARE(shown.status, 0);
+    QJsonObject root = QJsonDocument::fromJson(shown.out).object();
+    edit(root);
+    writeBytes(path(QStringLiteral("c.json")), QJsonDocument(root).toJson());
+
+    const Run applied = run({QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")});
+    QCOMPARE(applied.err, QByteArray());
+    QCOMPARE(applied.status, 0);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
 void TestCli::helpForEveryCommand_data() {

@@ -2,14 +2,17 @@
 
 #include "cli/CliError.h"
 #include "cli/CliText.h"
+#include "editor/EntryChange.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPair>
 #include <QSet>
 #include <cmath>
 #include <limits>
@@ -84,15 +87,9 @@ QByteArray bytesFor(const QString& text, const QByteArray& current, const QStrin
     return CliText::toFile(text, where);
 }
 
-bool sameEntry(const SoftEntryFields& a, const SoftEntryFields& b) {
-    if (a.notices.size() != b.notices.size())
-        return false;
-    for (qsizetype i = 0; i < a.notices.size(); ++i) {
-        if (a.notices[i].target != b.notices[i].target || a.notices[i].message != b.notices[i].message)
-            return false;
-    }
-    return a.distinctName == b.distinctName && a.displayName == b.displayName && a.build == b.build &&
-           a.version == b.version && a.update == b.update && a.getAt == b.getAt && a.downGrade == b.downGrade;
+// Whether a notice row of the JSON is saved under the key a loaded notice line holds.
+bool sameNoticeKey(const LoadedNotice& loaded, const QByteArray& target) {
+    return IniDocument::namesMatch(loaded.key, noticeKeyAndValue(target, {}).key);
 }
 
 } // namespace
@@ -159,12 +156,8 @@ void ChangesFile::applyTo(IniDocument& document, const QString& path) const {
 }
 
 void ChangesFile::applyInfo(IniDocument& document) const {
+    InfoEdit edit;
     const int fileVersion = document.ReadInteger("Info", "Version", 6);
-    int version = qBound(minInfoVersion, fileVersion, maxInfoVersion);
-    QByteArray author = document.ReadString("Info", "Author", {});
-    QByteArray url = document.ReadString("Info", "URL", {});
-    QByteArray notice = DecodeLineBreaks(document.ReadString("Info", "Notice", {}));
-    bool changed = false;
     if (m_info->version && *m_info->version != fileVersion) {
         if (*m_info->version < minInfoVersion || *m_info->version > maxInfoVersion)
             refuse(QStringLiteral("%1: info.version %2 is not from %3 to %4")
@@ -172,26 +165,20 @@ void ChangesFile::applyInfo(IniDocument& document) const {
                        .arg(*m_info->version)
                        .arg(minInfoVersion)
                        .arg(maxInfoVersion));
-        version = *m_info->version;
-        changed = true;
+        edit.version = *m_info->version;
     }
-    auto take = [&](const std::optional<QString>& text, QByteArray& field, const QString& where) {
-        if (!text)
-            return;
-        const QByteArray bytes = bytesFor(*text, field, where);
-        changed = changed || bytes != field;
-        field = bytes;
-    };
-    take(m_info->author, author, QStringLiteral("info.author"));
-    take(m_info->url, url, QStringLiteral("info.url"));
+    // A text that is what show prints is no change: show prints these values cut, as the
+    // notifier reads them, and the whole value stays.
+    auto changes = [](const std::optional<QString>& text, const QString& shown) { return text && *text != shown; };
+    if (changes(m_info->author, CliText::fromFile(document.ReadString("Info", "Author", {}))))
+        edit.author = CliText::toFile(*m_info->author, QStringLiteral("info.author"));
+    if (changes(m_info->url, CliText::fromFile(document.ReadString("Info", "URL", {}))))
+        edit.url = CliText::toFile(*m_info->url, QStringLiteral("info.url"));
     // show gives the notice's line breaks as "\n".
-    if (m_info->notice &&
-        *m_info->notice != CliText::fromFile(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) {
-        notice = CliText::toFile(CliText::withCrLf(*m_info->notice), QStringLiteral("info.notice"));
-        changed = true;
-    }
-    if (changed)
-        writeInfoSection(document, version, author, url, notice);
+    const QString notice = CliText::fromFile(DecodeLineBreaks(document.ReadString("Info", "Notice", {})));
+    if (changes(m_info->notice, QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
+        edit.notice = CliText::toFile(CliText::withCrLf(*m_info->notice), QStringLiteral("info.notice"));
+    infoChange(loadInfo(document), edit).applyTo(document);
 }
 
 void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QString& path) const {
@@ -237,8 +224,8 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
     }
 
     const QByteArray section = softSectionName(number);
-    const SoftEntryFields before = readSoftEntry(document, section);
-    SoftEntryFields after = before;
+    const LoadedSoftEntry loaded = loadSoftEntry(document, section);
+    SoftEntryFields after = loaded.fields;
     auto take = [&](const std::optional<QString>& text, QByteArray& field, const char* member) {
         if (text)
             field = bytesFor(*text, field, where + QLatin1Char('.') + QLatin1String(member));
@@ -252,20 +239,54 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
         after.build = *entry.build;
     if (entry.downGrade)
         after.downGrade = *entry.downGrade;
-    if (entry.notices) {
-        after.notices.clear();
-        for (qsizetype i = 0; i < entry.notices->size(); ++i) {
-            const Notice& notice = entry.notices->at(i);
-            const NoticeLine old = i < before.notices.size() ? before.notices[i] : NoticeLine{};
-            const QString at = where + QStringLiteral(".notices[%1]").arg(i);
-            after.notices << NoticeLine{
-                Cp932::trimmed(bytesFor(notice.build, old.target, at + QStringLiteral(".build"))),
-                bytesFor(notice.text, old.message, at + QStringLiteral(".text"))};
-        }
-    }
-    if (document.SectionExists(section) && sameEntry(before, after))
+    // Notices beyond the key list are not shown, so the JSON cannot mean them.
+    const QList<EditedNotice> rows =
+        (entry.notices ? noticeRows(loaded, *entry.notices, where) : loaded.untouchedRows(false)) +
+        loaded.untouchedRows(true);
+    const EntryChange change = softEntryChange(loaded, after, rows);
+    if (change.isEmpty())
         return;
     if (Cp932::trimmed(after.distinctName).isEmpty())
         refuse(QStringLiteral("%1: %2: entry %3 needs a DistinctName").arg(path, where).arg(number));
-    writeSoftEntry(document, section, after);
+    change.applyTo(document);
+}
+
+QList<EditedNotice> ChangesFile::noticeRows(const LoadedSoftEntry& loaded, const QList<Notice>& notices,
+                                            const QString& where) {
+    QList<EditedNotice> rows(notices.size());
+    QSet<int> taken;
+    // A notice the entry holds as it is keeps its line, wherever the JSON lists it; an
+    // entry may hold thousands, so each is looked up by what show prints for it.
+    QHash<QPair<QString, QString>, QList<int>> shown;
+    for (int k = int(loaded.notices.size()) - 1; k >= 0; --k) {
+        if (loaded.notices[k].hidden)
+            continue;
+        const NoticeLine row = loaded.notices[k].row();
+        shown[{CliText::fromFile(row.target), CliText::fromFile(row.message)}].append(k);
+    }
+    for (qsizetype i = 0; i < notices.size(); ++i) {
+        const auto found = shown.find({notices[i].build, notices[i].text});
+        if (found == shown.end() || found->isEmpty())
+            continue;
+        const int k = found->takeLast();
+        rows[i] = {k, loaded.notices[k].row()};
+        taken.insert(k);
+    }
+    // A changed one is written into the line of its key; the others are added.
+    for (qsizetype i = 0; i < notices.size(); ++i) {
+        if (rows[i].origin >= 0)
+            continue;
+        const QString at = where + QStringLiteral(".notices[%1]").arg(i);
+        rows[i].row = {Cp932::trimmed(CliText::toFile(notices[i].build, at + QStringLiteral(".build"))),
+                       CliText::toFile(notices[i].text, at + QStringLiteral(".text"))};
+        for (int k = 0; k < loaded.notices.size(); ++k) {
+            if (!loaded.notices[k].hidden && !taken.contains(k) &&
+                sameNoticeKey(loaded.notices[k], rows[i].row.target)) {
+                rows[i].origin = k;
+                taken.insert(k);
+                break;
+            }
+        }
+    }
+    return rows;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 
 class IniDocument;
+struct EditedNotice;
+struct LoadedSoftEntry;
 
 // The input of apply: JSON of the shape show --json prints, any subset of it. Read and
 // checked whole before the file is touched; applied to one document, so the save that
@@ -15,9 +17,11 @@ class IniDocument;
 // must still be its name in the list (or its section), else the file changed since the
 // JSON was made and nothing is written. An entry without "number" is the one of its
 // "distinctName", or a new one under the next number when there is none. The other
-// members replace the entry's fields; "notices", when given, replaces all its notices
-// in that order, so a notice left out is removed. A field that holds what the file
-// already shows is left as the file has it, so show --json fed back changes nothing.
+// members replace the entry's fields; "notices", when given, replaces all its notices,
+// so a notice left out is removed. The changes are saved as the window saves an edit
+// (EntryChange): a member not given, a field that holds what the file already shows and
+// a notice the entry already holds keep their lines and bytes, so show --json fed back
+// changes nothing; a new entry gets every field.
 class ChangesFile {
 public:
     // Throws CliError (refused) for JSON that is not of that shape.
@@ -47,6 +51,9 @@ private:
 
     void applyInfo(IniDocument& document) const;
     void applyEntry(IniDocument& document, const Entry& entry, const QString& path) const;
+    // The rows of an entry's notice editor that hold these notices.
+    static QList<EditedNotice> noticeRows(const LoadedSoftEntry& loaded, const QList<Notice>& notices,
+                                          const QString& where);
 
     QString m_name;
     std::optional<Info> m_info;

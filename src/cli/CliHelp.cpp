@@ -91,8 +91,9 @@ QString CliHelp::forCommand(const QString& command) {
                               "info fields and of the entries and their fields; \"-\" reads standard input) in one\n"
                               "save. An entry with \"number\" is that entry, and its \"name\", when given, must\n"
                               "still be its name; one without is the entry of its \"distinctName\", or a new one.\n"
-                              "\"notices\" replaces all the entry's notices. A refusal or a changed name writes\n"
-                              "nothing. Schema in qrvl-inf(1).\n") +
+                              "\"notices\" replaces all the entry's notices. Only changes are written: what is\n"
+                              "not changed keeps its lines. A refusal or a changed name writes nothing. Schema\n"
+                              "in qrvl-inf(1).\n") +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"

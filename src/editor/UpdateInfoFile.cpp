@@ -1,6 +1,5 @@
 #include "UpdateInfoFile.h"
 
-#include "editor/LineBreaks.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
@@ -115,14 +114,9 @@ void writeSoftEntry(IniDocument& document, const QByteArray& section, const Soft
         document.DeleteKey(section, "DownGrade");
 }
 
-void writeInfoSection(IniDocument& document, int version, const QByteArray& author, const QByteArray& url,
-                      const QByteArray& notice) {
-    document.WriteInteger("Info", "Version", version);
-    document.WriteString("Info", "Author", Cp932::trimmed(author));
-    document.WriteString("Info", "URL", Cp932::trimmed(url));
-    document.WriteString("Info", "Notice", EncodeLineBreaks(Cp932::trimmed(notice)));
-}
-
 void writeNewFile(IniDocument& document) {
-    writeInfoSection(document, 6, {}, {}, {});
+    document.WriteInteger("Info", "Version", 6);
+    document.WriteString("Info", "Author", {});
+    document.WriteString("Info", "URL", {});
+    document.WriteString("Info", "Notice", {});
 }

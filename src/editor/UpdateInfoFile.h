@@ -65,7 +65,3 @@ constexpr int maxInfoVersion = 100;
 // What a new file holds, as both the window and the command line create one: the Info
 // header with Version 6 and its other fields empty; an empty document takes CR LF.
 void writeNewFile(IniDocument& document);
-
-// Writes Version, Author and URL trimmed, and the notice trimmed with its line breaks as "#r".
-void writeInfoSection(IniDocument& document, int version, const QByteArray& author, const QByteArray& url,
-                      const QByteArray& notice);
