@@ -2,7 +2,10 @@
 
 #include "app/MainWindowArt.h"
 #include "app/SingleLineValidator.h"
+#include "app/SoftEntryWarnings.h"
+#include "app/TfrmCheck.h"
 #include "app/ToolSettings.h"
+#include "editor/CheckListing.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/VersionFill.h"
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTime>
 #include <QTimer>
@@ -169,6 +173,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setGeometry(96, 57, 220, 12);
+    m_softWarnings = new SoftEntryWarnings(this);
+    m_softWarnings->setGeometry(318, 56, 141, 14);
+    auto* btnCheck = new QPushButton(QStringLiteral("チェック(&K)"), this);
+    btnCheck->setObjectName(QStringLiteral("btnCheck"));
+    btnCheck->setToolTip(QStringLiteral("公開する前に、保存されている内容を確認します (F7)"));
+    btnCheck->setGeometry(288, 368, 83, 25);
+    connect(btnCheck, &QPushButton::clicked, this, &TfrmMain::btnCheckClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F7), this), &QShortcut::activated, this, &TfrmMain::btnCheckClick);
+    connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::btnCheckClick);
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -360,6 +373,9 @@ void TfrmMain::discardEdits() {
 void TfrmMain::edtUpfileChange() {
     m_openedPath = m_ui->edtUpfile->text();
     m_status->clear();
+    m_softWarnings->clearRows();
+    if (m_check && m_check->isVisible() && m_check->checkedPath() != m_openedPath)
+        m_check->checkFile(m_openedPath);
     auto hideEditors = [this] {
         m_ui->grpInfo->setEnabled(false);
         m_ui->grpInfo->hide();
@@ -504,6 +520,7 @@ void TfrmMain::lstContentClick() {
         }
         setModified(false);
     }
+    m_softWarnings->clearRows();
     const int row = m_ui->lstContent->currentRow();
     if (row <= 0) {
         m_ui->grpInfo->show();
@@ -682,11 +699,34 @@ void TfrmMain::stayOnSavedEntry(int row) {
     m_ui->lstContent->doItemsLayout();
     m_ui->lstContent->verticalScrollBar()->setValue(scrolled);
     showSaved(QStringLiteral("[Soft%1]").arg(row));
+    m_softWarnings->showRows(CheckListing(*currentFile()).rowsOfEntry(row));
 }
 
 void TfrmMain::showSaved(const QString& section) {
     m_status->setText(QStringLiteral("%1 を保存しました (%2)")
                           .arg(section, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    if (m_check && m_check->isVisible())
+        m_check->checkFile(m_openedPath, m_ui->grpSoft->isVisible() ? m_softRow : -1);
+}
+
+void TfrmMain::btnCheckClick() {
+    if (!m_check) {
+        m_check = new TfrmCheck(this);
+        connect(m_check, &TfrmCheck::entryRequested, this, &TfrmMain::openCheckedEntry);
+    }
+    m_check->checkFile(m_openedPath, m_ui->grpSoft->isVisible() ? m_softRow : -1);
+    m_check->show();
+    m_check->raise();
+    m_check->activateWindow();
+}
+
+void TfrmMain::openCheckedEntry(int row) {
+    if (row >= m_ui->lstContent->count())
+        return;
+    raise();
+    activateWindow();
+    m_ui->lstContent->setCurrentRow(row);
+    lstContentClick();
 }
 
 void TfrmMain::btnAddSoftClick() {

@@ -15,7 +15,9 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class QTreeWidgetItem;
+class SoftEntryWarnings;
 class TQTindral;
+class TfrmCheck;
 
 namespace Ui {
 class TfrmMain;
@@ -57,6 +59,8 @@ public:
     void btnAboutClick();
     void btnHTMLWMXClick();
     void btnWMXOnlineClick();
+    // Opens (or brings up) the check window on the file as saved.
+    void btnCheckClick();
 
     QByteArray EncodeLineBreaks(const QByteArray& text) const;
     QByteArray DecodeLineBreaks(const QByteArray& text) const;
@@ -82,6 +86,8 @@ private:
     void addTypedNotice();
     void stayOnSavedEntry(int row);
     void showSaved(const QString& section);
+    // The row a finding of the check window names, opened as a click on it would.
+    void openCheckedEntry(int row);
     void loadText(QLineEdit* edit, const QByteArray& bytes);
     void loadNoticeRows(const QList<NoticeLine>& notices);
     // The bytes to write for a field, or nothing after warning that the field holds
@@ -115,6 +121,9 @@ private:
     // The entry the soft-entry editor loaded: what its save writes, whatever the list shows.
     int m_softRow = 0;
     QLabel* m_status = nullptr;
+    // The saved entry's own findings, beside the editor until another entry is loaded.
+    SoftEntryWarnings* m_softWarnings = nullptr;
+    QPointer<TfrmCheck> m_check;
 };
 
 extern TfrmMain* frmMain;
