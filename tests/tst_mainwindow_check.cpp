@@ -99,13 +99,13 @@ void TestMainWindowCheck::findingsListEntryAndField_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<QStringList>>("expected");
 
-    QTest::newRow("a clean file lists nothing") << twoEntries.left(twoEntries.indexOf("Update")) << QList<QStringList>{};
+    QTest::newRow("a clean file lists nothing")
+        << twoEntries.left(twoEntries.indexOf("Update")) << QList<QStringList>{};
     QTest::newRow("duplicate DistinctName")
         << QByteArray("[Soft1]\nDistinctName=A\n[Soft2]\nDistinctName=A\n")
         << QList<QStringList>{{QStringLiteral("2. A"), QStringLiteral("DistinctName")}};
-    QTest::newRow("entry hidden behind a gap")
-        << QByteArray("[Soft1]\nDistinctName=A\n[Soft3]\nDistinctName=C\n")
-        << QList<QStringList>{{QStringLiteral("[Soft3]"), QString()}};
+    QTest::newRow("entry hidden behind a gap") << QByteArray("[Soft1]\nDistinctName=A\n[Soft3]\nDistinctName=C\n")
+                                               << QList<QStringList>{{QStringLiteral("[Soft3]"), QString()}};
     QTest::newRow("notice target above the build")
         << QByteArray("[Soft1]\nDistinctName=A\nBuild=5\nNotice7=later\n")
         << QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("Notice7")}};
@@ -117,9 +117,8 @@ void TestMainWindowCheck::findingsListEntryAndField_data() {
         << twoEntries << QList<QStringList>{{QStringLiteral("2. Tool"), QStringLiteral("Update")}};
     QTest::newRow("empty notice") << QByteArray("[Soft1]\nDistinctName=A\nNotice=\x81\x40 \n")
                                   << QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("Notice")}};
-    QTest::newRow("control characters")
-        << QByteArray("[Soft1]\nDistinctName=A\nGetAt=http://x/\x01\n")
-        << QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("GetAt")}};
+    QTest::newRow("control characters") << QByteArray("[Soft1]\nDistinctName=A\nGetAt=http://x/\x01\n")
+                                        << QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("GetAt")}};
     QTest::newRow("value longer than the notifier reads")
         << QByteArray("[Info]\nVersion=6\nAuthor=" + QByteArray(2048, 'a') + "\n")
         << QList<QStringList>{{QStringLiteral("[Info]"), QStringLiteral("Author")}};

@@ -19,13 +19,16 @@ void SoftEntryWarnings::showRows(const QList<CheckListing::Row>& rows) {
         clearRows();
         return;
     }
-    const CheckListing::Row& first = rows.constFirst();
-    m_line = QStringLiteral("⚠ 警告 %1 件：%2 %3").arg(m_count).arg(first.field, first.problem);
+    // The line is short: it names the keys; the tooltip tells the whole of each finding.
+    QStringList fields;
     QStringList lines;
-    for (const CheckListing::Row& row : rows)
-        lines << QStringLiteral("%1 の %2：%3 (通知ソフト：%4)")
-                     .arg(row.entry, row.field.isEmpty() ? QStringLiteral("セクション") : row.field, row.problem,
-                          row.effect);
+    for (const CheckListing::Row& row : rows) {
+        const QString field = row.field.isEmpty() ? QStringLiteral("セクション") : row.field;
+        if (!fields.contains(field))
+            fields << field;
+        lines << QStringLiteral("%1 の %2：%3 (通知ソフト：%4)").arg(row.entry, field, row.problem, row.effect);
+    }
+    m_line = QStringLiteral("⚠ 警告 %1 件：%2").arg(m_count).arg(fields.join(QStringLiteral("、")));
     lines << QStringLiteral("クリックで一覧を開きます。警告があっても保存はできます。");
     const QString all = lines.join(QLatin1Char('\n'));
     setToolTip(all);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTime>
 
 namespace {
@@ -47,7 +48,12 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     m_ui->lsvFindings->setColumnWidth(LineColumn, fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     m_ui->lsvFindings->setColumnWidth(EntryColumn, fontMetrics().horizontalAdvance(QStringLiteral("00. ")) * 4);
     m_ui->lsvFindings->setColumnWidth(FieldColumn, fontMetrics().horizontalAdvance(QStringLiteral("DistinctName00")));
-    m_ui->lsvFindings->setColumnWidth(ProblemColumn, fontMetrics().horizontalAdvance(QChar(0x3042)) * 22);
+    m_ui->lsvFindings->setColumnWidth(ProblemColumn, fontMetrics().horizontalAdvance(QChar(0x3042)) * 30);
+    // Wide enough for every column at the window's own font and scale, within the screen.
+    QSize wanted(fontMetrics().horizontalAdvance(QChar(0x3042)) * 64, fontMetrics().height() * 22);
+    if (const QScreen* shownOn = owner != nullptr ? owner->screen() : screen())
+        wanted = wanted.boundedTo(shownOn->availableGeometry().size() * 0.9);
+    resize(wanted);
     connect(m_ui->lsvFindings, &QTreeWidget::itemActivated, this, &TfrmCheck::lsvFindingsActivated);
     connect(m_ui->lsvFindings, &QTreeWidget::currentItemChanged, this, &TfrmCheck::showCurrent);
     connect(m_ui->btnOpenEntry, &QPushButton::clicked, this, &TfrmCheck::btnOpenEntryClick);
