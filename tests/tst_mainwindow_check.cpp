@@ -28,6 +28,7 @@ private slots:
     void saveShowsTheEntrysOwnWarningsAndNeverBlocks();
     void warningsClearWhenAnotherEntryIsLoaded();
     void openCheckWindowFollowsSaves();
+    void openCheckWindowFollowsTheOpenFile();
 
 private:
     QDialog* checkWindow() const { return fx->form->findChild<QDialog*>(QStringLiteral("frmCheck")); }
@@ -252,6 +253,18 @@ void TestMainWindowCheck::openCheckWindowFollowsSaves() {
     edit("edtUpdate")->setText(QStringLiteral("2026/01/31"));
     QTest::mouseClick(fx->widget<QPushButton>("btnSetSoft"), Qt::LeftButton);
     QCOMPARE(findings()->topLevelItemCount(), 0);
+}
+
+void TestMainWindowCheck::openCheckWindowFollowsTheOpenFile() {
+    fx->open(fx->writeInf(twoEntries));
+    openCheck();
+    QCOMPARE(findings()->topLevelItemCount(), 1);
+    fx->open(fx->writeInf("[Soft1]\nDistinctName=A\nBuild=0\nUpdate=soon\n", QStringLiteral("other.inf")));
+    QCOMPARE(listed(), (QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("Build")},
+                                           {QStringLiteral("1. A"), QStringLiteral("Update")}}));
+    // A double-click now opens the entry of the file that is open.
+    doubleClick(1);
+    QCOMPARE(edit("edtUpdate")->text(), QStringLiteral("soon"));
 }
 
 QTEST_MAIN(TestMainWindowCheck)
