@@ -173,6 +173,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     m_status->setGeometry(96, 57, 220, 12);
+    // The saved entry's warnings follow the saved note on the status line; the check
+    // button sits in the bottom row beside About.
     m_softWarnings = new SoftEntryWarnings(this);
     m_softWarnings->setGeometry(318, 56, 141, 14);
     auto* btnCheck = new QPushButton(QStringLiteral("チェック(&K)"), this);
@@ -699,7 +701,11 @@ void TfrmMain::stayOnSavedEntry(int row) {
     m_ui->lstContent->doItemsLayout();
     m_ui->lstContent->verticalScrollBar()->setValue(scrolled);
     showSaved(QStringLiteral("[Soft%1]").arg(row));
-    m_softWarnings->showRows(CheckListing(*currentFile()).rowsOfEntry(row));
+    try {
+        m_softWarnings->showRows(CheckListing(*currentFile()).rowsOfEntry(row));
+    } catch (const EIniFileError&) {
+        // The save itself went through; without a reading there is only nothing to warn of.
+    }
 }
 
 void TfrmMain::showSaved(const QString& section) {
