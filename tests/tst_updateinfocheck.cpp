@@ -1,3 +1,5 @@
+#include "editor/CheckListing.h"
+#include "editor/CheckWording.h"
 #include "editor/UpdateInfoCheck.h"
 #include "platform/IniDocument.h"
 #include "support/Fixtures.h"
@@ -11,6 +13,10 @@ class TestUpdateInfoCheck : public QObject {
 private slots:
     void findings_data();
     void findings();
+    void listing_data();
+    void listing();
+    void rowsOfOneEntry();
+    void everyFindingIsWordedInBothLanguages();
 };
 
 namespace {
@@ -99,6 +105,59 @@ void TestUpdateInfoCheck::findings() {
     QFETCH(QByteArray, file);
     QFETCH(QList<QByteArray>, expected);
     QCOMPARE(describedFindings(file), expected);
+}
+
+void TestUpdateInfoCheck::listing_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each row: the item-list row that opens it, the entry as that list names it, the key.
+    QTest::newRow("an entry is named as the list names it")
+        << QByteArray("[Info]\nVersion=6\n[Soft1]\nDistinctName=App\nBuild=0\n")
+        << QStringList{QStringLiteral("1 | 1. App | Build")};
+    QTest::newRow("an entry without a name goes by its section")
+        << QByteArray("[Soft1]\nBuild=2\n") << QStringList{QStringLiteral("1 | 1. Soft1 | DistinctName")};
+    QTest::newRow("Info opens the first row")
+        << QByteArray("[Info]\nURL=a\x01\n") << QStringList{QStringLiteral("0 | [Info] | URL")};
+    QTest::newRow("what the list does not reach opens nothing")
+        << QByteArray("stray\n[Soft1]\nDistinctName=A\n[soft1]\nX=1\n[Soft3]\nDistinctName=C\n")
+        << QStringList{QStringLiteral("-1 | (セクションの前) | "), QStringLiteral("-1 | [soft1] | "),
+                       QStringLiteral("-1 | [Soft3] | ")};
+}
+
+void TestUpdateInfoCheck::listing() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QStringList rows;
+    for (const CheckListing::Row& row : CheckListing(IniDocument::parse(file)).rows())
+        rows << QStringLiteral("%1 | %2 | %3").arg(row.listRow).arg(row.entry, row.field);
+    QCOMPARE(rows, expected);
+}
+
+void TestUpdateInfoCheck::rowsOfOneEntry() {
+    const CheckListing listing(IniDocument::parse(
+        "[Soft1]\nDistinctName=A\nBuild=0\n[Soft2]\nDistinctName=A\nUpdate=soon\nBuild=-1\n[Soft4]\nX=1\n"));
+    QStringList own;
+    for (const CheckListing::Row& row : listing.rowsOfEntry(2))
+        own << row.field;
+    QCOMPARE(own, (QStringList{QStringLiteral("DistinctName"), QStringLiteral("Update"), QStringLiteral("Build")}));
+    QVERIFY(listing.rowsOfEntry(3).isEmpty());
+}
+
+void TestUpdateInfoCheck::everyFindingIsWordedInBothLanguages() {
+    for (int kind = 0; kind <= int(Kind::HiddenSection); ++kind) {
+        for (int effect = 0; effect <= int(Effect::CorrectedOnOpen); ++effect) {
+            UpdateInfoCheck::Finding finding;
+            finding.kind = Kind(kind);
+            finding.effect = Effect(effect);
+            finding.section = "Soft1";
+            finding.field = "Notice5";
+            const QByteArray which = "kind " + QByteArray::number(kind) + " effect " + QByteArray::number(effect);
+            QVERIFY2(!CheckWording::english(finding, false).isEmpty(), which.constData());
+            QVERIFY2(!CheckWording::japaneseProblem(finding, false).isEmpty(), which.constData());
+            QVERIFY2(!CheckWording::japaneseEffect(finding).isEmpty(), which.constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpdateInfoCheck)

@@ -2,8 +2,11 @@
 
 #include "app/MainWindowArt.h"
 #include "app/SingleLineValidator.h"
+#include "app/SoftEntryWarnings.h"
+#include "app/TfrmCheck.h"
 #include "app/TfrmPreview.h"
 #include "app/ToolSettings.h"
+#include "editor/CheckListing.h"
 #include "editor/ItemFind.h"
 #include "editor/LineBreaks.h"
 #include "editor/NewUpdateInfoFile.h"
@@ -295,6 +298,19 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         actSaveAs->setEnabled(open);
         actPreview->setEnabled(open);
     });
+    // The saved entry's warnings get a row of their own under its editor, shown only
+    // when there are any; the whole check is on the file menu and F7.
+    m_softWarnings = new SoftEntryWarnings(m_ui->grpSoft);
+    m_ui->laySoft->addWidget(m_softWarnings, m_ui->laySoft->rowCount(), 0, 1, m_ui->laySoft->columnCount());
+    actCheck = fileMenu->addAction(QStringLiteral("公開前のチェック(&K)..."));
+    actCheck->setObjectName(QStringLiteral("actCheck"));
+    actCheck->setToolTip(QStringLiteral("公開する前に、保存されている内容を確認します (F7)"));
+    actCheck->setShortcut(QKeySequence(Qt::Key_F7));
+    actCheck->setShortcutContext(Qt::WindowShortcut);
+    // Menu actions reach their shortcut only when the window holds them too.
+    addAction(actCheck);
+    connect(actCheck, &QAction::triggered, this, &TfrmMain::actCheckExecute);
+    connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -613,6 +629,9 @@ void TfrmMain::actSaveAsExecute() {
 void TfrmMain::edtUpfileChange() {
     m_openedPath = m_ui->edtUpfile->text();
     m_status->clear();
+    m_softWarnings->clearRows();
+    if (m_check && m_check->isVisible() && m_check->checkedPath() != upfilePath())
+        m_check->checkFile(upfilePath());
     auto hideEditors = [this] {
         m_ui->grpInfo->setEnabled(false);
         m_ui->grpInfo->hide();
@@ -768,6 +787,7 @@ void TfrmMain::lstContentClick() {
         }
         setModified(false);
     }
+    m_softWarnings->clearRows();
     const int row = m_ui->lstContent->currentRow();
     m_ui->lblAutoSetSource->clear();
     if (row <= 0) {
@@ -967,11 +987,38 @@ void TfrmMain::stayOnSavedEntry(int row) {
     m_ui->lstContent->doItemsLayout();
     m_ui->lstContent->verticalScrollBar()->setValue(scrolled);
     showSaved(QStringLiteral("[Soft%1]").arg(row));
+    try {
+        m_softWarnings->showRows(CheckListing(*currentFile()).rowsOfEntry(row));
+    } catch (const EIniFileError&) {
+        // The save itself went through; without a reading there is only nothing to warn of.
+    }
 }
 
 void TfrmMain::showSaved(const QString& section) {
     m_status->setText(QStringLiteral("%1 を保存しました (%2)")
                           .arg(section, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    if (m_check && m_check->isVisible())
+        m_check->checkFile(upfilePath(), m_ui->grpSoft->isVisible() ? m_softRow : -1);
+}
+
+void TfrmMain::actCheckExecute() {
+    if (!m_check) {
+        m_check = new TfrmCheck(this);
+        connect(m_check, &TfrmCheck::entryRequested, this, &TfrmMain::openCheckedEntry);
+    }
+    m_check->checkFile(upfilePath(), m_ui->grpSoft->isVisible() ? m_softRow : -1);
+    m_check->show();
+    m_check->raise();
+    m_check->activateWindow();
+}
+
+void TfrmMain::openCheckedEntry(int row) {
+    if (row >= m_ui->lstContent->count())
+        return;
+    raise();
+    activateWindow();
+    m_ui->lstContent->setCurrentRow(row);
+    lstContentClick();
 }
 
 std::shared_ptr<const IniDocument> TfrmMain::saveChange(const EntryChange& change,

@@ -17,8 +17,10 @@ class QAction;
 class QLineEdit;
 class QTimer;
 class QTreeWidgetItem;
+class SoftEntryWarnings;
 class TQTindral;
 struct VersionFillSource;
+class TfrmCheck;
 
 namespace Ui {
 class TfrmMain;
@@ -66,6 +68,8 @@ public:
     void btnAboutClick();
     void btnHTMLWMXClick();
     void btnWMXOnlineClick();
+    // Opens (or brings up) the check window on the file as saved.
+    void actCheckExecute();
 
     QByteArray EncodeLineBreaks(const QByteArray& text) const;
     QByteArray DecodeLineBreaks(const QByteArray& text) const;
@@ -92,6 +96,8 @@ private:
     void stayOnSavedEntry(int row);
     void showSaved(const QString& section);
     void setAccessibleNames();
+    // The row a finding of the check window names, opened as a click on it would.
+    void openCheckedEntry(int row);
     void loadText(QLineEdit* edit, const QByteArray& bytes);
     void loadNoticeRows(const QList<EditedNotice>& rows);
     // The bytes to write for a field, or nothing after warning that the field holds
@@ -166,6 +172,10 @@ private:
     QAction* actNewFile = nullptr;
     QAction* actSaveAs = nullptr;
     QAction* actPreview = nullptr;
+    QAction* actCheck = nullptr;
+    // The saved entry's own findings, beside the editor until another entry is loaded.
+    SoftEntryWarnings* m_softWarnings = nullptr;
+    QPointer<TfrmCheck> m_check;
 };
 
 extern TfrmMain* frmMain;

@@ -1,6 +1,7 @@
 #include "InfCheck.h"
 
 #include "cli/CliText.h"
+#include "editor/CheckWording.h"
 #include "editor/UpdateInfoCheck.h"
 #include "platform/IniDocument.h"
 
@@ -85,77 +86,6 @@ QString effectName(Effect effect) {
     return {};
 }
 
-QString wording(const UpdateInfoCheck::Finding& f, bool utf8) {
-    const QString section = text(f.section);
-    const QString field = text(f.field);
-    switch (f.kind) {
-    case Kind::InvalidBytes:
-        return utf8 ? QStringLiteral("bytes that are not valid UTF-8")
-                    : QStringLiteral("bytes that are not valid code page 932");
-    case Kind::DuplicateSection:
-        return QStringLiteral("section [%1] again (first on line %2): never read").arg(section).arg(f.count);
-    case Kind::TextBeforeSections:
-        return QStringLiteral("text before the first section: not read");
-    case Kind::DuplicateKey:
-        return QStringLiteral("duplicate key %1 (first on line %2): never read").arg(field).arg(f.count);
-    case Kind::ValueTooLong:
-        return QStringLiteral("value of %1 is %2 bytes: only the first %3 are read")
-            .arg(field)
-            .arg(f.count)
-            .arg(IniDocument::maxValueBytes);
-    case Kind::ControlCharacters:
-        return QStringLiteral("value of %1 holds control characters: shown as they are").arg(field);
-    case Kind::NoEquals:
-        return QStringLiteral("no \"=\": not read as a key");
-    case Kind::NotAKey:
-        return QStringLiteral("not read as a key");
-    case Kind::OldInfoVersion:
-        return QStringLiteral("Info Version %1 is 5 or less: opening the file in the window rewrites it as 6")
-            .arg(f.count);
-    case Kind::NoDistinctName:
-        return QStringLiteral("[%1] has no DistinctName").arg(section);
-    case Kind::EmptyDistinctName:
-        return QStringLiteral("[%1] has an empty DistinctName").arg(section);
-    case Kind::DuplicateDistinctName:
-        return QStringLiteral("[%1] has the DistinctName \"%2\" of entry %3: which one the notifier takes is "
-                              "not defined")
-            .arg(section, text(f.value))
-            .arg(f.count);
-    case Kind::BuildNotInteger:
-        return QStringLiteral("Build \"%1\" of [%2] is no integer: read as 1").arg(text(f.value), section);
-    case Kind::BuildNotPositive:
-        return f.effect == Effect::NeverNotified
-                   ? QStringLiteral("Build %1 of [%2] is not above 0: no user is notified").arg(f.count).arg(section)
-                   : QStringLiteral("Build %1 of [%2] is not above 0: with DownGrade every user is notified")
-                         .arg(f.count)
-                         .arg(section);
-    case Kind::UpdateNotDate:
-        return QStringLiteral("Update \"%1\" of [%2] is not a date YYYY/MM/DD: shown as it is")
-            .arg(text(f.value), section);
-    case Kind::EmptyNotice:
-        return f.effect == Effect::NotShown
-                   ? QStringLiteral("%1 of [%2] is empty: not shown").arg(field, section)
-                   : QStringLiteral("%1 of [%2] holds nothing but spaces: shown blank").arg(field, section);
-    case Kind::NoticeNotNotified:
-        return QStringLiteral("%1 of [%2] is for build %3, whose users are not notified of Build %4: never shown")
-            .arg(field, section, text(f.field.mid(6)))
-            .arg(f.count);
-    case Kind::NoticesUnseen:
-        return QStringLiteral("[%1] has %2 notice(s) beyond the key names the notifier lists: never read")
-            .arg(section)
-            .arg(f.count);
-    case Kind::HiddenSection: {
-        QString message = QStringLiteral("[%1] comes after a gap in the numbering (entries end at %2): never read")
-                              .arg(section)
-                              .arg(f.count);
-        if (f.revived)
-            message += QStringLiteral("; adding entry %1 (--new) brings it back").arg(f.count + 1);
-        return message;
-    }
-    }
-    return {};
-}
-
 } // namespace
 
 QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
@@ -168,7 +98,7 @@ QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
                        text(finding.field),
                        kindName(finding.kind),
                        effectName(finding.effect),
-                       wording(finding, document.isUtf8())};
+                       CheckWording::english(finding, document.isUtf8())};
     return out;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QTreeWidgetItem;
+
+namespace Ui {
+class TfrmCheck;
+}
+
+// "公開前のチェック": what the check finds in the update information file as it is
+// saved, one row per finding with its line, entry, key, what is wrong and what the
+// notifier does. A window of its own beside the main window: a double-click (or Enter,
+// or 項目を開く) asks the main window to open the finding's entry.
+class TfrmCheck : public QDialog {
+    Q_OBJECT
+
+public:
+    // Takes the owner's font, so the list reads like the main window.
+    explicit TfrmCheck(QWidget* owner);
+    ~TfrmCheck() override;
+
+    // Reads the file afresh and lists what the check finds; the first finding on
+    // entry selectEntry (when there is one) is selected.
+    void checkFile(const QString& path, int selectEntry = -1);
+    QString checkedPath() const { return m_path; }
+
+signals:
+    // The item-list row to open: 0 for [Info], N for Soft<N>.
+    void entryRequested(int listRow);
+
+private:
+    void lsvFindingsActivated(QTreeWidgetItem* item);
+    void btnOpenEntryClick();
+    void btnRecheckClick();
+    void showCurrent();
+
+    std::unique_ptr<Ui::TfrmCheck> m_ui;
+    QString m_path;
+};

@@ -1,0 +1,171 @@
+#include "CheckWording.h"
+
+#include "platform/Cp932.h"
+#include "platform/IniDocument.h"
+
+namespace {
+
+using Kind = UpdateInfoCheck::Kind;
+using Effect = UpdateInfoCheck::Effect;
+using Finding = UpdateInfoCheck::Finding;
+
+QString text(const QByteArray& bytes) {
+    return Cp932::toUnicode(bytes);
+}
+
+// The build a notice key is for: what follows "Notice".
+QString noticeTarget(const Finding& f) {
+    return text(f.field.mid(6));
+}
+
+} // namespace
+
+QString CheckWording::english(const Finding& f, bool utf8) {
+    const QString section = text(f.section);
+    const QString field = text(f.field);
+    switch (f.kind) {
+    case Kind::InvalidBytes:
+        return utf8 ? QStringLiteral("bytes that are not valid UTF-8")
+                    : QStringLiteral("bytes that are not valid code page 932");
+    case Kind::DuplicateSection:
+        return QStringLiteral("section [%1] again (first on line %2): never read").arg(section).arg(f.count);
+    case Kind::TextBeforeSections:
+        return QStringLiteral("text before the first section: not read");
+    case Kind::DuplicateKey:
+        return QStringLiteral("duplicate key %1 (first on line %2): never read").arg(field).arg(f.count);
+    case Kind::ValueTooLong:
+        return QStringLiteral("value of %1 is %2 bytes: only the first %3 are read")
+            .arg(field)
+            .arg(f.count)
+            .arg(IniDocument::maxValueBytes);
+    case Kind::ControlCharacters:
+        return QStringLiteral("value of %1 holds control characters: shown as they are").arg(field);
+    case Kind::NoEquals:
+        return QStringLiteral("no \"=\": not read as a key");
+    case Kind::NotAKey:
+        return QStringLiteral("not read as a key");
+    case Kind::OldInfoVersion:
+        return QStringLiteral("Info Version %1 is 5 or less: opening the file in the window rewrites it as 6")
+            .arg(f.count);
+    case Kind::NoDistinctName:
+        return QStringLiteral("[%1] has no DistinctName").arg(section);
+    case Kind::EmptyDistinctName:
+        return QStringLiteral("[%1] has an empty DistinctName").arg(section);
+    case Kind::DuplicateDistinctName:
+        return QStringLiteral("[%1] has the DistinctName \"%2\" of entry %3: which one the notifier takes is "
+                              "not defined")
+            .arg(section, text(f.value))
+            .arg(f.count);
+    case Kind::BuildNotInteger:
+        return QStringLiteral("Build \"%1\" of [%2] is no integer: read as 1").arg(text(f.value), section);
+    case Kind::BuildNotPositive:
+        return f.effect == Effect::NeverNotified
+                   ? QStringLiteral("Build %1 of [%2] is not above 0: no user is notified").arg(f.count).arg(section)
+                   : QStringLiteral("Build %1 of [%2] is not above 0: with DownGrade every user is notified")
+                         .arg(f.count)
+                         .arg(section);
+    case Kind::UpdateNotDate:
+        return QStringLiteral("Update \"%1\" of [%2] is not a date YYYY/MM/DD: shown as it is")
+            .arg(text(f.value), section);
+    case Kind::EmptyNotice:
+        return f.effect == Effect::NotShown
+                   ? QStringLiteral("%1 of [%2] is empty: not shown").arg(field, section)
+                   : QStringLiteral("%1 of [%2] holds nothing but spaces: shown blank").arg(field, section);
+    case Kind::NoticeNotNotified:
+        return QStringLiteral("%1 of [%2] is for build %3, whose users are not notified of Build %4: never shown")
+            .arg(field, section, noticeTarget(f))
+            .arg(f.count);
+    case Kind::NoticesUnseen:
+        return QStringLiteral("[%1] has %2 notice(s) beyond the key names the notifier lists: never read")
+            .arg(section)
+            .arg(f.count);
+    case Kind::HiddenSection: {
+        QString message = QStringLiteral("[%1] comes after a gap in the numbering (entries end at %2): never read")
+                              .arg(section)
+                              .arg(f.count);
+        if (f.revived)
+            message += QStringLiteral("; adding entry %1 (--new) brings it back").arg(f.count + 1);
+        return message;
+    }
+    }
+    return {};
+}
+
+QString CheckWording::japaneseProblem(const Finding& f, bool utf8) {
+    switch (f.kind) {
+    case Kind::InvalidBytes:
+        return utf8 ? QStringLiteral("UTF-8 として正しくないバイトがあります")
+                    : QStringLiteral("シフト JIS として正しくないバイトがあります");
+    case Kind::DuplicateSection:
+        return QStringLiteral("同じ名前のセクションが %1 行目にもあります").arg(f.count);
+    case Kind::TextBeforeSections:
+        return QStringLiteral("最初のセクションより前に書かれています");
+    case Kind::DuplicateKey:
+        return QStringLiteral("同じ名前のキーが %1 行目にもあります").arg(f.count);
+    case Kind::ValueTooLong:
+        return QStringLiteral("値が %1 バイトあります").arg(f.count);
+    case Kind::ControlCharacters:
+        return QStringLiteral("値に制御文字が含まれています");
+    case Kind::NoEquals:
+        return QStringLiteral("「=」のない行です");
+    case Kind::NotAKey:
+        return QStringLiteral("キー名のない行です");
+    case Kind::OldInfoVersion:
+        return QStringLiteral("Version が %1 です (5 以下)").arg(f.count);
+    case Kind::NoDistinctName:
+        return QStringLiteral("DistinctName がありません");
+    case Kind::EmptyDistinctName:
+        return QStringLiteral("DistinctName が空です");
+    case Kind::DuplicateDistinctName:
+        return QStringLiteral("DistinctName「%1」が項目 %2 と同じです").arg(text(f.value)).arg(f.count);
+    case Kind::BuildNotInteger:
+        return QStringLiteral("Build「%1」が整数ではありません").arg(text(f.value));
+    case Kind::BuildNotPositive:
+        return QStringLiteral("Build %1 が 0 以下です").arg(f.count);
+    case Kind::UpdateNotDate:
+        return QStringLiteral("Update「%1」が YYYY/MM/DD の日付ではありません").arg(text(f.value));
+    case Kind::EmptyNotice:
+        return f.effect == Effect::NotShown ? QStringLiteral("お知らせが空です")
+                                            : QStringLiteral("お知らせが空白だけです");
+    case Kind::NoticeNotNotified:
+        return QStringLiteral("対象ビルド %1 のユーザーには、ビルド %2 のこの項目は通知されません")
+            .arg(noticeTarget(f))
+            .arg(f.count);
+    case Kind::NoticesUnseen:
+        return QStringLiteral("お知らせ %1 件が、通知ソフトの読むキー名の一覧に収まりません").arg(f.count);
+    case Kind::HiddenSection:
+        return QStringLiteral("番号の抜けより後にあります (項目は %1 まで)").arg(f.count);
+    }
+    return {};
+}
+
+QString CheckWording::japaneseEffect(const Finding& f) {
+    switch (f.effect) {
+    case Effect::NotRead:
+        if (f.kind == Kind::HiddenSection && f.revived)
+            return QStringLiteral("読まれません。項目 %1 を追加すると一覧に戻ります").arg(f.count + 1);
+        return QStringLiteral("読まれません");
+    case Effect::ReadAsDefault:
+        return f.field == "Build" ? QStringLiteral("1 として読まれます")
+                                  : QStringLiteral("名前にはセクション名 %1 が使われます").arg(text(f.section));
+    case Effect::ReadCut:
+        return QStringLiteral("最初の %1 バイトだけが読まれます").arg(IniDocument::maxValueBytes);
+    case Effect::ShownGarbled:
+        return QStringLiteral("文字化けして表示されます");
+    case Effect::ShownAsIs:
+        if (f.kind == Kind::BuildNotPositive)
+            return QStringLiteral("バージョンダウンの指定で、すべてのユーザーに通知されます");
+        if (f.kind == Kind::EmptyNotice)
+            return QStringLiteral("空白のまま表示されます");
+        return QStringLiteral("書かれたとおりに表示されます");
+    case Effect::NotShown:
+        return QStringLiteral("誰にも表示されません");
+    case Effect::NeverNotified:
+        return QStringLiteral("どのユーザーにも通知されません");
+    case Effect::Ambiguous:
+        return QStringLiteral("通知ソフトがどちらを使うかは決まっていません");
+    case Effect::CorrectedOnOpen:
+        return QStringLiteral("このツールで開くと 6 に書き換えられます");
+    }
+    return {};
+}
