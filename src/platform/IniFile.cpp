@@ -73,14 +73,12 @@ IniDocument readOrEmpty(const QString& path) {
     return IniDocument::parse({});
 }
 
-// Files larger than this are read only as far as the edits look into them.
-constexpr qint64 readPartlyFrom = 1024 * 1024;
-constexpr qsizetype partialStart = 256 * 1024;
+IniFile::PartialRead partialReadLimits;
 
 // The document of a large file read from its start on, unless the file is UTF-16, which
 // is converted whole.
 std::optional<IniDocument> readPartly(int fd, qint64 size) {
-    QByteArray start(partialStart, Qt::Uninitialized);
+    QByteArray start(partialReadLimits.firstPiece, Qt::Uninitialized);
     start.truncate(AtomicFile::readAt(fd, 0, start.data(), start.size()));
     if (!FileEncoding::of(start).keepsBytes())
         return std::nullopt;
@@ -99,7 +97,7 @@ std::shared_ptr<const IniDocument> modify(const QString& path, const std::functi
     AtomicFile::writableTarget(target);
     const qint64 size = AtomicFile::sizeOf(lock.fd(), IniFile::maxFileSize);
     std::optional<IniDocument> partly =
-        !giveDocument && size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
+        !giveDocument && size > partialReadLimits.above ? readPartly(lock.fd(), size) : std::nullopt;
     const QByteArray before = partly ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
     // A partly read file was found to keep its bytes, and an empty before reads so too.
     const FileEncoding encoding = FileEncoding::of(before);
@@ -127,6 +125,14 @@ std::shared_ptr<const IniDocument> modify(const QString& path, const std::functi
 EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
     : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(std::move(path)),
       m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
+
+IniFile::PartialRead IniFile::partialRead() {
+    return partialReadLimits;
+}
+
+void IniFile::setPartialReadForTesting(const PartialRead& limits) {
+    partialReadLimits = limits;
+}
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 

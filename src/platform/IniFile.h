@@ -55,6 +55,16 @@ public:
     // Far above any real update information file, and low enough to hold in memory.
     static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
 
+    // A save that does not give back its document reads a file larger than above bytes
+    // only as far as its edits look, starting with its first firstPiece bytes.
+    struct PartialRead {
+        qint64 above = 1024 * 1024;
+        qsizetype firstPiece = 256 * 1024;
+    };
+    static PartialRead partialRead();
+    // Lets a test move the edge with small files; the default above otherwise.
+    static void setPartialReadForTesting(const PartialRead& limits);
+
     explicit IniFile(QString path);
     const QString& fileName() const { return m_path; }
 
