@@ -290,52 +290,63 @@ void tst_VersionInfoReader::craftedDirectoryChoice() {
     QCOMPARE(TVersionInfoReader(path).Value("ProductName"), QByteArray("Crafted"));
 }
 
-// Each row damages one field of an image that craftedImage reads well.
+// Each row damages one field of an image that reads well. Damage to the image's
+// structure leaves no version resource to find; damage inside the version data leaves
+// the resource found and its values missing.
 void tst_VersionInfoReader::malformedImage_data() {
+    QTest::addColumn<QByteArray>("intact");
     QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("resourceFound");
 
     const QByteArray resource = craftedResource();
     const PeImage pe = writePeImage(PeKind::Pe32Plus, resource);
     const QByteArray& b = pe.bytes;
     const qsizetype nameDirectory = pe.resourceDirectory + 0x18;
     const qsizetype languageDirectory = pe.resourceDirectory + 0x30;
+    const QByteArray elf32 = writeElfImage(ElfClass::Elf32, resource);
+    const QByteArray elf64 = writeElfImage(ElfClass::Elf64, resource);
 
-    QTest::newRow("truncated in the DOS header") << b.left(0x3E);
-    QTest::newRow("truncated in the PE header") << b.left(pe.peHeader + 10);
-    QTest::newRow("truncated in the section table") << b.left(pe.sectionTable + 60);
-    QTest::newRow("truncated in the resource directory") << b.left(pe.resourceDirectory + 20);
-    QTest::newRow("truncated in the version data") << b.left(pe.versionData + resource.size() / 2);
-    QTest::newRow("header offset past the end") << patched32(b, 0x3C, 0xFFFFFFF0);
-    QTest::newRow("unknown optional header") << patched16(b, pe.peHeader + 24, 0x999);
-    QTest::newRow("huge section count") << patched16(b, pe.peHeader + 6, 0xFFFF);
-    QTest::newRow("huge section offset") << patched32(b, pe.sectionTable + 40 + 20, 0xFFFFFFF0);
-    QTest::newRow("huge resource entry count") << patched16(b, pe.resourceDirectory + 14, 0xFFFF);
-    QTest::newRow("no version type") << patched32(b, pe.resourceDirectory + 16, 3);
-    QTest::newRow("loop to the root") << patched32(b, nameDirectory + 20, 0x80000000);
-    QTest::newRow("loop to itself") << patched32(b, nameDirectory + 20, 0x80000018);
-    QTest::newRow("language level is a directory") << patched32(b, languageDirectory + 20, 0x80000000);
-    QTest::newRow("directory past the section") << patched32(b, pe.resourceDirectory + 20, 0x8FFFFFF0);
-    QTest::newRow("huge version size") << patched32(b, pe.dataEntry + 4, 0xFFFFFFFF);
-    QTest::newRow("version size zero") << patched32(b, pe.dataEntry + 4, 0);
-    QTest::newRow("version address outside sections") << patched32(b, pe.dataEntry, 0xFFFFFF00);
-    QTest::newRow("version root length zero") << patched16(b, pe.versionData, 0);
-    QTest::newRow("version root longer than the data") << patched16(b, pe.versionData, 0xFFFF);
-    QTest::newRow("version value length huge") << patched16(b, pe.versionData + 2, 0xFFFF);
-    QTest::newRow("ELF section table past the end")
-        << patched32(writeElfImage(ElfClass::Elf32, resource), 0x20, 0xFFFFFFF0);
-    QTest::newRow("ELF64 names index out of range") << patched16(writeElfImage(ElfClass::Elf64, resource), 0x3E, 9);
-    QTest::newRow("ELF big-endian") << writeElfImage(ElfClass::Elf64, resource).replace(5, 1, "\x02");
+    QTest::newRow("truncated in the DOS header") << b << b.left(0x3E) << false;
+    QTest::newRow("truncated in the PE header") << b << b.left(pe.peHeader + 10) << false;
+    QTest::newRow("truncated in the section table") << b << b.left(pe.sectionTable + 60) << false;
+    QTest::newRow("truncated in the resource directory") << b << b.left(pe.resourceDirectory + 20) << false;
+    QTest::newRow("truncated in the version data") << b << b.left(pe.versionData + resource.size() / 2) << false;
+    QTest::newRow("header offset past the end") << b << patched32(b, 0x3C, 0xFFFFFFF0) << false;
+    QTest::newRow("unknown optional header") << b << patched16(b, pe.peHeader + 24, 0x999) << false;
+    QTest::newRow("huge section count") << b << patched16(b, pe.peHeader + 6, 0xFFFF) << false;
+    QTest::newRow("huge section offset") << b << patched32(b, pe.sectionTable + 40 + 20, 0xFFFFFFF0) << false;
+    QTest::newRow("huge resource entry count") << b << patched16(b, pe.resourceDirectory + 14, 0xFFFF) << false;
+    QTest::newRow("no version type") << b << patched32(b, pe.resourceDirectory + 16, 3) << false;
+    QTest::newRow("loop to the root") << b << patched32(b, nameDirectory + 20, 0x80000000) << false;
+    QTest::newRow("loop to itself") << b << patched32(b, nameDirectory + 20, 0x80000018) << false;
+    QTest::newRow("language level is a directory") << b << patched32(b, languageDirectory + 20, 0x80000000) << false;
+    QTest::newRow("directory past the section") << b << patched32(b, pe.resourceDirectory + 20, 0x8FFFFFF0) << false;
+    QTest::newRow("huge version size") << b << patched32(b, pe.dataEntry + 4, 0xFFFFFFFF) << false;
+    QTest::newRow("version size zero") << b << patched32(b, pe.dataEntry + 4, 0) << false;
+    QTest::newRow("version address outside sections") << b << patched32(b, pe.dataEntry, 0xFFFFFF00) << false;
+    QTest::newRow("version root length zero") << b << patched16(b, pe.versionData, 0) << true;
+    QTest::newRow("version root longer than the data") << b << patched16(b, pe.versionData, 0xFFFF) << true;
+    QTest::newRow("version value length huge") << b << patched16(b, pe.versionData + 2, 0xFFFF) << true;
+    QTest::newRow("ELF section table past the end") << elf32 << patched32(elf32, 0x20, 0xFFFFFFF0) << false;
+    QTest::newRow("ELF64 names index out of range") << elf64 << patched16(elf64, 0x3E, 9) << false;
+    QTest::newRow("ELF big-endian") << elf64 << QByteArray(elf64).replace(5, 1, "\x02") << false;
 }
 
 void tst_VersionInfoReader::malformedImage() {
+    QFETCH(QByteArray, intact);
     QFETCH(QByteArray, image);
+    QFETCH(bool, resourceFound);
 
+    // The damage, not the kind of image, is what the reader refuses.
+    QCOMPARE(TVersionInfoReader(write(QStringLiteral("intact"), intact)).Value("ProductName"), QByteArray("Crafted"));
     const QString path = write(QStringLiteral("malformed"), image);
-    try {
-        const TVersionInfoReader reader(path);
-        QVERIFY_THROWS_EXCEPTION(EVersionInfoError, reader.Value("ProductName"));
-    } catch (const EVersionInfoError&) {
+    if (!resourceFound) {
+        QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{path});
+        return;
     }
+    const TVersionInfoReader reader(path);
+    QVERIFY_THROWS_EXCEPTION(EVersionInfoError, reader.Value("ProductName"));
+    QCOMPARE(reader.OptionalValue("ProductName"), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(tst_VersionInfoReader)
