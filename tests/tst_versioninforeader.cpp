@@ -1,3 +1,4 @@
+#include "support/Fixtures.h"
 #include "version/ImageWriter.h"
 #include "version/SplitFileVersion.h"
 #include "version/TVersionInfoReader.h"
@@ -47,7 +48,7 @@ QByteArray patched16(QByteArray bytes, qsizetype at, quint16 value) {
 
 } // namespace
 
-class tst_VersionInfoReader : public QObject {
+class TestVersionInfoReader : public QObject {
     Q_OBJECT
 
 private slots:
@@ -78,21 +79,19 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_VersionInfoReader::init() {
+void TestVersionInfoReader::init() {
     const bool needsFixtures = QByteArrayView(QTest::currentTestFunction()).startsWith("fixture");
     if (needsFixtures && QByteArrayView(QRVL_VERSION_FIXTURE_DIR).isEmpty())
         QSKIP("the MinGW resource compiler was not found when the build was configured");
 }
 
-QString tst_VersionInfoReader::write(const QString& name, const QByteArray& bytes) {
+QString TestVersionInfoReader::write(const QString& name, const QByteArray& bytes) {
     const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write a test file");
+    writeBytes(path, bytes);
     return path;
 }
 
-void tst_VersionInfoReader::ownExecutable() {
+void TestVersionInfoReader::ownExecutable() {
     const TVersionInfoReader reader(QStringLiteral(QRVL_OWN_EXECUTABLE));
     QCOMPARE(reader.Value("ProductName"), QByteArray("Quorvel for Windows 9x/NT"));
     const QByteArray fileVersion = reader.Value("FileVersion");
@@ -105,7 +104,7 @@ void tst_VersionInfoReader::ownExecutable() {
     QVERIFY(reader.Value("LegalCopyright").startsWith("Copyright"));
 }
 
-void tst_VersionInfoReader::fixtureValue_data() {
+void TestVersionInfoReader::fixtureValue_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("expected");
@@ -130,7 +129,7 @@ void tst_VersionInfoReader::fixtureValue_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureValue() {
+void TestVersionInfoReader::fixtureValue() {
     QFETCH(QString, file);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, expected);
@@ -140,7 +139,7 @@ void tst_VersionInfoReader::fixtureValue() {
     QCOMPARE(reader.OptionalValue(name), expected);
 }
 
-void tst_VersionInfoReader::fixtureMissingValue_data() {
+void TestVersionInfoReader::fixtureMissingValue_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("name");
 
@@ -151,7 +150,7 @@ void tst_VersionInfoReader::fixtureMissingValue_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureMissingValue() {
+void TestVersionInfoReader::fixtureMissingValue() {
     QFETCH(QString, file);
     QFETCH(QByteArray, name);
 
@@ -160,7 +159,7 @@ void tst_VersionInfoReader::fixtureMissingValue() {
     QCOMPARE(reader.OptionalValue(name), QByteArray());
 }
 
-void tst_VersionInfoReader::fixtureWithoutResource_data() {
+void TestVersionInfoReader::fixtureWithoutResource_data() {
     QTest::addColumn<QString>("file");
 
     for (const char* arch : kArchitectures) {
@@ -169,14 +168,14 @@ void tst_VersionInfoReader::fixtureWithoutResource_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureWithoutResource() {
+void TestVersionInfoReader::fixtureWithoutResource() {
     QFETCH(QString, file);
 
     QVERIFY(QFile::exists(fixture(file)));
     QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{fixture(file)});
 }
 
-void tst_VersionInfoReader::fixtureSplit_data() {
+void TestVersionInfoReader::fixtureSplit_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("build");
@@ -191,7 +190,7 @@ void tst_VersionInfoReader::fixtureSplit_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureSplit() {
+void TestVersionInfoReader::fixtureSplit() {
     QFETCH(QString, file);
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, build);
@@ -201,7 +200,7 @@ void tst_VersionInfoReader::fixtureSplit() {
     QCOMPARE(split.build, build);
 }
 
-void tst_VersionInfoReader::notAnImage_data() {
+void TestVersionInfoReader::notAnImage_data() {
     QTest::addColumn<QString>("path");
 
     QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.exe"));
@@ -217,13 +216,13 @@ void tst_VersionInfoReader::notAnImage_data() {
     QTest::newRow("MZ only") << write(QStringLiteral("mz"), "MZ");
 }
 
-void tst_VersionInfoReader::notAnImage() {
+void TestVersionInfoReader::notAnImage() {
     QFETCH(QString, path);
 
     QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{path});
 }
 
-void tst_VersionInfoReader::craftedImage_data() {
+void TestVersionInfoReader::craftedImage_data() {
     QTest::addColumn<QByteArray>("image");
 
     const QByteArray resource = craftedResource();
@@ -233,7 +232,7 @@ void tst_VersionInfoReader::craftedImage_data() {
     QTest::newRow("ELF64") << writeElfImage(ElfClass::Elf64, resource);
 }
 
-void tst_VersionInfoReader::craftedImage() {
+void TestVersionInfoReader::craftedImage() {
     QFETCH(QByteArray, image);
 
     const TVersionInfoReader reader(write(QStringLiteral("crafted"), image));
@@ -243,7 +242,7 @@ void tst_VersionInfoReader::craftedImage() {
 
 // Values come as the ANSI query gives them: without best fit, so a character whose code
 // page 932 form decodes to another character is a '?', as is a lone surrogate.
-void tst_VersionInfoReader::craftedText_data() {
+void TestVersionInfoReader::craftedText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
 
@@ -256,7 +255,7 @@ void tst_VersionInfoReader::craftedText_data() {
     QTest::newRow("private use for byte 0xA0") << QStringLiteral("\uF8F0") << QByteArray("\xA0");
 }
 
-void tst_VersionInfoReader::craftedText() {
+void TestVersionInfoReader::craftedText() {
     QFETCH(QString, text);
 
     const QString path = write(QStringLiteral("text"), writePeImage(PeKind::Pe32Plus, craftedResource(text)).bytes);
@@ -264,7 +263,7 @@ void tst_VersionInfoReader::craftedText() {
 }
 
 // Each row changes the one ID of a level of the resource directory.
-void tst_VersionInfoReader::craftedDirectoryChoice_data() {
+void TestVersionInfoReader::craftedDirectoryChoice_data() {
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<bool>("readable");
 
@@ -278,7 +277,7 @@ void tst_VersionInfoReader::craftedDirectoryChoice_data() {
     QTest::newRow("named entry") << patched32(pe.bytes, nameId, 0x80000001) << false;
 }
 
-void tst_VersionInfoReader::craftedDirectoryChoice() {
+void TestVersionInfoReader::craftedDirectoryChoice() {
     QFETCH(QByteArray, image);
     QFETCH(bool, readable);
 
@@ -293,7 +292,7 @@ void tst_VersionInfoReader::craftedDirectoryChoice() {
 // Each row damages one field of an image that reads well. Damage to the image's
 // structure leaves no version resource to find; damage inside the version data leaves
 // the resource found and its values missing.
-void tst_VersionInfoReader::malformedImage_data() {
+void TestVersionInfoReader::malformedImage_data() {
     QTest::addColumn<QByteArray>("intact");
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<bool>("resourceFound");
@@ -332,7 +331,7 @@ void tst_VersionInfoReader::malformedImage_data() {
     QTest::newRow("ELF big-endian") << elf64 << QByteArray(elf64).replace(5, 1, "\x02") << false;
 }
 
-void tst_VersionInfoReader::malformedImage() {
+void TestVersionInfoReader::malformedImage() {
     QFETCH(QByteArray, intact);
     QFETCH(QByteArray, image);
     QFETCH(bool, resourceFound);
@@ -349,5 +348,5 @@ void tst_VersionInfoReader::malformedImage() {
     QCOMPARE(reader.OptionalValue("ProductName"), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(tst_VersionInfoReader)
+QTEST_GUILESS_MAIN(TestVersionInfoReader)
 #include "tst_versioninforeader.moc"
