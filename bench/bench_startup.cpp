@@ -190,6 +190,16 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state) {
         state.SkipWithError("cannot copy the tool");
         return;
     }
+    // The update notifier installed, so the tool registers with it: the untimed first
+    // start writes the registration, the timed ones find it as it should be.
+    QDir(dir.path()).mkpath(QStringLiteral("home/.config/winreg"));
+    QFile hive(dir.filePath(QStringLiteral("home/.config/winreg/HKEY_CURRENT_USER.reg")));
+    if (!hive.open(QIODevice::WriteOnly) ||
+        hive.write("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Vanecall]\n\n") < 0) {
+        state.SkipWithError("cannot write the per-user registry file");
+        return;
+    }
+    hive.close();
     const QList<QByteArray> env{"QT_QPA_PLATFORM=xcb",
                                 "HOME=" + QFile::encodeName(dir.filePath(QStringLiteral("home"))),
                                 "XDG_CONFIG_HOME=" + QFile::encodeName(dir.filePath(QStringLiteral("home/.config")))};
