@@ -62,7 +62,8 @@ public:
         qsizetype firstPiece = 256 * 1024;
     };
     static PartialRead partialRead();
-    // Lets a test move the edge with small files; the default above otherwise.
+    // Lets a test move the edge with small files, while no save runs; the default above
+    // otherwise.
     static void setPartialReadForTesting(const PartialRead& limits);
 
     explicit IniFile(QString path);
