@@ -33,7 +33,7 @@ QString labelText(const TfrmAbout& dialog, const char* name) {
 
 } // namespace
 
-class tst_About : public QObject {
+class TestAbout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -58,7 +58,7 @@ private:
     bool m_desktopOpens = true;
 };
 
-void tst_About::init() {
+void TestAbout::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     setExecutablePathForTesting(m_dir->filePath(QStringLiteral("qrvl.exe")));
@@ -70,12 +70,12 @@ void tst_About::init() {
     });
 }
 
-void tst_About::cleanup() {
+void TestAbout::cleanup() {
     ShellOpen::setHandlerForTesting({});
     setExecutablePathForTesting(QString());
 }
 
-void tst_About::ownResource() {
+void TestAbout::ownResource() {
     QVERIFY(QFile::copy(QStringLiteral(QRVL_BINARY), executablePath()));
     TfrmAbout dialog;
     dialog.show();
@@ -84,7 +84,7 @@ void tst_About::ownResource() {
     QVERIFY(labelText(dialog, "Copyright") != kUnread);
 }
 
-void tst_About::runtimeLabels_data() {
+void TestAbout::runtimeLabels_data() {
     QTest::addColumn<Strings>("strings");
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("product");
@@ -108,7 +108,7 @@ void tst_About::runtimeLabels_data() {
                                      << QStringLiteral("P") << kUnread << kUnread;
 }
 
-void tst_About::runtimeLabels() {
+void TestAbout::runtimeLabels() {
     QFETCH(Strings, strings);
     QFETCH(QString, block);
     QFETCH(QString, product);
@@ -122,7 +122,7 @@ void tst_About::runtimeLabels() {
     QCOMPARE(labelText(dialog, "Copyright"), copyright);
 }
 
-void tst_About::designedGeometry_data() {
+void TestAbout::designedGeometry_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry"); // no size: sized to its text
     QTest::newRow("Bevel1") << QStringLiteral("Bevel1") << QRect(8, 8, 313, 105);
@@ -139,7 +139,7 @@ void tst_About::designedGeometry_data() {
     QTest::newRow("Label2") << QStringLiteral("Label2") << QRect(104, 64, 184, 12);
 }
 
-void tst_About::designedGeometry() {
+void TestAbout::designedGeometry() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     TfrmAbout dialog;
@@ -153,7 +153,7 @@ void tst_About::designedGeometry() {
     }
 }
 
-void tst_About::dialogSettings() {
+void TestAbout::dialogSettings() {
     TfrmAbout dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報"));
     QCOMPARE(dialog.minimumSize(), QSize(329, 257));
@@ -174,7 +174,7 @@ void tst_About::dialogSettings() {
     QCOMPARE(dialog.focusWidget(), ok);
 }
 
-void tst_About::linksOpenWhatTheyShow_data() {
+void TestAbout::linksOpenWhatTheyShow_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("target");
@@ -187,7 +187,7 @@ void tst_About::linksOpenWhatTheyShow_data() {
                                          << site + QStringLiteral("users/");
 }
 
-void tst_About::linksOpenWhatTheyShow() {
+void TestAbout::linksOpenWhatTheyShow() {
     QFETCH(QString, label);
     QFETCH(QString, shown);
     QFETCH(QString, target);
@@ -201,7 +201,7 @@ void tst_About::linksOpenWhatTheyShow() {
     QCOMPARE(m_opened, QStringList{target});
 }
 
-void tst_About::paintsApplicationIcon() {
+void TestAbout::paintsApplicationIcon() {
     const QIcon saved = qApp->windowIcon();
     QPixmap icon(32, 32);
     icon.fill(QColor(0x12, 0xab, 0x34));
@@ -214,7 +214,7 @@ void tst_About::paintsApplicationIcon() {
     QVERIFY(image.pixelColor(23, 40) != QColor(0x12, 0xab, 0x34));
 }
 
-void tst_About::showForIsModalAndFrees() {
+void TestAbout::showForIsModalAndFrees() {
     QWidget owner;
     QPointer<TfrmAbout> seen;
     bool modalWhileShown = false;
@@ -231,7 +231,7 @@ void tst_About::showForIsModalAndFrees() {
     QCOMPARE(frmAbout, nullptr);
 }
 
-void tst_About::linkTheDesktopCannotOpenWarns() {
+void TestAbout::linkTheDesktopCannotOpenWarns() {
     m_desktopOpens = false;
     ScriptedDialogs boxes;
     TfrmAbout dialog;
@@ -244,7 +244,7 @@ void tst_About::linkTheDesktopCannotOpenWarns() {
     QVERIFY(boxes.messages[0].text.contains(m_opened.constFirst()));
 }
 
-void tst_About::copyrightLineIsNotClipped() {
+void TestAbout::copyrightLineIsNotClipped() {
     TfrmAbout dialog;
     dialog.show();
     const QLabel* label = dialog.findChild<QLabel*>(QStringLiteral("Label3"));
@@ -257,5 +257,5 @@ void tst_About::copyrightLineIsNotClipped() {
     QVERIFY(label->width() >= 105);
 }
 
-QTEST_MAIN(tst_About)
+QTEST_MAIN(TestAbout)
 #include "tst_about.moc"

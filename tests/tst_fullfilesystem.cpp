@@ -126,7 +126,7 @@ Outcome saveInChild(Limit limit, const QString& folder) {
 Q_DECLARE_METATYPE(Limit)
 
 // A save that runs out of room reports the system's reason and leaves the file as it was.
-class tst_FullFileSystem : public QObject {
+class TestFullFileSystem : public QObject {
     Q_OBJECT
 
 private slots:
@@ -134,14 +134,14 @@ private slots:
     void saveOutOfRoomChangesNothing();
 };
 
-void tst_FullFileSystem::saveOutOfRoomChangesNothing_data() {
+void TestFullFileSystem::saveOutOfRoomChangesNothing_data() {
     QTest::addColumn<Limit>("limit");
     QTest::addColumn<int>("code");
     QTest::newRow("file system full") << Limit::SmallFileSystem << ENOSPC;
     QTest::newRow("file size limit") << Limit::FileSizeLimit << EFBIG;
 }
 
-void tst_FullFileSystem::saveOutOfRoomChangesNothing() {
+void TestFullFileSystem::saveOutOfRoomChangesNothing() {
     QFETCH(Limit, limit);
     QFETCH(int, code);
     if (limit == Limit::SmallFileSystem && ::geteuid() != 0)
@@ -158,5 +158,5 @@ void tst_FullFileSystem::saveOutOfRoomChangesNothing() {
     QCOMPARE(outcome.leftovers, QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_FullFileSystem)
+QTEST_GUILESS_MAIN(TestFullFileSystem)
 #include "tst_fullfilesystem.moc"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
-class tst_Guide : public QObject {
+class TestGuide : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,7 +29,7 @@ private:
     QString m_savedCurrent;
 };
 
-void tst_Guide::init() {
+void TestGuide::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_opened.clear();
@@ -41,13 +41,13 @@ void tst_Guide::init() {
     m_savedCurrent = QDir::currentPath();
 }
 
-void tst_Guide::cleanup() {
+void TestGuide::cleanup() {
     QDir::setCurrent(m_savedCurrent);
     ShellOpen::setHandlerForTesting({});
     setExecutablePathForTesting(QString());
 }
 
-void tst_Guide::localGuide_data() {
+void TestGuide::localGuide_data() {
     QTest::addColumn<QString>("exeFolder");     // below the temporary folder
     QTest::addColumn<QStringList>("files");     // beside the executable
     QTest::addColumn<QStringList>("folders");   // beside the executable
@@ -74,7 +74,7 @@ void tst_Guide::localGuide_data() {
                                 << false << QString();
 }
 
-void tst_Guide::localGuide() {
+void TestGuide::localGuide() {
     QFETCH(QString, exeFolder);
     QFETCH(QStringList, files);
     QFETCH(QStringList, folders);
@@ -105,7 +105,7 @@ void tst_Guide::localGuide() {
     }
 }
 
-void tst_Guide::missingGuideWarns() {
+void TestGuide::missingGuideWarns() {
     setExecutablePathForTesting(m_dir->filePath(QStringLiteral("qrvl")));
     ScriptedDialogs boxes;
     QWidget owner;
@@ -124,20 +124,20 @@ void tst_Guide::missingGuideWarns() {
     QVERIFY(m_opened.isEmpty());
 }
 
-void tst_Guide::onlineGuide() {
+void TestGuide::onlineGuide() {
     ScriptedDialogs boxes;
     openOnlineGuide(nullptr);
     QCOMPARE(m_opened, QStringList{QStringLiteral(QRVL_GUIDE_URL)});
     QVERIFY(boxes.messages.isEmpty());
 }
 
-void tst_Guide::desktopThatCannotOpenWarns_data() {
+void TestGuide::desktopThatCannotOpenWarns_data() {
     QTest::addColumn<bool>("local");
     QTest::newRow("local guide") << true;
     QTest::newRow("online guide") << false;
 }
 
-void tst_Guide::desktopThatCannotOpenWarns() {
+void TestGuide::desktopThatCannotOpenWarns() {
     QFETCH(bool, local);
     setExecutablePathForTesting(m_dir->filePath(QStringLiteral("qrvl")));
     writeBytes(m_dir->filePath(QStringLiteral("zorp.chm")), "ITSF");
@@ -157,5 +157,5 @@ void tst_Guide::desktopThatCannotOpenWarns() {
              qPrintable(box.text));
 }
 
-QTEST_MAIN(tst_Guide)
+QTEST_MAIN(TestGuide)
 #include "tst_guide.moc"

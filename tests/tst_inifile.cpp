@@ -63,6 +63,36 @@ QByteArray utf16(const QString& text, QStringConverter::Encoding encoding) {
     return encoder.encode(text);
 }
 
+// Moves the edge past which a save reads a file only partly, for one test.
+class PartialReadEdge {
+public:
+    explicit PartialReadEdge(const IniFile::PartialRead& limits) : m_saved(IniFile::partialRead()) {
+        IniFile::setPartialReadForTesting(limits);
+    }
+    ~PartialReadEdge() { IniFile::setPartialReadForTesting(m_saved); }
+    PartialReadEdge(const PartialReadEdge&) = delete;
+    PartialReadEdge& operator=(const PartialReadEdge&) = delete;
+
+private:
+    IniFile::PartialRead m_saved;
+};
+
+enum class TextEncoding { Cp932, Utf8WithMark, Utf16LittleEndian, Utf16BigEndian };
+
+QByteArray encoded(const QString& text, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Cp932:
+        return sjis(text);
+    case TextEncoding::Utf8WithMark:
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    case TextEncoding::Utf16LittleEndian:
+        return utf16(text, QStringConverter::Utf16LE);
+    case TextEncoding::Utf16BigEndian:
+        return utf16(text, QStringConverter::Utf16BE);
+    }
+    return {};
+}
+
 bool refusedWith(IniFile& ini, const QString& reason) {
     try {
         ini.WriteString("S", "k", "new");
@@ -100,6 +130,8 @@ private slots:
     void fileSizeLimitFailsTheSave();
     void largeFileSavesAsIfReadWhole_data();
     void largeFileSavesAsIfReadWhole();
+    void fileAroundThePartialReadEdgeSavesAsIfReadWhole_data();
+    void fileAroundThePartialReadEdgeSavesAsIfReadWhole();
     void utf16FileRoundTrips_data();
     void utf16FileRoundTrips();
     void brokenUtf16IsNotWritten();
@@ -536,7 +568,7 @@ void TestIniFile::largeFileSavesAsIfReadWhole() {
         before += "[S" + QByteArray::number(n) + "]" + ending + "v=" + QByteArray(32, 'x') + ending + ending;
     }
     before += "[Z]\nz=1";
-    QVERIFY(before.size() > 1024 * 1024);
+    QVERIFY(before.size() > IniFile::partialRead().above);
     writeBytes(m_path, before);
     auto edit = [&](IniDocument& document) {
         if (remove)
@@ -549,6 +581,75 @@ void TestIniFile::largeFileSavesAsIfReadWhole() {
 
     IniFile(m_path).Update(edit);
     QCOMPARE(readBytes(m_path), whole.serialize());
+}
+
+// Every encoding just at the edge (read whole) and just past it (read partly, unless
+// UTF-16, which is converted whole). The first section's edit makes the save count the
+// file's line endings with a CR LF split between the part read and the rest, in a file
+// where CR LF and LF tie, so the new line takes CR LF only if that pair counts as one.
+void TestIniFile::fileAroundThePartialReadEdgeSavesAsIfReadWhole_data() {
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("partly");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+
+    const std::pair<const char*, TextEncoding> encodings[] = {
+        {"code page 932", TextEncoding::Cp932},
+        {"utf-8 with mark", TextEncoding::Utf8WithMark},
+        {"utf-16 little endian", TextEncoding::Utf16LittleEndian},
+        {"utf-16 big endian", TextEncoding::Utf16BigEndian},
+    };
+    for (const auto& [name, encoding] : encodings) {
+        for (const bool partly : {false, true}) {
+            const QByteArray row = QByteArray(name) + (partly ? ", past the edge, " : ", at the edge, ");
+            QTest::newRow(row + "value in the first section")
+                << int(encoding) << partly << QByteArray("A") << QByteArray("k") << QStringLiteral("k=値\r\n")
+                << QStringLiteral("k=新\r\n");
+            QTest::newRow(row + "new key in the first section")
+                << int(encoding) << partly << QByteArray("A") << QByteArray("new") << QStringLiteral("k=値\r\n")
+                << QStringLiteral("k=値\r\nnew=新\r\n");
+            QTest::newRow(row + "value in the last section")
+                << int(encoding) << partly << QByteArray("Z") << QByteArray("z") << QStringLiteral("z=値")
+                << QStringLiteral("z=新");
+        }
+    }
+}
+
+void TestIniFile::fileAroundThePartialReadEdgeSavesAsIfReadWhole() {
+    QFETCH(int, encoding);
+    QFETCH(bool, partly);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const auto textEncoding = TextEncoding(encoding);
+
+    QString text = QStringLiteral("; メモ\r\n[A]\r\nk=値\r\n\r\n[B]\r\nb=1\r\n");
+    // The part read first ends between the CR and the LF of "b=1" (of UTF-16, within the LF).
+    const qsizetype firstPiece = encoded(text, textEncoding).size() - 1;
+    for (int n = 0; n < 20; ++n)
+        text += QStringLiteral("v%1=表%2").arg(n).arg(QString(n % 5, u'x')) +
+                (n % 3 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    // Blank LF lines make the LF lines as many as the CR LF ones, "[Z]" included.
+    const qsizetype crlf = text.count(QStringLiteral("\r\n")) + 1;
+    for (qsizetype lf = text.count(u'\n') + 1 - crlf; lf < crlf; ++lf)
+        text += QStringLiteral("\n");
+    text += QStringLiteral("[Z]\r\nz=値");
+    QCOMPARE(text.count(QStringLiteral("\r\n")) * 2, text.count(u'\n'));
+    const QByteArray before = encoded(text, textEncoding);
+    if (textEncoding == TextEncoding::Cp932 || textEncoding == TextEncoding::Utf8WithMark)
+        QCOMPARE(before.mid(firstPiece - 1, 2), QByteArray("\r\n"));
+    writeBytes(m_path, before);
+
+    const PartialReadEdge edge({before.size() - (partly ? 1 : 0), firstPiece});
+    IniFile(m_path).WriteString(section, key, sjis(QStringLiteral("新")));
+
+    QString expected = text;
+    QVERIFY(expected.contains(from));
+    expected.replace(expected.indexOf(from), from.size(), to);
+    QCOMPARE(readBytes(m_path), encoded(expected, textEncoding));
 }
 
 void TestIniFile::utf16FileRoundTrips_data() {

@@ -29,7 +29,7 @@ QStringList leftoversBeside(const QString& file) {
 // A helper process saves in a loop, as the tool's Save does, and is killed at random
 // moments. After every kill the file holds one whole save, the next save succeeds, and
 // once it has run no temporary file is left.
-class tst_KilledSave : public QObject {
+class TestKilledSave : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,7 +37,7 @@ private slots:
     void fileHoldsWholeSaveAfterEveryKill();
 };
 
-void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill_data() {
+void TestKilledSave::fileHoldsWholeSaveAfterEveryKill_data() {
     QTest::addColumn<Target>("target");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("tag");
@@ -47,7 +47,7 @@ void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill_data() {
     QTest::newRow("tool settings") << Target::Settings << "qrvl.ini" << QByteArray("kill") << 300;
 }
 
-void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill() {
+void TestKilledSave::fileHoldsWholeSaveAfterEveryKill() {
     QFETCH(Target, target);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, tag);
@@ -152,5 +152,5 @@ void tst_KilledSave::fileHoldsWholeSaveAfterEveryKill() {
     QCOMPARE(leftoversAfterNextSave, 0);
 }
 
-QTEST_GUILESS_MAIN(tst_KilledSave)
+QTEST_GUILESS_MAIN(TestKilledSave)
 #include "tst_killedsave.moc"

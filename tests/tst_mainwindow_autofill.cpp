@@ -43,8 +43,8 @@ QByteArray TestMainWindowAutoFill::location(int row) const {
 
 void TestMainWindowAutoFill::init() {
     fx = std::make_unique<MainWindowFixture>();
-    fx->start();
-    fx->open(fx->writeInf("[Soft1]\r\nDistinctName=\r\nBuild=3\r\n[Soft2]\r\nDistinctName=two\r\n"));
+    fx->startWithFile("[Soft1]\r\nDistinctName=\r\nBuild=3\r\n[Soft2]\r\nDistinctName=two\r\n",
+                      QStringLiteral("update.inf"));
 }
 
 void TestMainWindowAutoFill::cleanup() {

@@ -45,9 +45,7 @@ const QByteArray sample("[Info]\r\nVersion=6\r\nAuthor=a\r\nURL=u\r\nNotice=n1#r
 
 void TestMainWindowInfo::init() {
     fx = std::make_unique<MainWindowFixture>();
-    fx->start();
-    file = fx->writeInf(sample, QStringLiteral("info/update.inf"));
-    fx->open(file);
+    file = fx->startWithFile(sample, QStringLiteral("info/update.inf"));
 }
 
 void TestMainWindowInfo::cleanup() {

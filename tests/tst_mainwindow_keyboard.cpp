@@ -48,11 +48,7 @@ const QByteArray sample = "[Info]\r\nVersion=6\r\nAuthor=a\r\n[Soft1]\r\nDistinc
 
 void TestMainWindowKeyboard::init() {
     fx = std::make_unique<MainWindowFixture>();
-    fx->start();
-    fx->form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx->form.get()));
-    file = fx->writeInf(sample, QStringLiteral("keys/update.inf"));
-    fx->open(file);
+    file = fx->startWithFile(sample, QStringLiteral("keys/update.inf"), MainWindowFixture::Activate::Yes);
 }
 
 void TestMainWindowKeyboard::cleanup() {

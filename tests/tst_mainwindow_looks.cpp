@@ -54,9 +54,7 @@ void TestMainWindowLooks::initTestCase() {
 
 void TestMainWindowLooks::init() {
     fx = std::make_unique<MainWindowFixture>();
-    fx->start();
-    file = fx->writeInf(sample(), QStringLiteral("looks/update.inf"));
-    fx->open(file);
+    file = fx->startWithFile(sample(), QStringLiteral("looks/update.inf"));
 }
 
 void TestMainWindowLooks::cleanup() {

@@ -40,11 +40,7 @@ const QByteArray sample = "[Info]\r\nVersion=6\r\n[Soft1]\r\nDistinctName=one\r\
 
 void TestMainWindowMessages::init() {
     fx = std::make_unique<MainWindowFixture>();
-    fx->start();
-    fx->form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx->form.get()));
-    file = fx->writeInf(sample, QStringLiteral("messages/update.inf"));
-    fx->open(file);
+    file = fx->startWithFile(sample, QStringLiteral("messages/update.inf"), MainWindowFixture::Activate::Yes);
 }
 
 void TestMainWindowMessages::cleanup() {

@@ -36,6 +36,7 @@ private slots:
     void lastPathIsReopenedAtStart();
     void closingStoresPathWhateverItHolds();
     void closingWithPendingEditsAsks();
+    void registersWithTheNotifierOnceShown();
 };
 
 namespace {
@@ -346,6 +347,26 @@ void TestMainWindowOpen::closingWithPendingEditsAsks() {
     QVERIFY(fx.form->close());
     QVERIFY(readBytes(fx.settingsFile()).contains(file.toUtf8()));
     QCOMPARE(readBytes(file), sample);
+}
+
+// Registering with the update notifier writes its file: not while the window is being
+// made, so that it shows without waiting, but as soon as it is shown.
+void TestMainWindowOpen::registersWithTheNotifierOnceShown() {
+    MainWindowFixture fx;
+    const QString hive = fx.path(QStringLiteral("config/winreg/HKEY_CURRENT_USER.reg"));
+    QVERIFY(QDir().mkpath(QFileInfo(hive).absolutePath()));
+    // The build number registered is read from the executable.
+    QVERIFY(QFile::copy(QStringLiteral(QRVL_BINARY), fx.path(QStringLiteral("bin/qrvl"))));
+    const QByteArray notifierOnly =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Vanecall]\n\n";
+    writeBytes(hive, notifierOnly);
+
+    fx.form = std::make_unique<TfrmMain>();
+    QCOMPARE(readBytes(hive), notifierOnly);
+    fx.form->show();
+    QTRY_VERIFY(readBytes(hive).contains("\"DistinctName\"=\"QRVL\""));
+    QVERIFY(readBytes(hive).contains("\"Build\"=dword:"));
+    QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowOpen)

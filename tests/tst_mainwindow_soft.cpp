@@ -62,9 +62,7 @@ QList<QStringList> TestMainWindowSoft::noticeRows() const {
 
 void TestMainWindowSoft::init() {
     fx = std::make_unique<MainWindowFixture>();
-    fx->start();
-    file = fx->writeInf(sample, QStringLiteral("soft/update.inf"));
-    fx->open(file);
+    file = fx->startWithFile(sample, QStringLiteral("soft/update.inf"));
 }
 
 void TestMainWindowSoft::cleanup() {

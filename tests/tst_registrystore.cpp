@@ -18,7 +18,7 @@ struct stat statOf(const QString& path) {
 }
 } // namespace
 
-class tst_RegistryStore : public QObject {
+class TestRegistryStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,12 +55,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void tst_RegistryStore::init() {
+void TestRegistryStore::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void tst_RegistryStore::hiveFileFollowsXdgConfigHome_data() {
+void TestRegistryStore::hiveFileFollowsXdgConfigHome_data() {
     QTest::addColumn<QByteArray>("xdg");
     QTest::addColumn<QString>("expected");
     QTest::newRow("set") << QByteArrayLiteral("/tmp/cfg") << QStringLiteral("/tmp/cfg/winreg/HKEY_CURRENT_USER.reg");
@@ -70,7 +70,7 @@ void tst_RegistryStore::hiveFileFollowsXdgConfigHome_data() {
                               << QDir::homePath() + QStringLiteral("/.config/winreg/HKEY_CURRENT_USER.reg");
 }
 
-void tst_RegistryStore::hiveFileFollowsXdgConfigHome() {
+void TestRegistryStore::hiveFileFollowsXdgConfigHome() {
     QFETCH(QByteArray, xdg);
     QFETCH(QString, expected);
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
@@ -80,14 +80,14 @@ void tst_RegistryStore::hiveFileFollowsXdgConfigHome() {
     QCOMPARE(file, expected);
 }
 
-void tst_RegistryStore::missingFileIsEmptyHive() {
+void TestRegistryStore::missingFileIsEmptyHive() {
     RegistryStore store(hive());
     QVERIFY(!store.KeyExists(kVanecall));
     QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(kVanecall, false));
     QVERIFY(!QFile::exists(hive()));
 }
 
-void tst_RegistryStore::stringRoundTrip_data() {
+void TestRegistryStore::stringRoundTrip_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("plain") << QStringLiteral("Quorvel") << QByteArrayLiteral("\"V\"=\"Quorvel\"");
@@ -97,7 +97,7 @@ void tst_RegistryStore::stringRoundTrip_data() {
     QTest::newRow("empty") << QString() << QByteArrayLiteral("\"V\"=\"\"");
 }
 
-void tst_RegistryStore::stringRoundTrip() {
+void TestRegistryStore::stringRoundTrip() {
     QFETCH(QString, text);
     QFETCH(QByteArray, line);
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\n");
@@ -110,7 +110,7 @@ void tst_RegistryStore::stringRoundTrip() {
     QCOMPARE(reader.ReadString(QStringLiteral("V")), text);
 }
 
-void tst_RegistryStore::numberRoundTrip_data() {
+void TestRegistryStore::numberRoundTrip_data() {
     QTest::addColumn<qint32>("number");
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("84") << 84 << QByteArrayLiteral("\"N\"=dword:00000054");
@@ -119,7 +119,7 @@ void tst_RegistryStore::numberRoundTrip_data() {
     QTest::newRow("largest") << 2147483647 << QByteArrayLiteral("\"N\"=dword:7fffffff");
 }
 
-void tst_RegistryStore::numberRoundTrip() {
+void TestRegistryStore::numberRoundTrip() {
     QFETCH(qint32, number);
     QFETCH(QByteArray, line);
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"N\"=\"old\"\n\n");
@@ -130,7 +130,7 @@ void tst_RegistryStore::numberRoundTrip() {
     QCOMPARE(store.ReadInteger(QStringLiteral("N")), number);
 }
 
-void tst_RegistryStore::newKeyInEmptyHive() {
+void TestRegistryStore::newKeyInEmptyHive() {
     RegistryStore store(hive());
     store.OpenKey(QStringLiteral("\\Software\\Vanecall\\a@b"), true);
     store.WriteString(QStringLiteral("Author"), QStringLiteral("Q"));
@@ -142,7 +142,7 @@ void tst_RegistryStore::newKeyInEmptyHive() {
                                           "\"Build\"=dword:00000054\n\n");
 }
 
-void tst_RegistryStore::untouchedLinesKept() {
+void TestRegistryStore::untouchedLinesKept() {
     const QByteArray before = kHeader + "; kept comment\n"
                                         "[HKEY_LOCAL_MACHINE\\Software\\Vanecall]\n"
                                         "\"Author\"=\"other hive\"\n\n"
@@ -178,7 +178,7 @@ void tst_RegistryStore::untouchedLinesKept() {
     QCOMPARE(readBytes(hive()), after);
 }
 
-void tst_RegistryStore::crlfFileStaysCrlf() {
+void TestRegistryStore::crlfFileStaysCrlf() {
     seed("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vanecall]\r\n\r\n");
     RegistryStore store(hive());
     store.OpenKey(QStringLiteral("\\Software\\Vanecall\\k"), true);
@@ -189,7 +189,7 @@ void tst_RegistryStore::crlfFileStaysCrlf() {
                                                   "\"A\"=\"b\"\r\n\r\n"));
 }
 
-void tst_RegistryStore::wrongTypeIsError_data() {
+void TestRegistryStore::wrongTypeIsError_data() {
     QTest::addColumn<QByteArray>("valueLine");
     QTest::addColumn<bool>("readAsNumber");
     QTest::newRow("string as number") << QByteArrayLiteral("\"V\"=\"84\"") << true;
@@ -201,7 +201,7 @@ void tst_RegistryStore::wrongTypeIsError_data() {
     QTest::newRow("missing as string") << QByteArrayLiteral("\"W\"=\"x\"") << false;
 }
 
-void tst_RegistryStore::wrongTypeIsError() {
+void TestRegistryStore::wrongTypeIsError() {
     QFETCH(QByteArray, valueLine);
     QFETCH(bool, readAsNumber);
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n" + valueLine + "\n");
@@ -213,7 +213,7 @@ void tst_RegistryStore::wrongTypeIsError() {
         QVERIFY_THROWS_EXCEPTION(ERegistryError, store.ReadString(QStringLiteral("V")));
 }
 
-void tst_RegistryStore::caseInsensitiveNames() {
+void TestRegistryStore::caseInsensitiveNames() {
     const QByteArray section = "[hkey_current_user\\SOFTWARE\\vanecall]\n\"LatestBuild\"=dword:0000000a\n";
     seed(kHeader + section);
     RegistryStore store(hive());
@@ -225,7 +225,7 @@ void tst_RegistryStore::caseInsensitiveNames() {
     QCOMPARE(readBytes(hive()), kHeader + "[hkey_current_user\\SOFTWARE\\vanecall]\n\"LatestBuild\"=dword:0000000b\n");
 }
 
-void tst_RegistryStore::keyExistsThroughSubkey() {
+void TestRegistryStore::keyExistsThroughSubkey() {
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall\\a@b]\n\n");
     RegistryStore store(hive());
     QVERIFY(store.KeyExists(kVanecall));
@@ -233,7 +233,7 @@ void tst_RegistryStore::keyExistsThroughSubkey() {
     QVERIFY(!store.KeyExists(QStringLiteral("\\Software\\Vanecall\\a@")));
 }
 
-void tst_RegistryStore::deleteValue() {
+void TestRegistryStore::deleteValue() {
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"Keep\"=\"k\"\n\"Bin\"=hex:01,\\\n  02\n"
                    "\"IconIndex\"=dword:00000003\n\n");
     RegistryStore store(hive());
@@ -245,7 +245,7 @@ void tst_RegistryStore::deleteValue() {
     QCOMPARE(readBytes(hive()), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"Keep\"=\"k\"\n\n");
 }
 
-void tst_RegistryStore::lineBreakInTextRefused() {
+void TestRegistryStore::lineBreakInTextRefused() {
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n");
     const QByteArray before = readBytes(hive());
     RegistryStore store(hive());
@@ -257,7 +257,7 @@ void tst_RegistryStore::lineBreakInTextRefused() {
     QCOMPARE(readBytes(hive()), before);
 }
 
-void tst_RegistryStore::unchangedWriteLeavesFile_data() {
+void TestRegistryStore::unchangedWriteLeavesFile_data() {
     QTest::addColumn<QByteArray>("content");
     const QByteArray key = "[HKEY_CURRENT_USER\\Software\\Vanecall]";
     QTest::newRow("final newline") << kHeader + key + "\n\"A\"=\"x\"\n\"N\"=dword:00000054\n";
@@ -266,7 +266,7 @@ void tst_RegistryStore::unchangedWriteLeavesFile_data() {
         << QByteArray("Windows Registry Editor Version 5.00\r\n\r\n") + key + "\r\n\"N\"=dword:00000054\r\n\"A\"=\"x\"";
 }
 
-void tst_RegistryStore::unchangedWriteLeavesFile() {
+void TestRegistryStore::unchangedWriteLeavesFile() {
     QFETCH(QByteArray, content);
     seed(content);
     const ino_t inode = statOf(hive()).st_ino;
@@ -278,7 +278,7 @@ void tst_RegistryStore::unchangedWriteLeavesFile() {
     QCOMPARE(statOf(hive()).st_ino, inode);
 }
 
-void tst_RegistryStore::replacedAtomically() {
+void TestRegistryStore::replacedAtomically() {
     seed(kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n");
     QVERIFY(::chmod(QFile::encodeName(hive()).constData(), 0640) == 0);
     const ino_t inodeBefore = statOf(hive()).st_ino;
@@ -293,7 +293,7 @@ void tst_RegistryStore::replacedAtomically() {
              QStringList({QStringLiteral("HKEY_CURRENT_USER.reg"), QStringLiteral("HKEY_CURRENT_USER.reg.lock")}));
 }
 
-void tst_RegistryStore::symlinkFollowed() {
+void TestRegistryStore::symlinkFollowed() {
     const QString real = m_dir->filePath(QStringLiteral("real.reg"));
     writeBytes(real, kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n");
     QDir(m_dir->path()).mkpath(QStringLiteral("winreg"));
@@ -305,12 +305,12 @@ void tst_RegistryStore::symlinkFollowed() {
     QCOMPARE(readBytes(real), kHeader + "[HKEY_CURRENT_USER\\Software\\Vanecall]\n\"V\"=\"x\"\n");
 }
 
-void tst_RegistryStore::unwritableFolderIsError() {
+void TestRegistryStore::unwritableFolderIsError() {
     // A file where the folder should be cannot be worked around, not even by root.
     writeBytes(m_dir->filePath(QStringLiteral("winreg")), "not a folder");
     RegistryStore store(hive());
     QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(kVanecall, true));
 }
 
-QTEST_GUILESS_MAIN(tst_RegistryStore)
+QTEST_GUILESS_MAIN(TestRegistryStore)
 #include "tst_registrystore.moc"

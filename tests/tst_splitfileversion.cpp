@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class tst_SplitFileVersion : public QObject {
+class TestSplitFileVersion : public QObject {
     Q_OBJECT
 
 private slots:
@@ -10,7 +10,7 @@ private slots:
     void split();
 };
 
-void tst_SplitFileVersion::split_data() {
+void TestSplitFileVersion::split_data() {
     QTest::addColumn<QByteArray>("fileVersion");
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<QByteArray>("display");
@@ -50,7 +50,7 @@ void tst_SplitFileVersion::split_data() {
         << QByteArray() << QByteArray("Version ") << QByteArray("Version .") << QByteArray();
 }
 
-void tst_SplitFileVersion::split() {
+void TestSplitFileVersion::split() {
     QFETCH(QByteArray, fileVersion);
     QFETCH(QByteArray, prefix);
     QFETCH(QByteArray, display);
@@ -61,5 +61,5 @@ void tst_SplitFileVersion::split() {
     QCOMPARE(result.build, build);
 }
 
-QTEST_GUILESS_MAIN(tst_SplitFileVersion)
+QTEST_GUILESS_MAIN(TestSplitFileVersion)
 #include "tst_splitfileversion.moc"

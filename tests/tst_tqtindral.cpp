@@ -34,7 +34,7 @@ public:
 
 } // namespace
 
-class tst_TQTindral : public QObject {
+class TestTQTindral : public QObject {
     Q_OBJECT
 
 private slots:
@@ -88,7 +88,7 @@ private:
     QObject m_owner;
 };
 
-void tst_TQTindral::init() {
+void TestTQTindral::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("winreg")));
@@ -99,13 +99,13 @@ void tst_TQTindral::init() {
     m_boxes = std::make_unique<BoxProbe>();
 }
 
-void tst_TQTindral::cleanup() {
+void TestTQTindral::cleanup() {
     m_boxes.reset();
     setExecutablePathForTesting(QString());
     qDeleteAll(m_owner.children());
 }
 
-void tst_TQTindral::toolInstanceRegistersItself() {
+void TestTQTindral::toolInstanceRegistersItself() {
     QFile::remove(executablePath());
     QVERIFY(QFile::copy(QStringLiteral(QRVL_BINARY), executablePath()));
     seed({});
@@ -131,7 +131,7 @@ void tst_TQTindral::toolInstanceRegistersItself() {
     QVERIFY(!program.ValueExists(QStringLiteral("IconIndex")));
 }
 
-void tst_TQTindral::infoUrlName_data() {
+void TestTQTindral::infoUrlName_data() {
     QTest::addColumn<qint32>("infoInc");
     QTest::addColumn<QString>("valueName");
     QTest::newRow("0") << 0 << QStringLiteral("InfoURL");
@@ -141,7 +141,7 @@ void tst_TQTindral::infoUrlName_data() {
     QTest::newRow("10") << 10 << QStringLiteral("InfoURL10");
 }
 
-void tst_TQTindral::infoUrlName() {
+void TestTQTindral::infoUrlName() {
     QFETCH(qint32, infoInc);
     QFETCH(QString, valueName);
     seed("[HKEY_CURRENT_USER\\Software\\Vanecall\\me@example.org]\n\"InfoURL3\"=\"other program\"\n");
@@ -158,7 +158,7 @@ void tst_TQTindral::infoUrlName() {
     }
 }
 
-void tst_TQTindral::buildFromFileVersion_data() {
+void TestTQTindral::buildFromFileVersion_data() {
     QTest::addColumn<QString>("fileVersion");
     QTest::addColumn<qint32>("buildProperty");
     QTest::addColumn<bool>("succeeds");
@@ -171,7 +171,7 @@ void tst_TQTindral::buildFromFileVersion_data() {
     QTest::newRow("set build, commas unread") << QStringLiteral("1, 2, 0, 84") << 7 << true << 7;
 }
 
-void tst_TQTindral::buildFromFileVersion() {
+void TestTQTindral::buildFromFileVersion() {
     QFETCH(QString, fileVersion);
     QFETCH(qint32, buildProperty);
     QFETCH(bool, succeeds);
@@ -193,7 +193,7 @@ void tst_TQTindral::buildFromFileVersion() {
     }
 }
 
-void tst_TQTindral::iconIndex_data() {
+void TestTQTindral::iconIndex_data() {
     QTest::addColumn<qint32>("iconIndex");
     QTest::addColumn<qint32>("registered"); // -1: no value
     QTest::newRow("0 removes") << 0 << -1;
@@ -201,7 +201,7 @@ void tst_TQTindral::iconIndex_data() {
     QTest::newRow("3 writes") << 3 << 3;
 }
 
-void tst_TQTindral::iconIndex() {
+void TestTQTindral::iconIndex() {
     QFETCH(qint32, iconIndex);
     QFETCH(qint32, registered);
     seed("[HKEY_CURRENT_USER\\Software\\Vanecall\\me@example.org\\PROG]\n\"IconIndex\"=dword:00000005\n");
@@ -215,7 +215,7 @@ void tst_TQTindral::iconIndex() {
         QCOMPARE(program.ReadInteger(QStringLiteral("IconIndex")), registered);
 }
 
-void tst_TQTindral::latestBuild_data() {
+void TestTQTindral::latestBuild_data() {
     QTest::addColumn<QByteArray>("latestLine");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<qint32>("latest");
@@ -224,7 +224,7 @@ void tst_TQTindral::latestBuild_data() {
     QTest::newRow("string") << QByteArrayLiteral("\"LatestBuild\"=\"90\"\n") << false << 0;
 }
 
-void tst_TQTindral::latestBuild() {
+void TestTQTindral::latestBuild() {
     QFETCH(QByteArray, latestLine);
     QFETCH(bool, succeeds);
     QFETCH(qint32, latest);
@@ -238,14 +238,14 @@ void tst_TQTindral::latestBuild() {
     QCOMPARE(program.ReadInteger(QStringLiteral("Build")), 5);
 }
 
-void tst_TQTindral::notifierKeyAbsent_data() {
+void TestTQTindral::notifierKeyAbsent_data() {
     QTest::addColumn<QByteArray>("hiveBytes"); // empty: no file
     QTest::newRow("no file") << QByteArray();
     QTest::newRow("other keys only") << QByteArrayLiteral("Windows Registry Editor Version 5.00\n\n"
                                                           "[HKEY_CURRENT_USER\\Software\\Vanecalls]\n\"A\"=\"b\"\n");
 }
 
-void tst_TQTindral::notifierKeyAbsent() {
+void TestTQTindral::notifierKeyAbsent() {
     QFETCH(QByteArray, hiveBytes);
     if (!hiveBytes.isEmpty())
         writeBytes(hive(), hiveBytes);
@@ -261,7 +261,7 @@ void tst_TQTindral::notifierKeyAbsent() {
         QCOMPARE(readBytes(hive()), hiveBytes);
 }
 
-void tst_TQTindral::autoWriteOffDoesNothing() {
+void TestTQTindral::autoWriteOffDoesNothing() {
     seed({});
     const QByteArray before = readBytes(hive());
     QPointer<TQTindral> c = component(&m_owner);
@@ -273,7 +273,7 @@ void tst_TQTindral::autoWriteOffDoesNothing() {
     QVERIFY(m_boxes->messages.isEmpty());
 }
 
-void tst_TQTindral::failureBoxThenFree() {
+void TestTQTindral::failureBoxThenFree() {
     seed("[HKEY_CURRENT_USER\\Software\\Vanecall\\me@example.org\\PROG]\n\"LatestBuild\"=\"90\"\n");
     QPointer<TQTindral> c = component(&m_owner);
     c->setAutoWrite(true);
@@ -293,13 +293,13 @@ void tst_TQTindral::failureBoxThenFree() {
     QCOMPARE(box.buttons, MessageButtons::Ok);
 }
 
-void tst_TQTindral::autoFreeAfterSuccess_data() {
+void TestTQTindral::autoFreeAfterSuccess_data() {
     QTest::addColumn<bool>("autoFree");
     QTest::newRow("freed") << true;
     QTest::newRow("kept") << false;
 }
 
-void tst_TQTindral::autoFreeAfterSuccess() {
+void TestTQTindral::autoFreeAfterSuccess() {
     QFETCH(bool, autoFree);
     seed({});
     QPointer<TQTindral> c = component(&m_owner);
@@ -311,5 +311,5 @@ void tst_TQTindral::autoFreeAfterSuccess() {
     QCOMPARE(openKey(kProgramKey).ReadInteger(QStringLiteral("Build")), 5);
 }
 
-QTEST_MAIN(tst_TQTindral)
+QTEST_MAIN(TestTQTindral)
 #include "tst_tqtindral.moc"

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(StressEdits::Target)
 
 // Two helper processes save the same file at once, each its own entry or value, as two
 // instances of the tool would. Nothing one of them saved may be lost or mixed.
-class tst_TwoWriters : public QObject {
+class TestTwoWriters : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,14 +36,14 @@ private:
     QString m_scratch;
 };
 
-void tst_TwoWriters::init() {
+void TestTwoWriters::init() {
     m_dir = std::make_unique<QTemporaryDir>(stressFolderTemplate());
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("files")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("scratch")));
 }
 
-int tst_TwoWriters::runBoth(SaveLoopProcess& first, SaveLoopProcess& second, const std::function<void()>& sample) {
+int TestTwoWriters::runBoth(SaveLoopProcess& first, SaveLoopProcess& second, const std::function<void()>& sample) {
     int switches = 0;
     int lastWriter = -1;
     SaveLoopProcess* helpers[] = {&first, &second};
@@ -63,14 +63,14 @@ int tst_TwoWriters::runBoth(SaveLoopProcess& first, SaveLoopProcess& second, con
     return switches;
 }
 
-QByteArray tst_TwoWriters::contentAfter(Target target, const QList<std::pair<QByteArray, qint64>>& saves) {
+QByteArray TestTwoWriters::contentAfter(Target target, const QList<std::pair<QByteArray, qint64>>& saves) {
     writeBytes(m_scratch, StressEdits::initialContent(target));
     for (const auto& [tag, n] : saves)
         StressEdits::save(target, m_scratch, tag, n);
     return readBytes(m_scratch);
 }
 
-void tst_TwoWriters::bothWritersKeepTheirLastSave_data() {
+void TestTwoWriters::bothWritersKeepTheirLastSave_data() {
     QTest::addColumn<Target>("target");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("firstTag");
@@ -81,7 +81,7 @@ void tst_TwoWriters::bothWritersKeepTheirLastSave_data() {
         << Target::Registry << "HKEY_CURRENT_USER.reg" << QByteArray("First") << QByteArray("Second");
 }
 
-void tst_TwoWriters::bothWritersKeepTheirLastSave() {
+void TestTwoWriters::bothWritersKeepTheirLastSave() {
     QFETCH(Target, target);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, firstTag);
@@ -113,7 +113,7 @@ void tst_TwoWriters::bothWritersKeepTheirLastSave() {
 
 // Both instances write the same settings on close: whatever is read at any moment is
 // one writer's whole file, and the last save wins.
-void tst_TwoWriters::lastSettingsWriterWinsWhole() {
+void TestTwoWriters::lastSettingsWriterWinsWhole() {
     const Target target = Target::Settings;
     const int saves = stressCount(500);
     m_file = m_dir->filePath(QStringLiteral("files/qrvl.ini"));
@@ -160,5 +160,5 @@ void tst_TwoWriters::lastSettingsWriterWinsWhole() {
     QCOMPARE(final->second, qint64(saves));
 }
 
-QTEST_GUILESS_MAIN(tst_TwoWriters)
+QTEST_GUILESS_MAIN(TestTwoWriters)
 #include "tst_twowriters.moc"

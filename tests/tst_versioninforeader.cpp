@@ -1,3 +1,4 @@
+#include "support/Fixtures.h"
 #include "version/ImageWriter.h"
 #include "version/SplitFileVersion.h"
 #include "version/TVersionInfoReader.h"
@@ -47,7 +48,7 @@ QByteArray patched16(QByteArray bytes, qsizetype at, quint16 value) {
 
 } // namespace
 
-class tst_VersionInfoReader : public QObject {
+class TestVersionInfoReader : public QObject {
     Q_OBJECT
 
 private slots:
@@ -78,21 +79,19 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_VersionInfoReader::init() {
+void TestVersionInfoReader::init() {
     const bool needsFixtures = QByteArrayView(QTest::currentTestFunction()).startsWith("fixture");
     if (needsFixtures && QByteArrayView(QRVL_VERSION_FIXTURE_DIR).isEmpty())
         QSKIP("the MinGW resource compiler was not found when the build was configured");
 }
 
-QString tst_VersionInfoReader::write(const QString& name, const QByteArray& bytes) {
+QString TestVersionInfoReader::write(const QString& name, const QByteArray& bytes) {
     const QString path = m_dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write a test file");
+    writeBytes(path, bytes);
     return path;
 }
 
-void tst_VersionInfoReader::ownExecutable() {
+void TestVersionInfoReader::ownExecutable() {
     const TVersionInfoReader reader(QStringLiteral(QRVL_OWN_EXECUTABLE));
     QCOMPARE(reader.Value("ProductName"), QByteArray("Quorvel for Windows 9x/NT"));
     const QByteArray fileVersion = reader.Value("FileVersion");
@@ -105,7 +104,7 @@ void tst_VersionInfoReader::ownExecutable() {
     QVERIFY(reader.Value("LegalCopyright").startsWith("Copyright"));
 }
 
-void tst_VersionInfoReader::fixtureValue_data() {
+void TestVersionInfoReader::fixtureValue_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("expected");
@@ -130,7 +129,7 @@ void tst_VersionInfoReader::fixtureValue_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureValue() {
+void TestVersionInfoReader::fixtureValue() {
     QFETCH(QString, file);
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, expected);
@@ -140,7 +139,7 @@ void tst_VersionInfoReader::fixtureValue() {
     QCOMPARE(reader.OptionalValue(name), expected);
 }
 
-void tst_VersionInfoReader::fixtureMissingValue_data() {
+void TestVersionInfoReader::fixtureMissingValue_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("name");
 
@@ -151,7 +150,7 @@ void tst_VersionInfoReader::fixtureMissingValue_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureMissingValue() {
+void TestVersionInfoReader::fixtureMissingValue() {
     QFETCH(QString, file);
     QFETCH(QByteArray, name);
 
@@ -160,7 +159,7 @@ void tst_VersionInfoReader::fixtureMissingValue() {
     QCOMPARE(reader.OptionalValue(name), QByteArray());
 }
 
-void tst_VersionInfoReader::fixtureWithoutResource_data() {
+void TestVersionInfoReader::fixtureWithoutResource_data() {
     QTest::addColumn<QString>("file");
 
     for (const char* arch : kArchitectures) {
@@ -169,14 +168,14 @@ void tst_VersionInfoReader::fixtureWithoutResource_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureWithoutResource() {
+void TestVersionInfoReader::fixtureWithoutResource() {
     QFETCH(QString, file);
 
     QVERIFY(QFile::exists(fixture(file)));
     QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{fixture(file)});
 }
 
-void tst_VersionInfoReader::fixtureSplit_data() {
+void TestVersionInfoReader::fixtureSplit_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("build");
@@ -191,7 +190,7 @@ void tst_VersionInfoReader::fixtureSplit_data() {
     }
 }
 
-void tst_VersionInfoReader::fixtureSplit() {
+void TestVersionInfoReader::fixtureSplit() {
     QFETCH(QString, file);
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, build);
@@ -201,7 +200,7 @@ void tst_VersionInfoReader::fixtureSplit() {
     QCOMPARE(split.build, build);
 }
 
-void tst_VersionInfoReader::notAnImage_data() {
+void TestVersionInfoReader::notAnImage_data() {
     QTest::addColumn<QString>("path");
 
     QTest::newRow("missing file") << m_dir.filePath(QStringLiteral("missing.exe"));
@@ -217,13 +216,13 @@ void tst_VersionInfoReader::notAnImage_data() {
     QTest::newRow("MZ only") << write(QStringLiteral("mz"), "MZ");
 }
 
-void tst_VersionInfoReader::notAnImage() {
+void TestVersionInfoReader::notAnImage() {
     QFETCH(QString, path);
 
     QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{path});
 }
 
-void tst_VersionInfoReader::craftedImage_data() {
+void TestVersionInfoReader::craftedImage_data() {
     QTest::addColumn<QByteArray>("image");
 
     const QByteArray resource = craftedResource();
@@ -233,7 +232,7 @@ void tst_VersionInfoReader::craftedImage_data() {
     QTest::newRow("ELF64") << writeElfImage(ElfClass::Elf64, resource);
 }
 
-void tst_VersionInfoReader::craftedImage() {
+void TestVersionInfoReader::craftedImage() {
     QFETCH(QByteArray, image);
 
     const TVersionInfoReader reader(write(QStringLiteral("crafted"), image));
@@ -243,7 +242,7 @@ void tst_VersionInfoReader::craftedImage() {
 
 // Values come as the ANSI query gives them: without best fit, so a character whose code
 // page 932 form decodes to another character is a '?', as is a lone surrogate.
-void tst_VersionInfoReader::craftedText_data() {
+void TestVersionInfoReader::craftedText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
 
@@ -256,7 +255,7 @@ void tst_VersionInfoReader::craftedText_data() {
     QTest::newRow("private use for byte 0xA0") << QStringLiteral("\uF8F0") << QByteArray("\xA0");
 }
 
-void tst_VersionInfoReader::craftedText() {
+void TestVersionInfoReader::craftedText() {
     QFETCH(QString, text);
 
     const QString path = write(QStringLiteral("text"), writePeImage(PeKind::Pe32Plus, craftedResource(text)).bytes);
@@ -264,7 +263,7 @@ void tst_VersionInfoReader::craftedText() {
 }
 
 // Each row changes the one ID of a level of the resource directory.
-void tst_VersionInfoReader::craftedDirectoryChoice_data() {
+void TestVersionInfoReader::craftedDirectoryChoice_data() {
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<bool>("readable");
 
@@ -278,7 +277,7 @@ void tst_VersionInfoReader::craftedDirectoryChoice_data() {
     QTest::newRow("named entry") << patched32(pe.bytes, nameId, 0x80000001) << false;
 }
 
-void tst_VersionInfoReader::craftedDirectoryChoice() {
+void TestVersionInfoReader::craftedDirectoryChoice() {
     QFETCH(QByteArray, image);
     QFETCH(bool, readable);
 
@@ -290,53 +289,64 @@ void tst_VersionInfoReader::craftedDirectoryChoice() {
     QCOMPARE(TVersionInfoReader(path).Value("ProductName"), QByteArray("Crafted"));
 }
 
-// Each row damages one field of an image that craftedImage reads well.
-void tst_VersionInfoReader::malformedImage_data() {
+// Each row damages one field of an image that reads well. Damage to the image's
+// structure leaves no version resource to find; damage inside the version data leaves
+// the resource found and its values missing.
+void TestVersionInfoReader::malformedImage_data() {
+    QTest::addColumn<QByteArray>("intact");
     QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("resourceFound");
 
     const QByteArray resource = craftedResource();
     const PeImage pe = writePeImage(PeKind::Pe32Plus, resource);
     const QByteArray& b = pe.bytes;
     const qsizetype nameDirectory = pe.resourceDirectory + 0x18;
     const qsizetype languageDirectory = pe.resourceDirectory + 0x30;
+    const QByteArray elf32 = writeElfImage(ElfClass::Elf32, resource);
+    const QByteArray elf64 = writeElfImage(ElfClass::Elf64, resource);
 
-    QTest::newRow("truncated in the DOS header") << b.left(0x3E);
-    QTest::newRow("truncated in the PE header") << b.left(pe.peHeader + 10);
-    QTest::newRow("truncated in the section table") << b.left(pe.sectionTable + 60);
-    QTest::newRow("truncated in the resource directory") << b.left(pe.resourceDirectory + 20);
-    QTest::newRow("truncated in the version data") << b.left(pe.versionData + resource.size() / 2);
-    QTest::newRow("header offset past the end") << patched32(b, 0x3C, 0xFFFFFFF0);
-    QTest::newRow("unknown optional header") << patched16(b, pe.peHeader + 24, 0x999);
-    QTest::newRow("huge section count") << patched16(b, pe.peHeader + 6, 0xFFFF);
-    QTest::newRow("huge section offset") << patched32(b, pe.sectionTable + 40 + 20, 0xFFFFFFF0);
-    QTest::newRow("huge resource entry count") << patched16(b, pe.resourceDirectory + 14, 0xFFFF);
-    QTest::newRow("no version type") << patched32(b, pe.resourceDirectory + 16, 3);
-    QTest::newRow("loop to the root") << patched32(b, nameDirectory + 20, 0x80000000);
-    QTest::newRow("loop to itself") << patched32(b, nameDirectory + 20, 0x80000018);
-    QTest::newRow("language level is a directory") << patched32(b, languageDirectory + 20, 0x80000000);
-    QTest::newRow("directory past the section") << patched32(b, pe.resourceDirectory + 20, 0x8FFFFFF0);
-    QTest::newRow("huge version size") << patched32(b, pe.dataEntry + 4, 0xFFFFFFFF);
-    QTest::newRow("version size zero") << patched32(b, pe.dataEntry + 4, 0);
-    QTest::newRow("version address outside sections") << patched32(b, pe.dataEntry, 0xFFFFFF00);
-    QTest::newRow("version root length zero") << patched16(b, pe.versionData, 0);
-    QTest::newRow("version root longer than the data") << patched16(b, pe.versionData, 0xFFFF);
-    QTest::newRow("version value length huge") << patched16(b, pe.versionData + 2, 0xFFFF);
-    QTest::newRow("ELF section table past the end")
-        << patched32(writeElfImage(ElfClass::Elf32, resource), 0x20, 0xFFFFFFF0);
-    QTest::newRow("ELF64 names index out of range") << patched16(writeElfImage(ElfClass::Elf64, resource), 0x3E, 9);
-    QTest::newRow("ELF big-endian") << writeElfImage(ElfClass::Elf64, resource).replace(5, 1, "\x02");
+    QTest::newRow("truncated in the DOS header") << b << b.left(0x3E) << false;
+    QTest::newRow("truncated in the PE header") << b << b.left(pe.peHeader + 10) << false;
+    QTest::newRow("truncated in the section table") << b << b.left(pe.sectionTable + 60) << false;
+    QTest::newRow("truncated in the resource directory") << b << b.left(pe.resourceDirectory + 20) << false;
+    QTest::newRow("truncated in the version data") << b << b.left(pe.versionData + resource.size() / 2) << false;
+    QTest::newRow("header offset past the end") << b << patched32(b, 0x3C, 0xFFFFFFF0) << false;
+    QTest::newRow("unknown optional header") << b << patched16(b, pe.peHeader + 24, 0x999) << false;
+    QTest::newRow("huge section count") << b << patched16(b, pe.peHeader + 6, 0xFFFF) << false;
+    QTest::newRow("huge section offset") << b << patched32(b, pe.sectionTable + 40 + 20, 0xFFFFFFF0) << false;
+    QTest::newRow("huge resource entry count") << b << patched16(b, pe.resourceDirectory + 14, 0xFFFF) << false;
+    QTest::newRow("no version type") << b << patched32(b, pe.resourceDirectory + 16, 3) << false;
+    QTest::newRow("loop to the root") << b << patched32(b, nameDirectory + 20, 0x80000000) << false;
+    QTest::newRow("loop to itself") << b << patched32(b, nameDirectory + 20, 0x80000018) << false;
+    QTest::newRow("language level is a directory") << b << patched32(b, languageDirectory + 20, 0x80000000) << false;
+    QTest::newRow("directory past the section") << b << patched32(b, pe.resourceDirectory + 20, 0x8FFFFFF0) << false;
+    QTest::newRow("huge version size") << b << patched32(b, pe.dataEntry + 4, 0xFFFFFFFF) << false;
+    QTest::newRow("version size zero") << b << patched32(b, pe.dataEntry + 4, 0) << false;
+    QTest::newRow("version address outside sections") << b << patched32(b, pe.dataEntry, 0xFFFFFF00) << false;
+    QTest::newRow("version root length zero") << b << patched16(b, pe.versionData, 0) << true;
+    QTest::newRow("version root longer than the data") << b << patched16(b, pe.versionData, 0xFFFF) << true;
+    QTest::newRow("version value length huge") << b << patched16(b, pe.versionData + 2, 0xFFFF) << true;
+    QTest::newRow("ELF section table past the end") << elf32 << patched32(elf32, 0x20, 0xFFFFFFF0) << false;
+    QTest::newRow("ELF64 names index out of range") << elf64 << patched16(elf64, 0x3E, 9) << false;
+    QTest::newRow("ELF big-endian") << elf64 << QByteArray(elf64).replace(5, 1, "\x02") << false;
 }
 
-void tst_VersionInfoReader::malformedImage() {
+void TestVersionInfoReader::malformedImage() {
+    QFETCH(QByteArray, intact);
     QFETCH(QByteArray, image);
+    QFETCH(bool, resourceFound);
 
+    // The damage, not the kind of image, is what the reader refuses.
+    QCOMPARE(TVersionInfoReader(write(QStringLiteral("intact"), intact)).Value("ProductName"), QByteArray("Crafted"));
     const QString path = write(QStringLiteral("malformed"), image);
-    try {
-        const TVersionInfoReader reader(path);
-        QVERIFY_THROWS_EXCEPTION(EVersionInfoError, reader.Value("ProductName"));
-    } catch (const EVersionInfoError&) {
+    if (!resourceFound) {
+        QVERIFY_THROWS_EXCEPTION(EVersionInfoError, TVersionInfoReader{path});
+        return;
     }
+    const TVersionInfoReader reader(path);
+    QVERIFY_THROWS_EXCEPTION(EVersionInfoError, reader.Value("ProductName"));
+    QCOMPARE(reader.OptionalValue("ProductName"), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(tst_VersionInfoReader)
+QTEST_GUILESS_MAIN(TestVersionInfoReader)
 #include "tst_versioninforeader.moc"

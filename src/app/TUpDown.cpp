@@ -62,7 +62,9 @@ void TUpDown::step(int direction) {
 }
 
 bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_associate && event->type() == QEvent::KeyPress && handleArrowKey(static_cast<QKeyEvent*>(event)))
+    // The type first: the edit's own destruction passes through here, when the QPointer
+    // may no longer cast it to a QLineEdit.
+    if (event->type() == QEvent::KeyPress && watched == m_associate && handleArrowKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -313,8 +313,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
     connectHandlers();
 
+    // Registering with the update notifier reads and writes its file, many times on a
+    // first start: after the window is shown, so that it does not wait for them.
     QTindral1 = createToolRegistration(this);
-    QTindral1->Loaded();
+    QTimer::singleShot(0, this, [this] {
+        if (QTindral1)
+            QTindral1->Loaded();
+    });
 }
 
 TfrmMain::~TfrmMain() {

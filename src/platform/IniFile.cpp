@@ -83,14 +83,12 @@ IniDocument readOrEmpty(const QString& path) {
     return IniDocument::parse({});
 }
 
-// Files larger than this are read only as far as the edits look into them.
-constexpr qint64 readPartlyFrom = 1024 * 1024;
-constexpr qsizetype partialStart = 256 * 1024;
+IniFile::PartialRead partialReadLimits;
 
 // The document of a large file read from its start on, unless the file is UTF-16, which
 // is converted whole.
 std::optional<IniDocument> readPartly(int fd, qint64 size) {
-    QByteArray start(partialStart, Qt::Uninitialized);
+    QByteArray start(partialReadLimits.firstPiece, Qt::Uninitialized);
     start.truncate(AtomicFile::readAt(fd, 0, start.data(), start.size()));
     if (!FileEncoding::of(start).keepsBytes())
         return std::nullopt;
@@ -122,7 +120,7 @@ std::shared_ptr<const IniDocument> modify(const QString& path, std::chrono::mill
         AtomicFile::writableTarget(target);
         const qint64 size = lock.found() ? AtomicFile::sizeOf(lock.fd(), IniFile::maxFileSize) : 0;
         std::optional<IniDocument> partly =
-            !giveDocument && size > readPartlyFrom ? readPartly(lock.fd(), size) : std::nullopt;
+            !giveDocument && size > partialReadLimits.above ? readPartly(lock.fd(), size) : std::nullopt;
         const QByteArray before =
             partly || !lock.found() ? QByteArray() : AtomicFile::readAll(lock.fd(), IniFile::maxFileSize);
         // A partly read file was found to keep its bytes, and an empty before reads so too.
@@ -176,6 +174,14 @@ IniFile::IniFile(QString path) : m_path(std::move(path)), m_lockWait(defaultLock
 
 void IniFile::setDefaultLockWait(std::chrono::milliseconds wait) {
     defaultLockWait.store(wait);
+}
+
+IniFile::PartialRead IniFile::partialRead() {
+    return partialReadLimits;
+}
+
+void IniFile::setPartialReadForTesting(const PartialRead& limits) {
+    partialReadLimits = limits;
 }
 
 QByteArray IniFile::ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const {

@@ -75,6 +75,17 @@ public:
     // How long a write waits for the lock when no setLockWait() or setDefaultLockWait() says otherwise.
     static constexpr std::chrono::milliseconds standardLockWait{5000};
 
+    // A save that does not give back its document reads a file larger than above bytes
+    // only as far as its edits look, starting with its first firstPiece bytes.
+    struct PartialRead {
+        qint64 above = 1024 * 1024;
+        qsizetype firstPiece = 256 * 1024;
+    };
+    static PartialRead partialRead();
+    // Lets a test move the edge with small files, while no save runs; the default above
+    // otherwise.
+    static void setPartialReadForTesting(const PartialRead& limits);
+
     // The path as FilePath gives it: bytes that are no UTF-8 are kept (see FilePath.h).
     explicit IniFile(QString path);
     const QString& fileName() const { return m_path; }

@@ -2,20 +2,16 @@
 
 #include "app/ToolSettings.h"
 #include "editor/UpdateInfoFile.h"
-#include "platform/Cp932.h"
 #include "platform/ExecutablePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 #include "platform/RegistryStore.h"
+#include "support/Fixtures.h"
 
 namespace {
 
 const QString kStressKey = QStringLiteral("\\Software\\Vanecall\\Stress");
 constexpr int kSoftEntries = 2000;
-
-QByteArray sjis(const QString& text) {
-    return Cp932::fromUnicodeLossy(text);
-}
 
 // Values change length with i, so a torn or mixed write cannot match a whole state.
 SoftEntryFields softEntry(int n, qint64 i) {

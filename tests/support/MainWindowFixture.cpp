@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "Fixtures.h"
 #include "app/ToolSettings.h"
 #include "platform/ExecutablePath.h"
 
@@ -33,10 +34,19 @@ MainWindowFixture::~MainWindowFixture() {
 QString MainWindowFixture::writeInf(const QByteArray& bytes, const QString& name) {
     const QString filePath = m_dir.filePath(name);
     QDir().mkpath(QFileInfo(filePath).absolutePath());
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write fixture");
-    file.write(bytes);
+    writeBytes(filePath, bytes);
+    return filePath;
+}
+
+QString MainWindowFixture::startWithFile(const QByteArray& bytes, const QString& name, Activate activate) {
+    start();
+    if (activate == Activate::Yes) {
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qFatal("main window not active");
+    }
+    const QString filePath = writeInf(bytes, name);
+    open(filePath);
     return filePath;
 }
 

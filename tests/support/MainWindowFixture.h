@@ -21,6 +21,10 @@ public:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // Writes an update information file into the temporary folder and returns its path.
     QString writeInf(const QByteArray& bytes, const QString& name = QStringLiteral("update.inf"));
+    // What most window tests start from: start(), the window made the active one when
+    // keys are to reach it, then the file written and opened. Returns its path.
+    enum class Activate { No, Yes };
+    QString startWithFile(const QByteArray& bytes, const QString& name, Activate activate = Activate::No);
     // Names the file in the path field, which opens it.
     void open(const QString& filePath);
     // Selects a row the way the author does, with the mouse.
