@@ -75,8 +75,9 @@ void cliSetOneField(benchmark::State& state, bool lastEntry) {
     double ddSeconds = 0;
     int build = 0;
     for (auto _ : state) {
-        const QList<QByteArray> set{QByteArrayLiteral(QRVL_INF_BINARY), "set", QFile::encodeName(path), entry,
-                                    "--build", QByteArray::number(++build % 2)};
+        const QList<QByteArray> set{
+            QByteArrayLiteral(QRVL_INF_BINARY), "set", QFile::encodeName(path), entry, "--build",
+            QByteArray::number(++build % 2)};
         cliSeconds += processSeconds(set, state);
         state.PauseTiming();
         ddSeconds += processSeconds(dd, state);

@@ -288,9 +288,12 @@ template <typename Test>
 std::optional<IniDocument::Line> IniDocument::firstLine(const Section& section, Test test) const {
     const char* data = m_bytes.constData();
     for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
-        Line line = lineAt(data, section.end, pos);
+        // The header was taken apart when the section was found.
+        const bool atHeader = section.hasHeader && pos == qsizetype(section.begin);
+        Line line = atHeader ? section.header : lineAt(data, section.end, pos);
         pos = line.offset + line.length + endingBytes(quint8(line.ending)).size();
-        line.kind = classify(textOf(line));
+        if (!atHeader)
+            line.kind = classify(textOf(line));
         if (test(line))
             return line;
     }
