@@ -28,11 +28,13 @@ bool runProcess(const QList<QByteArray>& args) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// An update information file of about 10 MB: many soft entries like real ones.
+// How many soft entries like real ones make an update information file of about 10 MB.
+int tenMegabyteEntries(const QString& dir) {
+    return int(fileBytes * 1000 / QFileInfo(writeUpdateInfoFile(dir, 1000)).size()) + 1;
+}
+
 QString writeTenMegabytes(const QString& dir) {
-    const QString sample = writeUpdateInfoFile(dir, 1000);
-    const int entries = int(fileBytes * 1000 / QFileInfo(sample).size()) + 1;
-    return writeUpdateInfoFile(dir, entries);
+    return writeUpdateInfoFile(dir, tenMegabyteEntries(dir));
 }
 
 // What any safe save of the file must do at least: read it, write it, flush it once.
@@ -61,18 +63,21 @@ void BM_DdCopyFsync10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_DdCopyFsync10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// qrvl-inf set of one field of entry 1 (the value alternates, so every run writes).
-// vs_dd is its time over a dd copy of the same file timed beside it; the goal is <= 2.
-void BM_CliSetOneField10MB(benchmark::State& state) {
+// qrvl-inf set of one field of one entry (the value alternates, so every run writes).
+// vs_dd is its time over a dd copy of the same file timed beside it; the goal is <= 1.5.
+void cliSetOneField(benchmark::State& state, bool lastEntry) {
     QTemporaryDir dir;
-    const QString path = writeTenMegabytes(dir.path());
+    const int entries = tenMegabyteEntries(dir.path());
+    const QString path = writeUpdateInfoFile(dir.path(), entries);
     const QList<QByteArray> dd = ddCopy(path, dir.filePath(QStringLiteral("copy.inf")));
+    const QByteArray entry = QByteArray::number(lastEntry ? entries : 1);
     double cliSeconds = 0;
     double ddSeconds = 0;
     int build = 0;
     for (auto _ : state) {
-        const QList<QByteArray> set{QByteArrayLiteral(QRVL_INF_BINARY), "set", QFile::encodeName(path), "1", "--build",
-                                    QByteArray::number(++build % 2)};
+        const QList<QByteArray> set{
+            QByteArrayLiteral(QRVL_INF_BINARY), "set", QFile::encodeName(path), entry, "--build",
+            QByteArray::number(++build % 2)};
         cliSeconds += processSeconds(set, state);
         state.PauseTiming();
         ddSeconds += processSeconds(dd, state);
@@ -81,7 +86,18 @@ void BM_CliSetOneField10MB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
     state.counters["vs_dd"] = ddSeconds > 0 ? cliSeconds / ddSeconds : 0;
 }
+
+// The first entry: the file is read only as far as its start.
+void BM_CliSetOneField10MB(benchmark::State& state) {
+    cliSetOneField(state, false);
+}
 BENCHMARK(BM_CliSetOneField10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The last entry: finding it reads the whole file.
+void BM_CliSetLastEntryOneField10MB(benchmark::State& state) {
+    cliSetOneField(state, true);
+}
+BENCHMARK(BM_CliSetLastEntryOneField10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs a program with its output thrown away; its peak resident memory in bytes, or -1
 // when it failed. GNU time measures it: a child spawned from this large process would

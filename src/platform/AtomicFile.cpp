@@ -283,21 +283,6 @@ void syncFolder(const QByteArray& folderPath, int fileInFolder) {
         fail(Step::Sync);
 }
 
-// Faulting in a large fresh buffer page by page costs more than reading into it; huge
-// pages, where the system grants them, take a fraction of the faults. Only advice.
-void preferHugePages(QByteArray& buffer) {
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr huge = 2 * 1024 * 1024;
-    const auto data = quintptr(buffer.data());
-    const quintptr begin = (data + huge - 1) & ~(huge - 1);
-    const quintptr end = (data + quintptr(buffer.size())) & ~(huge - 1);
-    if (end > begin)
-        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
-
 // The kernel's rule for links in shared folders such as /tmp: there, another user's link
 // is not followed unless it is the folder owner's.
 void refuseForeignLink(const QByteArray& link, const struct stat& st) {
@@ -320,6 +305,21 @@ void refuseForeignFolderLinks(const QByteArray& path) {
 }
 
 } // namespace
+
+// Faulting in a large fresh buffer page by page costs more than reading into it; huge
+// pages, where the system grants them, take a fraction of the faults. Only advice.
+void preferHugePages(char* data, qsizetype size) {
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr huge = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(huge - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 Error::Error(Step step, int code, qint64 size, QByteArray path)
     : std::runtime_error(std::strerror(code)), m_step(step), m_code(code), m_size(size), m_path(std::move(path)) {}
@@ -419,7 +419,7 @@ QByteArray readAll(int fd, qint64 limit) {
     constexpr qint64 block = 65536;
     const qint64 most = (limit / block + 1) * block;
     QByteArray bytes(std::min(most, (size / block + 1) * block), Qt::Uninitialized);
-    preferHugePages(bytes);
+    preferHugePages(bytes.data(), bytes.size());
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())

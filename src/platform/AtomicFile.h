@@ -108,6 +108,9 @@ QByteArray readAll(int fd, qint64 limit);
 // The same for a path: opened without blocking and without following into anything
 // but a regular file (EISDIR for a folder, EINVAL for a device, pipe or socket).
 QByteArray readFile(const QByteArray& path, qint64 limit);
+// Advises huge pages for a large buffer about to be filled: faulting it in page by page
+// costs more than reading into it. Only advice.
+void preferHugePages(char* data, qsizetype size);
 
 // The target's status, or nothing when it does not exist yet. Anything else than a
 // regular file this process may write fails with Step::Check: no write bit at all

@@ -1,5 +1,6 @@
 #include "IniDocument.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "IniFile.h"
 #include "IniNames.h"
@@ -199,6 +200,18 @@ void IniDocument::loadUpTo(qint64 end) const {
         return;
     // At least doubling: a scan that needs a little more at a time reads each byte once.
     const qsizetype wanted = qsizetype(std::min(m_fileSize, std::max(end, qint64(loaded) * 2)));
+    if (m_bytes.capacity() < m_fileSize) {
+        // Room for the whole file at once: growing would move what was read, and only the
+        // pages read into are ever faulted in.
+        m_bytes.reserve(qsizetype(m_fileSize));
+        AtomicFile::preferHugePages(m_bytes.data(), qsizetype(m_fileSize));
+        // As many sections as the bytes read so far promise, within reason, so that
+        // finding them does not keep moving the ones found.
+        const qint64 expected = std::min(m_fileSize / 64, qint64(m_sections.size()) * m_fileSize / qint64(loaded + 1));
+        m_sections.reserve(qsizetype(expected));
+        m_sectionIndex.next.reserve(qsizetype(expected));
+        m_sectionIndex.first.reserve(qsizetype(expected));
+    }
     m_bytes.resize(wanted);
     const qsizetype got = m_read(loaded, m_bytes.data() + loaded, wanted - loaded);
     if (got != wanted - loaded) {
@@ -244,13 +257,12 @@ bool IniDocument::scanNextHeader() const {
             continue;
         m_scanFrom = lineStart + line.length;
         m_sections.last().end = quint32(lineStart);
-        Section section;
+        Section& section = m_sections.emplaceBack();
         section.header = line;
         section.header.kind = LineKind::Header;
         section.begin = quint32(lineStart);
         section.end = quint32(m_fileSize);
         section.hasHeader = true;
-        m_sections.append(section);
         m_sectionIndex.next.append(noEntry);
         addEntry(m_sectionIndex, hashName(nameOf(section.header)), quint32(m_sections.size() - 1));
         return true;
@@ -276,9 +288,12 @@ template <typename Test>
 std::optional<IniDocument::Line> IniDocument::firstLine(const Section& section, Test test) const {
     const char* data = m_bytes.constData();
     for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
-        Line line = lineAt(data, section.end, pos);
+        // The header was taken apart when the section was found.
+        const bool atHeader = section.hasHeader && pos == qsizetype(section.begin);
+        Line line = atHeader ? section.header : lineAt(data, section.end, pos);
         pos = line.offset + line.length + endingBytes(quint8(line.ending)).size();
-        line.kind = classify(textOf(line));
+        if (!atHeader)
+            line.kind = classify(textOf(line));
         if (test(line))
             return line;
     }
@@ -879,7 +894,7 @@ void IniDocument::appendSection(QByteArrayView name) {
     added.split = true;
     added.header = makeLine('[' + name.toByteArray() + ']', ending);
     added.lines.append(added.header);
-    m_sections.append(added);
+    m_sections.append(std::move(added));
     m_sectionIndex.next.append(noEntry);
     addEntry(m_sectionIndex, hashName(name), quint32(m_sections.size() - 1));
 }

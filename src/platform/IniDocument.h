@@ -154,6 +154,8 @@ public:
     void InsertKeyLine(const QByteArray& section, qsizetype after, const QByteArray& key, const QByteArray& value);
 
 private:
+    // Told below that a section may be moved as bytes.
+    template <typename T> friend class QTypeInfo;
     enum class LineKind : quint8 { Other, Blank, Comment, Header, Key, Deleted };
     enum class Ending : quint8 { None, Lf, CrLf, Cr };
     struct Line {
@@ -255,3 +257,6 @@ private:
     // one line that may need one.
     mutable bool m_endsOpen = false;
 };
+
+// A section holds nothing that points into itself, so a growing list may move it as bytes.
+Q_DECLARE_TYPEINFO(IniDocument::Section, Q_RELOCATABLE_TYPE);
