@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -64,38 +65,9 @@ void BM_OpenFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFile)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Saves the middle entry with three notice rows, then the tool reopens the file.
-void BM_SaveSoftEntry(benchmark::State& state) {
-    BenchWindow window;
-    const int entries = static_cast<int>(state.range(0));
-    const QString file = writeUpdateInfoFile(window.dir.path(), entries);
-    window.widget<QLineEdit>("edtUpfile")->setText(file);
-    auto* list = window.widget<QListWidget>("lstContent");
-    PairedBaseline baseline;
-    int build = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->setCurrentRow(entries / 2 + 1);
-        window.form->lstContentClick();
-        window.widget<QTreeWidget>("lsvNotice")->clear();
-        for (const char* message : {"first", "second", "third"}) {
-            window.widget<QLineEdit>("edtBuild")->setText(QString::number(++build));
-            window.widget<QLineEdit>("edtMes")->setText(QString::fromLatin1(message));
-            window.form->btnAddClick();
-        }
-        window.widget<QLineEdit>("edtSoftBuild")->setText(QString::number(build));
-        state.ResumeTiming();
-        baseline.run([&] { window.form->btnSetSoftClick(); });
-    }
-    if (window.form->isModified())
-        state.SkipWithError("the save did not go through");
-    baseline.report(state, file);
-}
-BENCHMARK(BM_SaveSoftEntry)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-// Saves one changed field of the middle entry, which writes that one line, then the tool
-// reopens the file. Compared with BM_SaveSoftEntry of the same size in the same run.
-void BM_SaveOneField(benchmark::State& state) {
+// Loads the middle entry, lets edit change it (untimed), and times its save, after which
+// the tool reopens the file; edit gets the round, counted from 1.
+void timeSavesOfMiddleEntry(benchmark::State& state, const std::function<void(BenchWindow&, int)>& edit) {
     BenchWindow window;
     const int entries = static_cast<int>(state.range(0));
     const QString file = writeUpdateInfoFile(window.dir.path(), entries);
@@ -107,13 +79,36 @@ void BM_SaveOneField(benchmark::State& state) {
         state.PauseTiming();
         list->setCurrentRow(entries / 2 + 1);
         window.form->lstContentClick();
-        window.widget<QLineEdit>("edtDisplay")->setText(QStringLiteral("Display %1").arg(++round));
+        edit(window, ++round);
         state.ResumeTiming();
         baseline.run([&] { window.form->btnSetSoftClick(); });
     }
     if (window.form->isModified())
         state.SkipWithError("the save did not go through");
     baseline.report(state, file);
+}
+
+// Saves the middle entry with three new notice rows and a new build.
+void BM_SaveSoftEntry(benchmark::State& state) {
+    int build = 0;
+    timeSavesOfMiddleEntry(state, [&build](BenchWindow& window, int) {
+        window.widget<QTreeWidget>("lsvNotice")->clear();
+        for (const char* message : {"first", "second", "third"}) {
+            window.widget<QLineEdit>("edtBuild")->setText(QString::number(++build));
+            window.widget<QLineEdit>("edtMes")->setText(QString::fromLatin1(message));
+            window.form->btnAddClick();
+        }
+        window.widget<QLineEdit>("edtSoftBuild")->setText(QString::number(build));
+    });
+}
+BENCHMARK(BM_SaveSoftEntry)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Saves one changed field of the middle entry, which writes that one line. Compared with
+// BM_SaveSoftEntry of the same size in the same run.
+void BM_SaveOneField(benchmark::State& state) {
+    timeSavesOfMiddleEntry(state, [](BenchWindow& window, int round) {
+        window.widget<QLineEdit>("edtDisplay")->setText(QStringLiteral("Display %1").arg(round));
+    });
 }
 BENCHMARK(BM_SaveOneField)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
