@@ -1,5 +1,5 @@
 #include "BenchFiles.h"
-#include "app/TfrmMain.h"
+#include "app/widgets/TfrmMain.h"
 #include "platform/ExecutablePath.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "version/ImageWriter.h"
 #include "version/TVersionInfoReader.h"
-#include "version/VersionInfoWriter.h"
+#include "version/writer/ImageWriter.h"
+#include "version/writer/VersionInfoWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,6 @@
 #include "platform/Cp932.h"
-#include "version/VersionResourceParser.h"
+#include "version/VersionInfoQuery.h"
+#include "version/VersionResourceLocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "platform/ExecutablePath.h"
-#include "platform/ShellOpen.h"
+#include "platform/widgets/ShellOpen.h"
 #include "support/Fixtures.h"
 #include "support/PeVersionFixture.h"
 #include "support/ScriptedDialogs.h"
-#include "version/TfrmAbout.h"
+#include "version/widgets/TfrmAbout.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "app/Application.h"
+#include "app/widgets/Application.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDialogButtonBox>

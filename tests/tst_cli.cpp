@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/LockHolder.h"
-#include "version/ImageWriter.h"
-#include "version/VersionInfoWriter.h"
+#include "version/writer/ImageWriter.h"
+#include "version/writer/VersionInfoWriter.h"
 
 #include <QDate>
 #include <QDir>

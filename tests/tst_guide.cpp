@@ -1,6 +1,6 @@
-#include "guide/GuideAccess.h"
+#include "guide/widgets/GuideAccess.h"
 #include "platform/ExecutablePath.h"
-#include "platform/ShellOpen.h"
+#include "platform/widgets/ShellOpen.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 

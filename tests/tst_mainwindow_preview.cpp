@@ -1,4 +1,4 @@
-#include "app/TfrmPreview.h"
+#include "app/widgets/TfrmPreview.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/MainWindowArt.h"
+#include "app/widgets/MainWindowArt.h"
 #include "ui_TfrmMain.h"
 
 #include <QHeaderView>

@@ -1,7 +1,8 @@
-#include "platform/Dialogs.h"
 #include "platform/ExecutablePath.h"
 #include "platform/RegistryStore.h"
-#include "registration/TQTindral.h"
+#include "platform/widgets/Dialogs.h"
+#include "registration/widgets/TQTindral.h"
+#include "registration/widgets/ToolRegistration.h"
 #include "support/Fixtures.h"
 #include "support/PeVersionFixture.h"
 

@@ -1,8 +1,8 @@
 #include "editor/VersionFill.h"
 #include "support/Fixtures.h"
-#include "version/ImageWriter.h"
 #include "version/TVersionInfoReader.h"
-#include "version/VersionInfoWriter.h"
+#include "version/writer/ImageWriter.h"
+#include "version/writer/VersionInfoWriter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "support/Fixtures.h"
-#include "version/ImageWriter.h"
 #include "version/SplitFileVersion.h"
 #include "version/TVersionInfoReader.h"
-#include "version/VersionInfoWriter.h"
+#include "version/writer/ImageWriter.h"
+#include "version/writer/VersionInfoWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

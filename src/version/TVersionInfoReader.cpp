@@ -1,7 +1,8 @@
 #include "TVersionInfoReader.h"
 
 #include "ByteSource.h"
-#include "VersionResourceParser.h"
+#include "VersionInfoQuery.h"
+#include "VersionResourceLocator.h"
 
 TVersionInfoReader::TVersionInfoReader(const QString& path) {
     const auto file = FileByteSource::open(path);

@@ -1,4 +1,6 @@
-#include "VersionResourceParser.h"
+#include "VersionInfoQuery.h"
+
+#include "ByteSource.h"
 #include "platform/Cp932.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "VersionResourceParser.h"
+#include "VersionResourceLocator.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
-#include "app/TfrmMain.h"
+#include "app/widgets/TfrmMain.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/Fixtures.h"
-#include "version/ImageWriter.h"
-#include "version/VersionInfoWriter.h"
+#include "version/writer/ImageWriter.h"
+#include "version/writer/VersionInfoWriter.h"
 
 #include <QList>
 #include <QString>

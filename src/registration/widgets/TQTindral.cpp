@@ -1,9 +1,9 @@
 #include "TQTindral.h"
 
-#include "platform/Dialogs.h"
 #include "platform/ExecutablePath.h"
 #include "platform/IntegerText.h"
 #include "platform/RegistryStore.h"
+#include "platform/widgets/Dialogs.h"
 #include "version/SplitFileVersion.h"
 #include "version/TVersionInfoReader.h"
 

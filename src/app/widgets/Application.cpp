@@ -1,8 +1,8 @@
 #include "Application.h"
 
-#include "app/Fonts.h"
-#include "app/MainWindowArt.h"
-#include "platform/Dialogs.h"
+#include "app/widgets/Fonts.h"
+#include "app/widgets/MainWindowArt.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>

@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "FilePath.h"
+#include "platform/FilePath.h"
 
 #include <QFileDialog>
 #include <QFontMetrics>

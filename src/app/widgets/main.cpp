@@ -1,8 +1,8 @@
-#include "app/Application.h"
-#include "app/TfrmMain.h"
+#include "app/widgets/Application.h"
+#include "app/widgets/TfrmMain.h"
 #include "platform/Cp932.h"
-#include "platform/Dialogs.h"
 #include "platform/FileSizeSignal.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QScreen>
 #include <cstdio>

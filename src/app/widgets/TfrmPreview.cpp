@@ -1,6 +1,6 @@
 #include "TfrmPreview.h"
 
-#include "app/SingleLineValidator.h"
+#include "app/widgets/SingleLineValidator.h"
 #include "editor/UserNotification.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"

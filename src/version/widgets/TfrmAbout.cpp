@@ -3,7 +3,7 @@
 #include "AboutLinks.h"
 #include "platform/Cp932.h"
 #include "platform/ExecutablePath.h"
-#include "platform/ShellOpen.h"
+#include "platform/widgets/ShellOpen.h"
 #include "ui_TfrmAbout.h"
 #include "version/SplitFileVersion.h"
 #include "version/TVersionInfoReader.h"

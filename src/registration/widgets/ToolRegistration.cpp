@@ -1,3 +1,5 @@
+#include "ToolRegistration.h"
+
 #include "TQTindral.h"
 #include "ToolIdentity.h"
 

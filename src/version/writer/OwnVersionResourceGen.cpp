@@ -3,7 +3,7 @@
 //   OwnVersionResourceGen <out.cpp> <a.b.c.d> <language hex> <code page hex> <Name=Value>...
 
 #include "VersionInfoWriter.h"
-#include "VersionResourceParser.h"
+#include "version/VersionResourceLocator.h"
 
 #include <QFile>
 #include <QStringList>

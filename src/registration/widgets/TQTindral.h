@@ -81,8 +81,3 @@ private:
     bool FAutoWrite = false;
     bool FAutoFree = false;
 };
-
-// The tool's own registration, owned by `owner`, with AutoWrite and AutoFree set and the
-// author's data from the build settings: the caller runs Loaded() on it and keeps it in
-// a QPointer. Defined in ToolRegistration.cpp.
-TQTindral* createToolRegistration(QObject* owner);

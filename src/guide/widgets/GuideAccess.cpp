@@ -1,9 +1,9 @@
 #include "GuideAccess.h"
 
 #include "GuideUrl.h"
-#include "platform/Dialogs.h"
 #include "platform/ExecutablePath.h"
-#include "platform/ShellOpen.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ShellOpen.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "ImageWriter.h"
 
-#include "VersionResourceParser.h"
+#include "version/VersionResourceLocator.h"
 
 #include <QtEndian>
 
