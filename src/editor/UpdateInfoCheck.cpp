@@ -42,6 +42,13 @@ bool blankText(const QByteArray& value) {
     return rest.isEmpty();
 }
 
+// The name the duplicate rule compares: DistinctName when it is there and not empty.
+QByteArray countedName(const IniDocument& document, const QByteArray& section) {
+    static const QByteArray key = QByteArrayLiteral("DistinctName");
+    const QByteArray name = document.ReadString(section, key, {});
+    return name.isEmpty() || !document.ValueExists(section, key) ? QByteArray() : name;
+}
+
 struct NoticeKeyLine {
     int line; // as the visit numbered it
     QByteArray name;
@@ -70,16 +77,12 @@ public:
         checkHidden();
     }
 
-    // Entry n must be reachable: m_reachable n or more.
-    void runEntry(int n) {
+    // Entry n must be reachable (m_reachable n or more); firstWithName: the entry before
+    // it that has its name first, or 0.
+    void runEntry(int n, int firstWithName) {
         m_numberedFrom = softSectionName(n);
         m_document.forEachLineOf(m_numberedFrom, [this](const IniDocument::LineView& line) { checkLine(line); });
-        checkEntry(n, [this, n](const QByteArray& name) {
-            for (int earlier = 1; earlier < n; ++earlier)
-                if (countedName(earlier) == name)
-                    return earlier;
-            return 0;
-        });
+        checkEntry(n, [firstWithName](const QByteArray&) { return firstWithName; });
     }
 
 private:
@@ -155,15 +158,8 @@ private:
                 "Version", {}, version);
     }
 
-    // The name the duplicate rule compares: DistinctName when it is there and not empty.
-    QByteArray countedName(int n) const {
-        const QByteArray section = softSectionName(n);
-        const QByteArray name = m_document.ReadString(section, "DistinctName", {});
-        return name.isEmpty() || !m_document.ValueExists(section, "DistinctName") ? QByteArray() : name;
-    }
-
     // firstWithName gives the entry before n that has the name first, or 0; it is asked
-    // exactly for the names countedName gives.
+    // for the name exactly when countedName gives it.
     void checkEntry(int n, const std::function<int(const QByteArray&)>& firstWithName) {
         const QByteArray section = softSectionName(n);
         auto lineOf = [&](const QByteArray& key) { return m_document.lineNumber(section, key); };
@@ -253,16 +249,6 @@ void sortByLine(QList<Finding>& findings) {
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
 }
 
-// Entry n is in the item list: every section from Soft1 up to its own holds keys.
-bool reachable(const IniDocument& document, int n) {
-    if (n < 1)
-        return false;
-    for (int m = 1; m <= n; ++m)
-        if (!document.SectionExists(softSectionName(m)))
-            return false;
-    return true;
-}
-
 } // namespace
 
 UpdateInfoCheck::UpdateInfoCheck(const IniDocument& document) {
@@ -272,9 +258,20 @@ UpdateInfoCheck::UpdateInfoCheck(const IniDocument& document) {
 
 QList<UpdateInfoCheck::Finding> UpdateInfoCheck::entryFindings(const IniDocument& document, int n) {
     QList<Finding> findings;
-    if (!reachable(document, n))
+    if (n < 1)
         return findings;
-    Checker(document, findings, n).runEntry(n);
+    // One pass over the entries up to n: that the item list reaches n, and which entry
+    // before it has its name first.
+    const QByteArray name = countedName(document, softSectionName(n));
+    int firstWithName = 0;
+    for (int m = 1; m <= n; ++m) {
+        const QByteArray section = softSectionName(m);
+        if (!document.SectionExists(section))
+            return findings;
+        if (m < n && firstWithName == 0 && !name.isEmpty() && countedName(document, section) == name)
+            firstWithName = m;
+    }
+    Checker(document, findings, n).runEntry(n, firstWithName);
     sortByLine(findings);
     return findings;
 }
