@@ -213,6 +213,9 @@ void TestUpdateInfoCheck::oneEntryFindsWhatTheWholeCheckFinds_data() {
     QTest::newRow("second copies of a section, hidden sections and text before them belong to no entry")
         << QByteArray("stray\n[Info]\nVersion=3\n[Soft1]\nPadding=1\nDistinctName=A\n[soft1]\nDistinctName=A\x02\n"
                       "[Soft2]\nDistinctName=A\n[Soft4]\nDistinctName=A\nBuild=0\n");
+    QTest::newRow("every line ending, the last line without one")
+        << QByteArray("[Info]\r\nVersion=6\r\r\n; CR LF, lone CR, LF\r\n[Soft1]\rPadding=1\r\nDistinctName=A\n"
+                      "\r\r\n[Soft2]\r\nDistinctName=A\rBuild=x\n[Soft3]\nnothing\rDistinctName=A");
     QTest::newRow("UTF-8 behind its mark")
         << "\xEF\xBB\xBF" + padding + "[Soft1]\nPadding=1\nDistinctName=" + QStringLiteral("名前").toUtf8() +
                "\n; \xC3\n[Soft2]\nDistinctName=" + QStringLiteral("名前").toUtf8() + "\nDisplayName=\xE3\x81\n";
