@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 namespace {
@@ -67,13 +66,13 @@ public:
         m_firstCopy = true;
         checkInfo();
         QHash<QByteArray, int> firstWithName;
-        for (int n = 1; n <= m_reachable; ++n)
-            checkEntry(n, [&firstWithName, n](const QByteArray& name) {
-                const int first = firstWithName.value(name);
-                if (first == 0)
-                    firstWithName.insert(name, n);
-                return first;
-            });
+        for (int n = 1; n <= m_reachable; ++n) {
+            const QByteArray name = countedName(m_document, softSectionName(n));
+            const int first = name.isEmpty() ? 0 : firstWithName.value(name);
+            if (!name.isEmpty() && first == 0)
+                firstWithName.insert(name, n);
+            checkEntry(n, first);
+        }
         checkHidden();
     }
 
@@ -82,7 +81,7 @@ public:
     void runEntry(int n, int firstWithName) {
         m_numberedFrom = softSectionName(n);
         m_document.forEachLineOf(m_numberedFrom, [this](const IniDocument::LineView& line) { checkLine(line); });
-        checkEntry(n, [firstWithName](const QByteArray&) { return firstWithName; });
+        checkEntry(n, firstWithName);
     }
 
 private:
@@ -158,9 +157,8 @@ private:
                 "Version", {}, version);
     }
 
-    // firstWithName gives the entry before n that has the name first, or 0; it is asked
-    // for the name exactly when countedName gives it.
-    void checkEntry(int n, const std::function<int(const QByteArray&)>& firstWithName) {
+    // firstWithName: the entry before n that has its countedName first, or 0.
+    void checkEntry(int n, int firstWithName) {
         const QByteArray section = softSectionName(n);
         auto lineOf = [&](const QByteArray& key) { return m_document.lineNumber(section, key); };
         const QByteArray name = m_document.ReadString(section, "DistinctName", {});
@@ -168,9 +166,9 @@ private:
             add(Kind::NoDistinctName, Effect::ReadAsDefault, lineOf({}), section, "DistinctName");
         else if (name.isEmpty())
             add(Kind::EmptyDistinctName, Effect::ReadAsDefault, lineOf("DistinctName"), section, "DistinctName");
-        else if (const int first = firstWithName(name); first != 0)
+        else if (firstWithName != 0)
             add(Kind::DuplicateDistinctName, Effect::Ambiguous, lineOf("DistinctName"), section, "DistinctName", name,
-                first);
+                firstWithName);
 
         const bool downGrade = m_document.ReadBool(section, "DownGrade", false);
         const qint32 build = m_document.ReadInteger(section, "Build", 1);
@@ -239,10 +237,6 @@ private:
     QByteArray m_numberedFrom;
     std::optional<int> m_linesBefore;
 };
-
-} // namespace
-
-namespace {
 
 void sortByLine(QList<Finding>& findings) {
     std::stable_sort(findings.begin(), findings.end(),
