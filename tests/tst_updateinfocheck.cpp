@@ -1,9 +1,11 @@
 #include "editor/CheckListing.h"
 #include "editor/CheckWording.h"
 #include "editor/UpdateInfoCheck.h"
+#include "editor/UpdateInfoFile.h"
 #include "platform/IniDocument.h"
 #include "support/Fixtures.h"
 
+#include <QDate>
 #include <QTest>
 
 // The check rules as the window and the command line share them: each finding with its
@@ -16,6 +18,10 @@ private slots:
     void listing_data();
     void listing();
     void rowsOfOneEntry();
+    void oneEntryFindsWhatTheWholeCheckFinds_data();
+    void oneEntryFindsWhatTheWholeCheckFinds();
+    void updateDates_data();
+    void updateDates();
     void everyFindingIsWordedInBothLanguages();
 };
 
@@ -32,6 +38,10 @@ QByteArray described(int line, int entry, const QByteArray& section, const QByte
            QByteArray::number(count) + (revived ? " revived" : "");
 }
 
+QByteArray described(const UpdateInfoCheck::Finding& f) {
+    return described(f.line, f.entry, f.section, f.field, f.kind, f.effect, f.count, f.revived) + " value " + f.value;
+}
+
 QList<QByteArray> describedFindings(const QByteArray& file) {
     const IniDocument document = IniDocument::parse(file);
     const UpdateInfoCheck check(document);
@@ -39,6 +49,17 @@ QList<QByteArray> describedFindings(const QByteArray& file) {
     for (const UpdateInfoCheck::Finding& f : check.findings())
         out << described(f.line, f.entry, f.section, f.field, f.kind, f.effect, f.count, f.revived);
     return out;
+}
+
+// The file, and as an editor leaves it when edited: a line gone from the first entry
+// and one added to the second, so that line numbers no longer follow the bytes.
+IniDocument documentOf(const QByteArray& file, bool edited) {
+    IniDocument document = IniDocument::parse(file);
+    if (edited) {
+        document.DeleteKey("Soft1", "Padding");
+        document.WriteString("Soft2", "Added", "x");
+    }
+    return document;
 }
 
 } // namespace
@@ -135,13 +156,142 @@ void TestUpdateInfoCheck::listing() {
 }
 
 void TestUpdateInfoCheck::rowsOfOneEntry() {
-    const CheckListing listing(IniDocument::parse(
-        "[Soft1]\nDistinctName=A\nBuild=0\n[Soft2]\nDistinctName=A\nUpdate=soon\nBuild=-1\n[Soft4]\nX=1\n"));
+    const IniDocument document = IniDocument::parse(
+        "[Soft1]\nDistinctName=A\nBuild=0\n[Soft2]\nDistinctName=A\nUpdate=soon\nBuild=-1\n[Soft4]\nX=1\n");
     QStringList own;
-    for (const CheckListing::Row& row : listing.rowsOfEntry(2))
+    for (const CheckListing::Row& row : CheckListing::rowsOfEntry(document, 2))
         own << row.field;
     QCOMPARE(own, (QStringList{QStringLiteral("DistinctName"), QStringLiteral("Update"), QStringLiteral("Build")}));
-    QVERIFY(listing.rowsOfEntry(3).isEmpty());
+    QVERIFY(CheckListing::rowsOfEntry(document, 3).isEmpty());
+    // Worded as the whole listing words them.
+    QStringList whole;
+    for (const CheckListing::Row& row : CheckListing(document).rows())
+        if (row.finding.entry == 2)
+            whole << QStringLiteral("%1 | %2 | %3 | %4 | %5")
+                         .arg(row.listRow)
+                         .arg(row.entry, row.field, row.problem, row.effect);
+    QStringList one;
+    for (const CheckListing::Row& row : CheckListing::rowsOfEntry(document, 2))
+        one << QStringLiteral("%1 | %2 | %3 | %4 | %5")
+                   .arg(row.listRow)
+                   .arg(row.entry, row.field, row.problem, row.effect);
+    QCOMPARE(one, whole);
+}
+
+void TestUpdateInfoCheck::oneEntryFindsWhatTheWholeCheckFinds_data() {
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray padding = "[Info]\nVersion=6\n\n";
+    QTest::newRow("duplicate names: earlier, later, a third copy, empty and missing names between")
+        << padding + "[Soft1]\nPadding=1\nDistinctName=A\n[Soft2]\nDistinctName=B\n[Soft3]\nDistinctName=\n"
+                     "[Soft4]\nBuild=2\n[Soft5]\nDistinctName=A\n[Soft6]\nDistinctName=B\n[Soft7]\nDistinctName=A\n"
+                     "[Soft8]\nDistinctName=\n";
+    QTest::newRow("a name in the first entry's second copy of its key does not count")
+        << padding + "[Soft1]\nPadding=1\nDistinctName=\ndistinctname=A\n[Soft2]\nDistinctName=A\n"
+                     "[Soft3]\nDistinctName=A\n";
+    QByteArray crowded = "[Soft1]\nPadding=1\nDistinctName=A\n[Soft2]\n";
+    for (int i = 0; i < 300; ++i)
+        crowded += "Key" + QByteArray::number(i) + QByteArray(60, 'n') + "=v\n";
+    crowded += "DistinctName=A\nNotice=late\nNotice3=later\n[Soft3]\nDistinctName=A\n";
+    QTest::newRow("a name and notices beyond the key-name list") << crowded;
+    QTest::newRow("missing, invalid and other spellings of dates")
+        << padding + "[Soft1]\nPadding=1\nDistinctName=A\n[Soft2]\nDistinctName=B\nUpdate=2026/02/29\n"
+                     "[Soft3]\nDistinctName=C\nUpdate=2026/2/1\n[Soft4]\nDistinctName=D\nUpdate=\n"
+                     "[Soft5]\nDistinctName=E\nUpdate=2024/02/29\n[Soft6]\nDistinctName=F\nUpdate= 2026/01/31\n"
+                     "[Soft7]\nDistinctName=G\n";
+    QTest::newRow("builds and notices")
+        << padding +
+               "[Soft1]\nPadding=1\nDistinctName=A\nBuild=0\nNotice=\n[Soft2]\nDistinctName=B\nBuild=12a\n"
+               "Notice5=x\n[Soft3]\nDistinctName=C\nBuild=5\nDownGrade=1\nNotice5=same\nNotice6=above\n"
+               "Notice2=  " +
+               sjis(QStringLiteral("　")) + "\n[Soft4]\nDistinctName=D\nBuild=-3\nNotice1=old\n";
+    QTest::newRow("lines of every kind inside entries")
+        << padding +
+               "[Soft1]\nPadding=1\nDistinctName=A\n; a comment \x81\nno equals here\n=no name\n"
+               "DistinctName=again\n[SOFT2] after \x82\nDistinctName=B\x01\n\nGetAt=" +
+               QByteArray(2048, 'u') + "\nDisplay\x81=x\n";
+    QTest::newRow("second copies of a section, hidden sections and text before them belong to no entry")
+        << QByteArray("stray\n[Info]\nVersion=3\n[Soft1]\nPadding=1\nDistinctName=A\n[soft1]\nDistinctName=A\x02\n"
+                      "[Soft2]\nDistinctName=A\n[Soft4]\nDistinctName=A\nBuild=0\n");
+    QTest::newRow("every line ending, the last line without one")
+        << QByteArray("[Info]\r\nVersion=6\r\r\n; CR LF, lone CR, LF\r\n[Soft1]\rPadding=1\r\nDistinctName=A\n"
+                      "\r\r\n[Soft2]\r\nDistinctName=A\rBuild=x\n[Soft3]\nnothing\rDistinctName=A");
+    QTest::newRow("UTF-8 behind its mark")
+        << "\xEF\xBB\xBF" + padding + "[Soft1]\nPadding=1\nDistinctName=" + QStringLiteral("名前").toUtf8() +
+               "\n; \xC3\n[Soft2]\nDistinctName=" + QStringLiteral("名前").toUtf8() + "\nDisplayName=\xE3\x81\n";
+}
+
+void TestUpdateInfoCheck::oneEntryFindsWhatTheWholeCheckFinds() {
+    QFETCH(QByteArray, file);
+    for (const bool edited : {false, true}) {
+        const QList<UpdateInfoCheck::Finding> whole = UpdateInfoCheck(documentOf(file, edited)).findings();
+        int withFindings = 0;
+        for (int n = 0; n <= softEntryCount(documentOf(file, edited)) + 2; ++n) {
+            QList<QByteArray> expected;
+            for (const UpdateInfoCheck::Finding& finding : whole)
+                if (finding.entry == n && n != 0)
+                    expected << described(finding);
+            // A document of its own, as the window has after a save, nothing read from it yet.
+            QList<QByteArray> found;
+            for (const UpdateInfoCheck::Finding& finding : UpdateInfoCheck::entryFindings(documentOf(file, edited), n))
+                found << described(finding);
+            QCOMPARE(found, expected);
+            withFindings += expected.isEmpty() ? 0 : 1;
+        }
+        QVERIFY(withFindings > 0);
+    }
+}
+
+void TestUpdateInfoCheck::updateDates_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("isDate");
+
+    QTest::newRow("a day") << QByteArray("2026/01/31") << true;
+    QTest::newRow("a leap day") << QByteArray("2024/02/29") << true;
+    QTest::newRow("a leap day of a 400th year") << QByteArray("2000/02/29") << true;
+    QTest::newRow("the first year") << QByteArray("0001/01/01") << true;
+    QTest::newRow("the last four-digit day") << QByteArray("9999/12/31") << true;
+    QTest::newRow("no leap day") << QByteArray("2026/02/29") << false;
+    QTest::newRow("no leap day of a 100th year") << QByteArray("1900/02/29") << false;
+    QTest::newRow("month 13") << QByteArray("2026/13/01") << false;
+    QTest::newRow("month 0") << QByteArray("2026/00/10") << false;
+    QTest::newRow("day 31 of a short month") << QByteArray("2026/04/31") << false;
+    QTest::newRow("day 0") << QByteArray("2026/01/00") << false;
+    QTest::newRow("day 32") << QByteArray("2026/01/32") << false;
+    QTest::newRow("year 0") << QByteArray("0000/01/01") << false;
+    QTest::newRow("year 1 before year 1, as updateDate writes it") << QByteArray("-0001/01/01") << true;
+    QTest::newRow("a leap day before year 1") << QByteArray("-2025/02/29") << true;
+    QTest::newRow("no leap day before year 1") << QByteArray("-2024/02/29") << false;
+    QTest::newRow("year 0 with a minus") << QByteArray("-0000/01/01") << false;
+    QTest::newRow("two minus signs") << QByteArray("--001/01/01") << false;
+    QTest::newRow("a three-digit year with a minus") << QByteArray("-001/01/01") << false;
+    QTest::newRow("a five-digit year") << QByteArray("10000/01/01") << false;
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("a one-digit month") << QByteArray("2026/1/31") << false;
+    QTest::newRow("a three-digit day") << QByteArray("2026/01/031") << false;
+    QTest::newRow("dashes") << QByteArray("2026-01-31") << false;
+    QTest::newRow("a two-digit year") << QByteArray("26/01/31") << false;
+    QTest::newRow("no separators") << QByteArray("20260131") << false;
+    QTest::newRow("separators moved") << QByteArray("2026//0131") << false;
+    QTest::newRow("a blank after") << QByteArray("2026/01/31 ") << false;
+    QTest::newRow("a blank before") << QByteArray(" 2026/01/31") << false;
+    QTest::newRow("a plus sign") << QByteArray("+026/01/31") << false;
+    QTest::newRow("a minus sign in the day") << QByteArray("2026/01/-1") << false;
+    QTest::newRow("a letter") << QByteArray("2026/01/3x") << false;
+    QTest::newRow("a byte below the digits") << QByteArray("2026/01/3/") << false;
+    QTest::newRow("a byte above the digits") << QByteArray("2026/01/3:") << false;
+    QTest::newRow("a superscript digit") << QByteArray("2026/01/3\xB2") << false;
+    QTest::newRow("a NUL byte") << QByteArray("2026/01/3\0", 10) << false;
+    QTest::newRow("full-width digits") << sjis(QStringLiteral("２０２６/01/31")) << false;
+}
+
+// The same answer as reading the text with the date parser and writing the day back.
+void TestUpdateInfoCheck::updateDates() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, isDate);
+    const QDate parsed = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyy/MM/dd"));
+    QCOMPARE(parsed.isValid() && updateDate(parsed).toLatin1() == text, isDate);
+    QCOMPARE(isUpdateDate(text), isDate);
 }
 
 void TestUpdateInfoCheck::everyFindingIsWordedInBothLanguages() {

@@ -24,8 +24,9 @@ public:
 
     explicit CheckListing(const IniDocument& document);
     QList<Row> rows() const { return m_rows; }
-    // The findings on soft entry n (its own fields and notices), in line order.
-    QList<Row> rowsOfEntry(int n) const;
+    // The rows the whole listing gives for soft entry n (its own lines, fields and
+    // notices), in line order, at the cost of that entry (UpdateInfoCheck::entryFindings).
+    static QList<Row> rowsOfEntry(const IniDocument& document, int n);
 
 private:
     QList<Row> m_rows;

@@ -6,10 +6,10 @@
 #include "platform/IniDocument.h"
 #include "platform/IntegerText.h"
 
-#include <QDate>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -41,28 +41,61 @@ bool blankText(const QByteArray& value) {
     return rest.isEmpty();
 }
 
+// The name the duplicate rule compares: DistinctName when it is there and not empty.
+QByteArray countedName(const IniDocument& document, const QByteArray& section) {
+    static const QByteArray key = QByteArrayLiteral("DistinctName");
+    const QByteArray name = document.ReadString(section, key, {});
+    return name.isEmpty() || !document.ValueExists(section, key) ? QByteArray() : name;
+}
+
 struct NoticeKeyLine {
-    int line;
+    int line; // as the visit numbered it
     QByteArray name;
     QByteArray value;
 };
 
+// The rules, each once: the whole file's check runs them on every line and entry, the
+// one-entry check on the lines of one entry's section and on its fields.
 class Checker {
 public:
-    Checker(const IniDocument& document, QList<Finding>& out)
-        : m_document(document), m_out(out), m_reachable(softEntryCount(document)) {}
+    Checker(const IniDocument& document, QList<Finding>& out, int reachable)
+        : m_document(document), m_out(out), m_reachable(reachable) {}
 
     void run() {
         m_document.forEachLine([this](const IniDocument::LineView& line) { checkLine(line); });
         m_firstCopy = true;
         checkInfo();
         QHash<QByteArray, int> firstWithName;
-        for (int n = 1; n <= m_reachable; ++n)
-            checkEntry(n, firstWithName);
+        for (int n = 1; n <= m_reachable; ++n) {
+            const QByteArray name = countedName(m_document, softSectionName(n));
+            const int first = name.isEmpty() ? 0 : firstWithName.value(name);
+            if (!name.isEmpty() && first == 0)
+                firstWithName.insert(name, n);
+            checkEntry(n, first);
+        }
         checkHidden();
     }
 
+    // Entry n must be reachable (m_reachable n or more); firstWithName: the entry before
+    // it that has its name first, or 0.
+    void runEntry(int n, int firstWithName) {
+        m_numberedFrom = softSectionName(n);
+        m_document.forEachLineOf(m_numberedFrom, [this](const IniDocument::LineView& line) { checkLine(line); });
+        checkEntry(n, firstWithName);
+    }
+
 private:
+    // The line in the file of a line a visit numbered.
+    int fileLine(int visited) {
+        if (m_numberedFrom.isEmpty())
+            return visited;
+        // Counted from the section's header: only a finding needs the header's place in
+        // the file, which costs the lines of every section before it.
+        if (!m_linesBefore)
+            m_linesBefore = m_document.lineNumber(m_numberedFrom, {}) - 1;
+        return visited + *m_linesBefore;
+    }
+
     void add(Kind kind, Effect effect, int line, const QByteArray& section, const QByteArray& field = {},
              const QByteArray& value = {}, qint64 count = 0) {
         // Lines of a second section of a name belong to no entry: that section is never read.
@@ -77,23 +110,26 @@ private:
         }
         const QByteArray& section = line.section < 0 ? QByteArray() : m_section;
         if (!validText(line.text, m_document.isUtf8()))
-            add(Kind::InvalidBytes, Effect::ShownGarbled, line.number, section);
+            add(Kind::InvalidBytes, Effect::ShownGarbled, fileLine(line.number), section);
         switch (line.kind) {
         case LineKind::Header:
             if (line.firstCopy != line.number)
-                add(Kind::DuplicateSection, Effect::NotRead, line.number, line.name, {}, {}, line.firstCopy);
+                add(Kind::DuplicateSection, Effect::NotRead, fileLine(line.number), line.name, {}, {},
+                    fileLine(line.firstCopy));
             break;
         case LineKind::Key:
             if (line.section < 0) {
-                add(Kind::TextBeforeSections, Effect::NotRead, line.number, {});
+                add(Kind::TextBeforeSections, Effect::NotRead, fileLine(line.number), {});
                 break;
             }
             if (line.firstCopy != line.number)
-                add(Kind::DuplicateKey, Effect::NotRead, line.number, section, line.name, {}, line.firstCopy);
+                add(Kind::DuplicateKey, Effect::NotRead, fileLine(line.number), section, line.name, {},
+                    fileLine(line.firstCopy));
             if (line.value.size() > IniDocument::maxValueBytes)
-                add(Kind::ValueTooLong, Effect::ReadCut, line.number, section, line.name, {}, line.value.size());
+                add(Kind::ValueTooLong, Effect::ReadCut, fileLine(line.number), section, line.name, {},
+                    line.value.size());
             if (hasControlCharacter(line.value))
-                add(Kind::ControlCharacters, Effect::ShownAsIs, line.number, section, line.name, line.value);
+                add(Kind::ControlCharacters, Effect::ShownAsIs, fileLine(line.number), section, line.name, line.value);
             if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
                 const int n = softSectionNumber(section);
                 if (n >= 1 && n <= m_reachable)
@@ -102,11 +138,11 @@ private:
             break;
         case LineKind::Other:
             if (line.section < 0)
-                add(Kind::TextBeforeSections, Effect::NotRead, line.number, {});
+                add(Kind::TextBeforeSections, Effect::NotRead, fileLine(line.number), {});
             else if (!line.text.contains('='))
-                add(Kind::NoEquals, Effect::NotRead, line.number, section);
+                add(Kind::NoEquals, Effect::NotRead, fileLine(line.number), section);
             else
-                add(Kind::NotAKey, Effect::NotRead, line.number, section);
+                add(Kind::NotAKey, Effect::NotRead, fileLine(line.number), section);
             break;
         case LineKind::Blank:
         case LineKind::Comment:
@@ -121,7 +157,8 @@ private:
                 "Version", {}, version);
     }
 
-    void checkEntry(int n, QHash<QByteArray, int>& firstWithName) {
+    // firstWithName: the entry before n that has its countedName first, or 0.
+    void checkEntry(int n, int firstWithName) {
         const QByteArray section = softSectionName(n);
         auto lineOf = [&](const QByteArray& key) { return m_document.lineNumber(section, key); };
         const QByteArray name = m_document.ReadString(section, "DistinctName", {});
@@ -129,11 +166,9 @@ private:
             add(Kind::NoDistinctName, Effect::ReadAsDefault, lineOf({}), section, "DistinctName");
         else if (name.isEmpty())
             add(Kind::EmptyDistinctName, Effect::ReadAsDefault, lineOf("DistinctName"), section, "DistinctName");
-        else if (const int first = firstWithName.value(name); first != 0)
+        else if (firstWithName != 0)
             add(Kind::DuplicateDistinctName, Effect::Ambiguous, lineOf("DistinctName"), section, "DistinctName", name,
-                first);
-        else
-            firstWithName.insert(name, n);
+                firstWithName);
 
         const bool downGrade = m_document.ReadBool(section, "DownGrade", false);
         const qint32 build = m_document.ReadInteger(section, "Build", 1);
@@ -147,8 +182,7 @@ private:
         }
 
         const QByteArray update = m_document.ReadString(section, "Update", {});
-        const QDate day = QDate::fromString(QString::fromLatin1(update), QStringLiteral("yyyy/MM/dd"));
-        if (!update.isEmpty() && (!day.isValid() || updateDate(day).toLatin1() != update))
+        if (!update.isEmpty() && !isUpdateDate(update))
             add(Kind::UpdateNotDate, Effect::ShownAsIs, lineOf("Update"), section, "Update", update);
 
         checkNotices(n, section, build, downGrade);
@@ -165,8 +199,8 @@ private:
                 continue;
             }
             if (blankText(notice.value)) {
-                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs, notice.line,
-                    section, notice.name, notice.value);
+                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs,
+                    fileLine(notice.line), section, notice.name, notice.value);
                 continue;
             }
             const QByteArray target = notice.name.mid(6);
@@ -174,10 +208,11 @@ private:
             // A user on build X is told of an entry with a newer build, or of an older
             // one marked as a version down; a notice for any other build reaches nobody.
             if (user && *user != 0 && !(*user < build || (downGrade && *user > build)))
-                add(Kind::NoticeNotNotified, Effect::NotShown, notice.line, section, notice.name, notice.value, build);
+                add(Kind::NoticeNotNotified, Effect::NotShown, fileLine(notice.line), section, notice.name,
+                    notice.value, build);
         }
         if (unseen > 0)
-            add(Kind::NoticesUnseen, Effect::NotRead, firstUnseen, section, {}, {}, unseen);
+            add(Kind::NoticesUnseen, Effect::NotRead, fileLine(firstUnseen), section, {}, {}, unseen);
     }
 
     void checkHidden() {
@@ -198,12 +233,39 @@ private:
     QByteArray m_section;
     bool m_firstCopy = true;
     QHash<int, QList<NoticeKeyLine>> m_notices;
+    // The section whose lines a visit numbered from its header; empty when the whole file's were.
+    QByteArray m_numberedFrom;
+    std::optional<int> m_linesBefore;
 };
+
+void sortByLine(QList<Finding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+}
 
 } // namespace
 
 UpdateInfoCheck::UpdateInfoCheck(const IniDocument& document) {
-    Checker(document, m_findings).run();
-    std::stable_sort(m_findings.begin(), m_findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    Checker(document, m_findings, softEntryCount(document)).run();
+    sortByLine(m_findings);
+}
+
+QList<UpdateInfoCheck::Finding> UpdateInfoCheck::entryFindings(const IniDocument& document, int n) {
+    QList<Finding> findings;
+    if (n < 1)
+        return findings;
+    // One pass over the entries up to n: that the item list reaches n, and which entry
+    // before it has its name first.
+    const QByteArray name = countedName(document, softSectionName(n));
+    int firstWithName = 0;
+    for (int m = 1; m <= n; ++m) {
+        const QByteArray section = softSectionName(m);
+        if (!document.SectionExists(section))
+            return findings;
+        if (m < n && firstWithName == 0 && !name.isEmpty() && countedName(document, section) == name)
+            firstWithName = m;
+    }
+    Checker(document, findings, n).runEntry(n, firstWithName);
+    sortByLine(findings);
+    return findings;
 }

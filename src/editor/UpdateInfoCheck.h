@@ -63,6 +63,11 @@ public:
     // stays valid in a loop over the findings of a temporary check.
     QList<Finding> findings() const { return m_findings; }
 
+    // The findings of the whole check whose entry is soft entry n, in the same order,
+    // found from that entry's own lines and fields and the names of the entries before
+    // it, so that one entry of a large file costs little more than its own lines.
+    static QList<Finding> entryFindings(const IniDocument& document, int n);
+
 private:
     QList<Finding> m_findings;
 };

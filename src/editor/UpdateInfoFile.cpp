@@ -27,6 +27,11 @@ QByteArray numbered(QByteArrayView head, int n, std::initializer_list<QByteArray
     return text;
 }
 
+QByteArray entryRow(const IniDocument& file, int n, const QByteArray& section) {
+    static const QByteArray distinctName = QByteArrayLiteral("DistinctName");
+    return numbered({}, n, {". ", file.ReadString(section, distinctName, section)});
+}
+
 } // namespace
 
 QByteArray softSectionName(int n) {
@@ -37,16 +42,40 @@ QString updateDate(QDate day) {
     return QLocale::c().toString(day, QStringLiteral("yyyy/MM/dd"));
 }
 
+bool isUpdateDate(QByteArrayView text) {
+    // Read by hand: a date format parser is built anew on every call, and the check
+    // reads the date of every entry. updateDate writes a year before year 1 with a minus.
+    const bool beforeOurEra = text.startsWith('-');
+    if (beforeOurEra)
+        text = text.sliced(1);
+    if (text.size() != 10 || text[4] != '/' || text[7] != '/')
+        return false;
+    auto number = [text](qsizetype from, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = from; i < from + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const int year = number(0, 4);
+    return year > 0 && QDate::isValid(beforeOurEra ? -year : year, number(5, 2), number(8, 2));
+}
+
 QList<QByteArray> softEntryRows(const IniDocument& file) {
-    static const QByteArray distinctName = QByteArrayLiteral("DistinctName");
     QList<QByteArray> rows;
     for (int n = 1;; ++n) {
         const QByteArray section = softSectionName(n);
         if (!file.SectionExists(section))
             break;
-        rows << numbered({}, n, {". ", file.ReadString(section, distinctName, section)});
+        rows << entryRow(file, n, section);
     }
     return rows;
+}
+
+QByteArray softEntryRow(const IniDocument& file, int n) {
+    return entryRow(file, n, softSectionName(n));
 }
 
 int softEntryCount(const IniDocument& file) {

@@ -13,10 +13,14 @@ QByteArray softSectionName(int n);
 
 // The Update value for a day, "yyyy/MM/dd" in ASCII digits, as btnToday sets it.
 QString updateDate(QDate day);
+// True when text is a day as updateDate writes it, and no other spelling of one.
+bool isUpdateDate(QByteArrayView text);
 
 // "n. name" for each soft entry from Soft1 up to the first section without keys;
 // an entry without DistinctName goes by its section name.
 QList<QByteArray> softEntryRows(const IniDocument& file);
+// The row softEntryRows gives for entry n.
+QByteArray softEntryRow(const IniDocument& file, int n);
 // How many rows softEntryRows gives, without building them.
 int softEntryCount(const IniDocument& file);
 

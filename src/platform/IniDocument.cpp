@@ -501,37 +501,55 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
 }
 
 void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
-    static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
-                                           LineView::Kind::Header, LineView::Kind::Key};
     scanAll();
     QList<int> headerLines; // per section, the number of its header line
     int number = 0;
-    for (qsizetype s = 0; s < m_sections.size(); ++s) {
-        const Section& section = splitSection(s);
-        // Line numbers of this section's lines, for pointing at a key's first copy.
-        QList<int> numbers(section.lines.size(), 0);
-        for (qsizetype i = 0; i < section.lines.size(); ++i) {
-            const Line& line = section.lines[i];
-            if (line.kind == LineKind::Deleted)
-                continue;
-            numbers[i] = ++number;
-            LineView view;
-            view.number = number;
-            view.kind = kinds[quint8(line.kind)];
-            view.text = textOf(line);
-            view.section = int(s) - 1;
-            view.firstCopy = number;
-            if (line.kind == LineKind::Header) {
-                view.name = fromFile(nameOf(line));
-                headerLines.append(number);
-                view.firstCopy = headerLines[findSection(nameOf(line)) - 1];
-            } else if (line.kind == LineKind::Key) {
-                view.name = fromFile(nameOf(line));
-                view.value = valueOf(line, true);
-                view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
-            }
-            visit(view);
+    for (qsizetype s = 0; s < m_sections.size(); ++s)
+        visitLines(
+            s, number,
+            [&](QByteArrayView name, int line) {
+                headerLines.append(line);
+                return headerLines[findSection(name) - 1];
+            },
+            visit);
+}
+
+void IniDocument::forEachLineOf(const QByteArray& section, const std::function<void(const LineView&)>& visit) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return;
+    int number = 0;
+    visitLines(
+        index, number, [](QByteArrayView, int line) { return line; }, visit);
+}
+
+void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(QByteArrayView, int)>& headerCopy,
+                             const std::function<void(const LineView&)>& visit) const {
+    static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
+                                           LineView::Kind::Header, LineView::Kind::Key};
+    const Section& section = splitSection(s);
+    // Line numbers of this section's lines, for pointing at a key's first copy.
+    QList<int> numbers(section.lines.size(), 0);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == LineKind::Deleted)
+            continue;
+        numbers[i] = ++number;
+        LineView view;
+        view.number = number;
+        view.kind = kinds[quint8(line.kind)];
+        view.text = textOf(line);
+        view.section = int(s) - 1;
+        view.firstCopy = number;
+        if (line.kind == LineKind::Header) {
+            view.name = fromFile(nameOf(line));
+            view.firstCopy = headerCopy(nameOf(line), number);
+        } else if (line.kind == LineKind::Key) {
+            view.name = fromFile(nameOf(line));
+            view.value = valueOf(line, true);
+            view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
         }
+        visit(view);
     }
 }
 

@@ -129,6 +129,10 @@ public:
     };
     // Visits every line in file order, as the content stands now.
     void forEachLine(const std::function<void(const LineView&)>& visit) const;
+    // Visits the lines of the first section of that name, its header first, as forEachLine
+    // does, but numbered from 1 at the header (lineNumber(section, {}) gives the header's
+    // line in the file), so that one section costs no more than its own lines.
+    void forEachLineOf(const QByteArray& section, const std::function<void(const LineView&)>& visit) const;
     // The line of the key's first copy in the first section of that name, of the
     // section's header when key is empty; 0 when there is none.
     int lineNumber(const QByteArray& section, const QByteArray& key) const;
@@ -234,6 +238,10 @@ private:
     Ending dominantEnding();
     void count(Ending ending, int delta);
     int linesBefore(qsizetype section, qsizetype line) const;
+    // Visits section s's lines numbered on from number; headerCopy gives, for a header
+    // of that name on that line, the line of the first section of the name.
+    void visitLines(qsizetype s, int& number, const std::function<int(QByteArrayView, int)>& headerCopy,
+                    const std::function<void(const LineView&)>& visit) const;
 
     // The file's bytes as far as they were read; m_fileSize is all of them.
     mutable QByteArray m_bytes;

@@ -994,7 +994,7 @@ void TfrmMain::stayOnSavedEntry(int row) {
     m_ui->lstContent->verticalScrollBar()->setValue(scrolled);
     showSaved(QStringLiteral("[Soft%1]").arg(row));
     try {
-        m_softWarnings->showRows(CheckListing(*currentFile()).rowsOfEntry(row));
+        m_softWarnings->showRows(CheckListing::rowsOfEntry(*currentFile(), row));
     } catch (const EIniFileError&) {
         // The save itself went through; without a reading there is only nothing to warn of.
     }
