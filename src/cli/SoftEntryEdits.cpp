@@ -51,11 +51,9 @@ SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
     }
     if (args.has(QStringLiteral("--update"))) {
         const QString value = args.value(QStringLiteral("--update"));
-        // A day in the very form the editor writes, no other spelling of it.
-        const QDate day = QDate::fromString(value, QStringLiteral("yyyy/MM/dd"));
         if (value == QLatin1String("today"))
             edits.m_update = updateDate(today()).toLatin1();
-        else if (day.isValid() && updateDate(day) == value)
+        else if (isUpdateDate(value.toLatin1()))
             edits.m_update = value.toLatin1();
         else
             throw CliError(CliError::Usage,
