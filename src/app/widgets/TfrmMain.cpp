@@ -1,7 +1,10 @@
 #include "TfrmMain.h"
 
 #include "app/ToolSettings.h"
+#include "app/widgets/LineEditFill.h"
 #include "app/widgets/MainWindowArt.h"
+#include "app/widgets/NoticeCellDelegate.h"
+#include "app/widgets/NoticeRowItem.h"
 #include "app/widgets/SingleLineValidator.h"
 #include "app/widgets/SoftEntryWarnings.h"
 #include "app/widgets/TfrmCheck.h"
@@ -11,6 +14,7 @@
 #include "editor/ConflictWording.h"
 #include "editor/FieldInput.h"
 #include "editor/ItemFind.h"
+#include "editor/ItemRows.h"
 #include "editor/LineBreaks.h"
 #include "editor/NewUpdateInfoFile.h"
 #include "editor/UpdateInfoFile.h"
@@ -41,7 +45,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTime>
 #include <QTimer>
@@ -53,39 +56,7 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-const QString infoRowText = QStringLiteral("[Info] セクション");
-const QString placeholderName = QStringLiteral("Undefined - QRVL");
 const QString infFilter = QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*");
-constexpr int originalBytesRole = Qt::UserRole;
-constexpr int shownTextRole = Qt::UserRole + 1;
-// Of a loaded notice row, the index of the notice it shows; rows the author added have none.
-constexpr int originRole = Qt::UserRole + 2;
-
-// A notice row is edited in place as its entry fields are typed: the target build as one
-// line of digits, the text as one line.
-class NoticeCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setValidator(new SingleLineValidator(
-                edit, index.column() == 0 ? SingleLineValidator::Digits::Ascii : SingleLineValidator::Digits::AsTyped));
-        return editor;
-    }
-};
-
-QString folderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return {};
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString placeholderRow(int index) {
-    return QString::number(index) + QStringLiteral(". ") + placeholderName;
-}
 
 bool isRegularFile(const QString& path) {
     struct stat st;
@@ -95,47 +66,6 @@ bool isRegularFile(const QString& path) {
 bool isMissing(const QString& path) {
     struct stat st;
     return ::stat(FilePath::toNative(path).constData(), &st) != 0 && errno == ENOENT;
-}
-
-// The columns are narrow, so a row shows all of itself on hover.
-void setNoticeToolTip(QTreeWidgetItem* item) {
-    const QString tip = QStringLiteral("対象ビルド：%1\n内容：%2").arg(item->text(0), item->text(1));
-    item->setToolTip(0, tip);
-    item->setToolTip(1, tip);
-}
-
-QTreeWidgetItem* noticeItem(const EditedNotice& row) {
-    const NoticeLine& notice = row.row;
-    auto* item = new QTreeWidgetItem;
-    if (row.origin >= 0)
-        item->setData(0, originRole, row.origin);
-    const QString target = Cp932::toUnicode(notice.target);
-    const QString message = LoadedText::shownCut(notice.message).text();
-    item->setText(0, target);
-    item->setText(1, message);
-    item->setData(0, originalBytesRole, notice.target);
-    item->setData(0, shownTextRole, target);
-    item->setData(1, originalBytesRole, notice.message);
-    item->setData(1, shownTextRole, message);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    setNoticeToolTip(item);
-    return item;
-}
-
-LoadedText loadedCell(const QTreeWidgetItem* item, int column) {
-    return LoadedText(item->data(column, originalBytesRole).toByteArray(),
-                      item->data(column, shownTextRole).toString());
-}
-
-// The file's value in place of the author's text, as an edit he can undo (Ctrl+Z), so
-// taking the file's values never loses what he typed.
-void replaceUndoably(QLineEdit* edit, const QString& text) {
-    const QValidator* oneLine = edit->validator();
-    edit->setValidator(nullptr);
-    edit->selectAll();
-    edit->insert(text);
-    edit->setValidator(oneLine);
-    edit->setCursorPosition(0);
 }
 
 // Thrown out of a save that met a conflict, so that nothing is written before the author answers.
@@ -292,7 +222,7 @@ void TfrmMain::connectHandlers() {
         // Only the author's in-place edit changes a row that is already listed.
         {
             const QSignalBlocker tipIsNoEdit(m_ui->lsvNotice);
-            setNoticeToolTip(item);
+            NoticeRowItem::setToolTip(item);
         }
         edtDistinctChange();
     });
@@ -547,7 +477,7 @@ void TfrmMain::edtUpfileChange() {
         return;
     }
     m_ui->lstContent->clear();
-    m_ui->lstContent->addItem(infoRowText);
+    m_ui->lstContent->addItem(ItemRows::infoRow());
     {
         // A reading is all in memory: filling the fields from it cannot fail.
         const QScopedValueRollback fillingIsNoEdit(m_loading, true);
@@ -752,15 +682,14 @@ void TfrmMain::loadNoticeRows(const QList<EditedNotice>& rows) {
     const QSignalBlocker rowsAreNotEdits(m_ui->lsvNotice);
     m_ui->lsvNotice->clear();
     for (const EditedNotice& row : rows)
-        m_ui->lsvNotice->addTopLevelItem(noticeItem(row));
+        m_ui->lsvNotice->addTopLevelItem(NoticeRowItem::loaded(row));
 }
 
 QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
     QList<EditedNotice> rows;
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const QVariant origin = item->data(0, originRole);
-        rows.append(EditedNotice{origin.isValid() ? origin.toInt() : -1, NoticeLine{}});
+        rows.append(EditedNotice{NoticeRowItem::origin(item).value_or(-1), NoticeLine{}});
     }
     return rows;
 }
@@ -768,11 +697,8 @@ QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
 void TfrmMain::btnAddClick() {
     if (m_ui->edtMes->text().isEmpty())
         return;
-    auto* item =
-        new QTreeWidgetItem({FieldInput::trimmed(m_ui->edtBuild->text()), FieldInput::trimmed(m_ui->edtMes->text())});
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    setNoticeToolTip(item);
-    m_ui->lsvNotice->addTopLevelItem(item);
+    m_ui->lsvNotice->addTopLevelItem(
+        NoticeRowItem::added(FieldInput::trimmed(m_ui->edtBuild->text()), FieldInput::trimmed(m_ui->edtMes->text())));
     m_noticeTyped = false;
     edtDistinctChange();
 }
@@ -869,8 +795,8 @@ std::optional<QList<EditedNotice>> TfrmMain::noticeRowsInput() {
     QList<EditedNotice> rows = noticeRowsAsLoaded();
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const auto row =
-            FieldInput::noticeRow(i + 1, loadedCell(item, 0), item->text(0), loadedCell(item, 1), item->text(1));
+        const auto row = FieldInput::noticeRow(i + 1, NoticeRowItem::loadedCell(item, 0), item->text(0),
+                                               NoticeRowItem::loadedCell(item, 1), item->text(1));
         if (const auto* problem = std::get_if<InputProblem>(&row)) {
             warnAtNotice(item, problem->caption, problem->text);
             return std::nullopt;
@@ -1012,13 +938,13 @@ void TfrmMain::takeFileFieldsForSoft(const SoftEntryFields& fresh,
         }
         m_loaded[field.edit] = LoadedText::shownCut(fresh.*field.member);
         if (conflicted(field.key))
-            replaceUndoably(field.edit, m_loaded[field.edit].text());
+            LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
     const QString build = QString::number(fresh.build);
     if (FieldInput::trimmed(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
         m_ui->edtSoftBuild->setText(build);
     else if (conflicted("Build"))
-        replaceUndoably(m_ui->edtSoftBuild, build);
+        LineEditFill::replaceUndoably(m_ui->edtSoftBuild, build);
     m_loadedBuild = fresh.build;
     if (conflicted("DownGrade") || m_ui->chkVersionDown->isChecked() == m_loadedEntry.fields.downGrade)
         m_ui->chkVersionDown->setChecked(fresh.downGrade);
@@ -1032,28 +958,27 @@ void TfrmMain::takeFileNoticeRows(const LoadedSoftEntry& fresh, bool all) {
     QSet<int> shown;
     for (int i = m_ui->lsvNotice->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const QVariant origin = item->data(0, originRole);
-        if (!origin.isValid())
+        const std::optional<int> origin = NoticeRowItem::origin(item);
+        if (!origin)
             continue;
-        const LoadedNotice& old = m_loadedEntry.notices.at(origin.toInt());
+        const LoadedNotice& old = m_loadedEntry.notices.at(*origin);
         const auto same = std::find_if(fresh.notices.cbegin(), fresh.notices.cend(), [&old](const LoadedNotice& n) {
             return !n.hidden && n.key == old.key && n.value == old.value;
         });
-        const bool changed = item->text(0) != loadedCell(item, 0).text() || item->text(1) != loadedCell(item, 1).text();
         if (all || same == fresh.notices.cend()) {
-            if (changed)
-                item->setData(0, originRole, QVariant());
+            if (NoticeRowItem::changed(item))
+                NoticeRowItem::setOrigin(item, std::nullopt);
             else
                 delete item;
             continue;
         }
-        item->setData(0, originRole, int(same - fresh.notices.cbegin()));
+        NoticeRowItem::setOrigin(item, int(same - fresh.notices.cbegin()));
         shown.insert(int(same - fresh.notices.cbegin()));
     }
     // The file's other notices go after the rows it already had, before the added ones.
     int at = 0;
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
-        if (m_ui->lsvNotice->topLevelItem(i)->data(0, originRole).isValid())
+        if (NoticeRowItem::origin(m_ui->lsvNotice->topLevelItem(i)))
             at = i + 1;
     }
     for (const EditedNotice& row : fresh.untouchedRows(false)) {
@@ -1063,7 +988,7 @@ void TfrmMain::takeFileNoticeRows(const LoadedSoftEntry& fresh, bool all) {
                                                              return n.key == notice.key && n.value == notice.value;
                                                          });
         if (!shown.contains(row.origin) && !removedByAuthor)
-            m_ui->lsvNotice->insertTopLevelItem(at++, noticeItem(row));
+            m_ui->lsvNotice->insertTopLevelItem(at++, NoticeRowItem::loaded(row));
     }
 }
 
@@ -1096,7 +1021,7 @@ void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflic
         }
         m_loaded[field.edit] = LoadedText::shownCut(field.value);
         if (taken.contains(field.key))
-            replaceUndoably(field.edit, m_loaded[field.edit].text());
+            LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
     const QString notice = FieldInput::memoText(fresh.notice);
     if (m_ui->memNotice->toPlainText() == m_loaded.value(m_ui->memNotice).text()) {
@@ -1124,12 +1049,17 @@ void TfrmMain::actPreviewExecute() {
     preview->show();
 }
 
+QStringList TfrmMain::itemRows() const {
+    QStringList rows;
+    for (int row = 0; row < m_ui->lstContent->count(); ++row)
+        rows << m_ui->lstContent->item(row)->text();
+    return rows;
+}
+
 QStringList TfrmMain::entryNames() const {
     QStringList names;
-    for (int row = 1; row < m_ui->lstContent->count(); ++row) {
-        const QString text = m_ui->lstContent->item(row)->text();
-        names << text.mid(text.indexOf(QStringLiteral(". ")) + 2);
-    }
+    for (const QString& row : itemRows().mid(1))
+        names << ItemRows::entryName(row);
     return names;
 }
 
@@ -1151,27 +1081,26 @@ void TfrmMain::openFoundItem() {
 }
 
 void TfrmMain::btnAddSoftClick() {
-    for (int i = 0; i < m_ui->lstContent->count(); ++i) {
-        if (m_ui->lstContent->item(i)->text() == placeholderRow(i)) {
-            Dialogs::message({this, QStringLiteral("未入力ソフト情報を検知"),
-                              QStringLiteral("ソフト情報が未入力なアイテムが存在します\n"
-                                             "先に設定してから追加してください"),
-                              MessageIcon::Error, MessageButtons::Ok});
-            return;
-        }
+    if (ItemRows::holdPlaceholder(itemRows())) {
+        Dialogs::message({this, QStringLiteral("未入力ソフト情報を検知"),
+                          QStringLiteral("ソフト情報が未入力なアイテムが存在します\n"
+                                         "先に設定してから追加してください"),
+                          MessageIcon::Error, MessageButtons::Ok});
+        return;
     }
     // The new row must be seen, whatever the search shows.
     m_ui->edtFind->clear();
-    m_ui->lstContent->addItem(placeholderRow(m_ui->lstContent->count()));
+    m_ui->lstContent->addItem(ItemRows::placeholder(m_ui->lstContent->count()));
     m_ui->lstContent->scrollToItem(m_ui->lstContent->item(m_ui->lstContent->count() - 1));
 }
 
 void TfrmMain::btnAutoSetClick() {
     const int row = m_ui->lstContent->currentRow();
     const QString remembered = ToolSettings::readLocation(row);
-    const std::optional<QString> chosen = Dialogs::openFile(
-        {this, QStringLiteral("自動取得するファイルの指定"),
-         QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"), folderOf(remembered), remembered, true});
+    const std::optional<QString> chosen =
+        Dialogs::openFile({this, QStringLiteral("自動取得するファイルの指定"),
+                           QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"),
+                           FilePath::folderOf(remembered), remembered, true});
     // What the file lacked, for the author: the filling stops there.
     QString missing;
     std::optional<qint32> filledBuild;
@@ -1246,14 +1175,7 @@ QByteArray TfrmMain::DecodeLineBreaks(const QByteArray& text) const {
 
 void TfrmMain::loadText(QLineEdit* edit, const QByteArray& bytes) {
     m_loaded[edit] = LoadedText::shownCut(bytes);
-    // A value is shown whole as read, so that it is written back unchanged; only what
-    // the author types or pastes is kept to one line.
-    const QValidator* oneLine = edit->validator();
-    edit->setValidator(nullptr);
-    edit->setText(m_loaded[edit].text());
-    edit->setValidator(oneLine);
-    // A long value shows its beginning, not its end.
-    edit->setCursorPosition(0);
+    LineEditFill::load(edit, m_loaded[edit].text());
 }
 
 std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fieldName, const QString& text) {

@@ -143,6 +143,8 @@ private:
     void applyFind();
     // Opens the row the search field names (Enter there).
     void openFoundItem();
+    // The item list's rows as shown, the Info row first.
+    QStringList itemRows() const;
     QStringList entryNames() const;
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
