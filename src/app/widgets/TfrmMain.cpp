@@ -644,7 +644,12 @@ void TfrmMain::lstContentClick() {
     m_ui->btnCancelSoft->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
     // Told when the entry is picked, not again each time a save shows it.
-    if (const int hidden = m_loadedEntry.hiddenNotices(); hidden > 0 && !m_written)
+    if (!m_written)
+        sayHiddenNotices();
+}
+
+void TfrmMain::sayHiddenNotices() {
+    if (const int hidden = m_loadedEntry.hiddenNotices(); hidden > 0)
         Dialogs::message({this, QStringLiteral("表示しないお知らせ"),
                           QStringLiteral("このソフト情報には、通知ソフトが読まないお知らせが %1 件あります"
                                          "（キー名の一覧 16384 バイトに入らないもの）。\n"
@@ -1023,20 +1028,23 @@ void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflic
         if (taken.contains(field.key))
             LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
-    const QString notice = FieldInput::memoText(fresh.notice);
+    takeFileNotice(fresh.notice, taken.contains("Notice"));
+    m_loadedInfo = fresh;
+}
+
+void TfrmMain::takeFileNotice(const QByteArray& notice, bool conflicted) {
+    const QString text = FieldInput::memoText(notice);
     if (m_ui->memNotice->toPlainText() == m_loaded.value(m_ui->memNotice).text()) {
-        m_ui->memNotice->setPlainText(notice);
-    } else if (taken.contains("Notice")) {
+        m_ui->memNotice->setPlainText(text);
+    } else if (conflicted) {
         QTextCursor all(m_ui->memNotice->document());
         all.select(QTextCursor::Document);
-        all.insertText(notice);
+        all.insertText(text);
     } else {
-        m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, notice);
-        m_loadedInfo = fresh;
+        m_loaded[m_ui->memNotice] = LoadedText(notice, text);
         return;
     }
-    m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, m_ui->memNotice->toPlainText());
-    m_loadedInfo = fresh;
+    m_loaded[m_ui->memNotice] = LoadedText(notice, m_ui->memNotice->toPlainText());
 }
 
 void TfrmMain::actPreviewExecute() {

@@ -100,6 +100,8 @@ private:
     int correctedVersion(int version);
     // The soft-entry editor filled from a reading of the file, for the entry in row.
     void loadSoftFields(int row, const LoadedSoftEntry& entry);
+    // Says that the loaded entry holds notices the notifier does not read, if it does.
+    void sayHiddenNotices();
     bool wmxVersionInRange();
     void addTypedNotice();
     void stayOnSavedEntry(int row);
@@ -157,6 +159,9 @@ private:
     // alone; his other edits stay, still to be saved.
     void takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts);
     void takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts);
+    // The Info notice from the file into the memo, when the author left it alone or its
+    // key conflicted (his text comes back with undo).
+    void takeFileNotice(const QByteArray& notice, bool conflicted);
     // The soft entry's fields from the file: each the author left alone, and each edited
     // one whose key conflicted (his text comes back with undo).
     void takeFileFieldsForSoft(const SoftEntryFields& fresh,
