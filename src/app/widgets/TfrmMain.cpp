@@ -478,17 +478,15 @@ void TfrmMain::edtUpfileChange() {
     }
     m_ui->lstContent->clear();
     m_ui->lstContent->addItem(ItemRows::infoRow());
-    {
-        // A reading is all in memory: filling the fields from it cannot fail.
-        const QScopedValueRollback fillingIsNoEdit(m_loading, true);
-        loadInfoFields(*snapshot);
-        QStringList rows;
-        for (const QByteArray& row : softEntryRows(*snapshot))
-            rows << Cp932::toUnicode(row);
-        m_ui->lstContent->addItems(rows);
-        if (snapshot->ValueExists("Info", "Software"))
-            IniFile(upfilePath()).DeleteKey("Info", "Software");
-    }
+    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
+    // A reading is all in memory: filling the fields from it cannot fail.
+    loadInfoFields(*snapshot);
+    QStringList rows;
+    for (const QByteArray& row : softEntryRows(*snapshot))
+        rows << Cp932::toUnicode(row);
+    m_ui->lstContent->addItems(rows);
+    if (snapshot->ValueExists("Info", "Software"))
+        IniFile(upfilePath()).DeleteKey("Info", "Software");
 
     m_ui->grpInfo->setEnabled(true);
     m_ui->grpInfo->show();
@@ -638,6 +636,8 @@ void TfrmMain::lstContentClick() {
         showReadFailure(error);
         return;
     }
+    // Filling the fields is no edit: the list stays enabled and keeps the focus.
+    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
     loadSoftFields(row, entry);
     setModified(false);
     m_ui->btnSetSoft->setEnabled(false);
@@ -663,8 +663,6 @@ void TfrmMain::loadSoftFields(int row, const LoadedSoftEntry& entry) {
     m_ui->grpInfo->hide();
     m_ui->grpSoft->show();
     m_ui->grpSoft->setEnabled(true);
-    // Filling the fields is no edit: the list stays enabled and keeps the focus.
-    const QScopedValueRollback fillingIsNoEdit(m_loading, true);
     m_softRow = row;
     m_ui->edtMes->clear();
     m_ui->edtBuild->clear();

@@ -98,7 +98,8 @@ private:
     // A WMX version below 6 is written as 6 at once, saying so; a failed write leaves
     // the version read.
     int correctedVersion(int version);
-    // The soft-entry editor filled from a reading of the file, for the entry in row.
+    // The soft-entry editor shown and filled with the entry in row, as read; the caller
+    // marks the filling as no edit.
     void loadSoftFields(int row, const LoadedSoftEntry& entry);
     // Says that the loaded entry holds notices the notifier does not read, if it does.
     void sayHiddenNotices();
