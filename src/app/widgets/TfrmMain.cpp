@@ -18,7 +18,6 @@
 #include "editor/LineBreaks.h"
 #include "editor/NewUpdateInfoFile.h"
 #include "editor/UpdateInfoFile.h"
-#include "editor/ValueProblem.h"
 #include "guide/widgets/GuideAccess.h"
 #include "platform/Cp932.h"
 #include "platform/FilePath.h"
