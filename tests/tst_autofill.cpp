@@ -23,15 +23,15 @@ QString executableWith(const QTemporaryDir& dir, const QStringList& blocks) {
     VersionInfoContent content;
     content.fileVersion = {7, 1, 0, 9};
     content.productVersion = content.fileVersion;
-    for (const QString& spec : blocks) {
+    for (const QString& written : blocks) {
         const QString names =
-            spec.contains(QLatin1Char(':')) ? spec.section(QLatin1Char(':'), 1) : QStringLiteral("PV");
+            written.contains(QLatin1Char(':')) ? written.section(QLatin1Char(':'), 1) : QStringLiteral("PV");
         QList<std::pair<QString, QString>> strings;
         if (names.contains(QLatin1Char('P')))
             strings.append({QStringLiteral("ProductName"), QStringLiteral("P")});
         if (names.contains(QLatin1Char('V')))
             strings.append({QStringLiteral("FileVersion"), QStringLiteral("3.4.5.6")});
-        content.moreBlocks.append({spec.section(QLatin1Char(':'), 0, 0), strings});
+        content.moreBlocks.append({written.section(QLatin1Char(':'), 0, 0), strings});
     }
     const QString path = dir.filePath(QStringLiteral("app.exe"));
     writeBytes(path, writePeImage(PeKind::Pe32, writeVersionInfo(content)).bytes);
