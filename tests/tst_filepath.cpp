@@ -17,6 +17,8 @@ private slots:
     void namesShowReadably_data();
     void namesShowReadably();
     void dialogNamesGetTheirBytesBack();
+    void folderOf_data();
+    void folderOf();
 };
 
 void TestFilePath::bytesSurviveTheRoundTrip_data() {
@@ -77,6 +79,21 @@ void TestFilePath::dialogNamesGetTheirBytesBack() {
     // QTemporaryDir knows such names only as U+FFFD and could not remove them.
     for (const QByteArray& file : QList<QByteArray>{name} + alike)
         QCOMPARE(::unlink(file.constData()), 0);
+}
+
+void TestFilePath::folderOf_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("nested") << QStringLiteral("/a/b/app.exe") << QStringLiteral("/a/b");
+    QTest::newRow("in the root") << QStringLiteral("/app.exe") << QStringLiteral("/");
+    QTest::newRow("bare name") << QStringLiteral("app.exe") << QString();
+    QTest::newRow("relative") << QStringLiteral("bin/app.exe") << QStringLiteral("bin");
+}
+
+void TestFilePath::folderOf() {
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QCOMPARE(FilePath::folderOf(path), folder);
 }
 
 QTEST_GUILESS_MAIN(TestFilePath)

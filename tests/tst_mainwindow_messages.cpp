@@ -25,6 +25,7 @@ private slots:
     void writeFailureGivesJapaneseReason();
     void pathThatBecameNoFileIsNamedInJapanese();
     void readFailureOfAnyKindIsJapanese();
+    void entryThatCannotBeReadIsSaid();
 
 private:
     QTreeWidget* notices() const { return fx->widget<QTreeWidget>("lsvNotice"); }
@@ -142,6 +143,22 @@ void TestMainWindowMessages::readFailureOfAnyKindIsJapanese() {
     const QString text = fx->dialogs.messages[0].text;
     QVERIFY2(text.contains(QStringLiteral("ファイルの文字を変換できません")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("character")), qPrintable(text));
+}
+
+// The file turned unreadable after the list was shown: picking an entry used to show
+// an editor without a word, holding the values of the entry shown before.
+void TestMainWindowMessages::entryThatCannotBeReadIsSaid() {
+    fx->clickRow(1);
+    writeBytes(file, QByteArray("\xFF\xFE[\0S\0]\0\n\0\0\xD8", 12));
+    fx->clickRow(0);
+    fx->clickRow(1);
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("読み込みの失敗"));
+    QVERIFY2(fx->dialogs.messages[0].text.contains(QStringLiteral("ファイルの文字を変換できません")),
+             qPrintable(fx->dialogs.messages[0].text));
+    QVERIFY(!fx->widget<QWidget>("grpSoft")->isVisible());
+    QVERIFY(fx->list()->isEnabled());
+    QVERIFY(!fx->form->isModified());
 }
 
 QTEST_MAIN(TestMainWindowMessages)

@@ -149,4 +149,11 @@ QString recovered(const QString& qtPath) {
     return fromNative(path);
 }
 
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 } // namespace FilePath

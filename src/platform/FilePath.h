@@ -27,4 +27,8 @@ QString shown(const QString& text);
 // Parts that match no name, or several, stay as they are.
 QString recovered(const QString& qtPath);
 
+// The folder part of a path as given, before its last slash ("/" for a file in the root);
+// empty for a bare name.
+QString folderOf(const QString& path);
+
 } // namespace FilePath

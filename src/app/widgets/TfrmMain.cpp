@@ -1,18 +1,23 @@
 #include "TfrmMain.h"
 
 #include "app/ToolSettings.h"
+#include "app/widgets/LineEditFill.h"
 #include "app/widgets/MainWindowArt.h"
+#include "app/widgets/NoticeCellDelegate.h"
+#include "app/widgets/NoticeRowItem.h"
 #include "app/widgets/SingleLineValidator.h"
 #include "app/widgets/SoftEntryWarnings.h"
 #include "app/widgets/TfrmCheck.h"
 #include "app/widgets/TfrmPreview.h"
+#include "editor/AutoFill.h"
 #include "editor/CheckListing.h"
+#include "editor/ConflictWording.h"
+#include "editor/FieldInput.h"
 #include "editor/ItemFind.h"
+#include "editor/ItemRows.h"
 #include "editor/LineBreaks.h"
 #include "editor/NewUpdateInfoFile.h"
 #include "editor/UpdateInfoFile.h"
-#include "editor/ValueProblem.h"
-#include "editor/VersionFill.h"
 #include "guide/widgets/GuideAccess.h"
 #include "platform/Cp932.h"
 #include "platform/FilePath.h"
@@ -24,8 +29,6 @@
 #include "registration/widgets/TQTindral.h"
 #include "registration/widgets/ToolRegistration.h"
 #include "ui_TfrmMain.h"
-#include "version/SplitFileVersion.h"
-#include "version/TVersionInfoReader.h"
 #include "version/widgets/TfrmAbout.h"
 
 #include <QApplication>
@@ -41,7 +44,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTime>
 #include <QTimer>
@@ -53,80 +55,7 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-const QString infoRowText = QStringLiteral("[Info] セクション");
-const QString placeholderName = QStringLiteral("Undefined - QRVL");
 const QString infFilter = QStringLiteral("情報ファイル(*.inf)|*.inf|全てのファイル(*.*)|*.*");
-constexpr int originalBytesRole = Qt::UserRole;
-constexpr int shownTextRole = Qt::UserRole + 1;
-// Of a loaded notice row, the index of the notice it shows; rows the author added have none.
-constexpr int originRole = Qt::UserRole + 2;
-
-// A notice row is edited in place as its entry fields are typed: the target build as one
-// line of digits, the text as one line.
-class NoticeCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            edit->setValidator(new SingleLineValidator(
-                edit, index.column() == 0 ? SingleLineValidator::Digits::Ascii : SingleLineValidator::Digits::AsTyped));
-        return editor;
-    }
-};
-
-// A string table block as the author knows it: its language, then its name.
-QString blockDescription(const QByteArray& block) {
-    const QString name = QString::fromLatin1(block);
-    const QString upper = name.toUpper();
-    if (upper == QLatin1String("041103A4"))
-        return QStringLiteral("日本語 (%1)").arg(name);
-    if (upper.startsWith(QLatin1String("0411")))
-        return QStringLiteral("日本語 Unicode (%1)").arg(name);
-    if (upper.startsWith(QLatin1String("0000")))
-        return QStringLiteral("言語中立 (%1)").arg(name);
-    if (upper.startsWith(QLatin1String("0409")))
-        return QStringLiteral("英語 (%1)").arg(name);
-    return name;
-}
-
-// The widgets hold text with "\n" line breaks; the file's notice holds CR LF before escaping.
-QString shownMemoText(const QByteArray& bytes) {
-    return Cp932::toUnicode(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString memoTextWithCrLf(const QString& text) {
-    QString result = text;
-    return result.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-// Trims characters 0..32 only, as the file's rule trims bytes: a full-width space stays.
-QString trimmedText(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-QString folderOf(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return {};
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString placeholderRow(int index) {
-    return QString::number(index) + QStringLiteral(". ") + placeholderName;
-}
-
-// The characters code page 932 cannot hold, for a message that quotes them in 「」.
-QString unsavableCharacters(const QString& text) {
-    return Cp932::unstorableCharacters(text).join(QStringLiteral("」「"));
-}
 
 bool isRegularFile(const QString& path) {
     struct stat st;
@@ -136,109 +65,6 @@ bool isRegularFile(const QString& path) {
 bool isMissing(const QString& path) {
     struct stat st;
     return ::stat(FilePath::toNative(path).constData(), &st) != 0 && errno == ENOENT;
-}
-
-// The columns are narrow, so a row shows all of itself on hover.
-void setNoticeToolTip(QTreeWidgetItem* item) {
-    const QString tip = QStringLiteral("対象ビルド：%1\n内容：%2").arg(item->text(0), item->text(1));
-    item->setToolTip(0, tip);
-    item->setToolTip(1, tip);
-}
-
-QTreeWidgetItem* noticeItem(const EditedNotice& row) {
-    const NoticeLine& notice = row.row;
-    auto* item = new QTreeWidgetItem;
-    if (row.origin >= 0)
-        item->setData(0, originRole, row.origin);
-    const QString target = Cp932::toUnicode(notice.target);
-    const QString message = LoadedText::shownCut(notice.message).text();
-    item->setText(0, target);
-    item->setText(1, message);
-    item->setData(0, originalBytesRole, notice.target);
-    item->setData(0, shownTextRole, target);
-    item->setData(1, originalBytesRole, notice.message);
-    item->setData(1, shownTextRole, message);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    setNoticeToolTip(item);
-    return item;
-}
-
-LoadedText loadedCell(const QTreeWidgetItem* item, int column) {
-    return LoadedText(item->data(column, originalBytesRole).toByteArray(),
-                      item->data(column, shownTextRole).toString());
-}
-
-// A value in a question, on one line and not too long to read.
-QString quoted(const QByteArray& value) {
-    constexpr qsizetype shown = 80;
-    QString text = Cp932::toUnicode(value);
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (text.size() > shown)
-        text = text.left(shown) + QStringLiteral("…");
-    return QStringLiteral("「%1」").arg(text);
-}
-
-// The caption of the field a key belongs to, as the editor of that section shows it.
-QString fieldCaption(const QByteArray& section, const QByteArray& key) {
-    if (isNoticeKey(key) && section != "Info") {
-        const QByteArray target = key.mid(6);
-        return QStringLiteral("お知らせ (対象ビルド %1)")
-            .arg(target.isEmpty() ? QStringLiteral("0") : Cp932::toUnicode(target));
-    }
-    static const QHash<QByteArray, QString> info = {{"Version", QStringLiteral("WMX バージョン")},
-                                                    {"Author", QStringLiteral("作者名")},
-                                                    {"URL", QStringLiteral("URL")},
-                                                    {"Notice", QStringLiteral("お知らせ")}};
-    static const QHash<QByteArray, QString> soft = {{"Build", QStringLiteral("ビルド番号")},
-                                                    {"Version", QStringLiteral("バージョン")},
-                                                    {"Update", QStringLiteral("アップデート日付")},
-                                                    {"GetAt", QStringLiteral("入手先 URL")},
-                                                    {"DownGrade", QStringLiteral("バージョンダウン")}};
-    return (section == "Info" ? info : soft).value(key, Cp932::toUnicode(key));
-}
-
-// The conflict question: what the file holds now against what the author wrote.
-QString conflictText(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts) {
-    using Kind = EntryChange::Conflict::Kind;
-    QStringList lines;
-    for (const EntryChange::Conflict& conflict : conflicts) {
-        switch (conflict.kind) {
-        case Kind::EntryGone:
-            lines << QStringLiteral("[%1] がファイルからなくなりました。").arg(QString::fromLatin1(section));
-            break;
-        case Kind::EntryReplaced:
-            lines << QStringLiteral("[%1] は別のソフト情報になりました。\n  ファイル：DistinctName=%2\n  読み込んだ時："
-                                    "DistinctName=%3")
-                         .arg(QString::fromLatin1(section), quoted(conflict.fileValue), quoted(conflict.ownValue));
-            break;
-        case Kind::Field:
-        case Kind::Notice:
-            lines << QStringLiteral("%1\n  ファイル：%2\n  編集中：%3")
-                         .arg(fieldCaption(section, conflict.key),
-                              conflict.fileValue.isEmpty() && conflict.kind == Kind::Notice
-                                  ? QStringLiteral("(なし)")
-                                  : quoted(conflict.fileValue),
-                              conflict.removal ? QStringLiteral("(削除)") : quoted(conflict.ownValue));
-            break;
-        }
-    }
-    return QStringLiteral("読み込んだ後に、ほかのプログラムがファイルの同じ項目を変更しました。\n\n%1\n\n"
-                          "「自分の内容で上書き」は編集中の内容を保存します。\n"
-                          "「ファイルの内容を読み込む」は、これらの項目をファイルの内容にします"
-                          "（入力した文字は Ctrl+Z で戻せます）。ほかの編集はそのまま残ります。\n"
-                          "「キャンセル」は何も保存しません。編集はそのまま残ります。")
-        .arg(lines.join(QStringLiteral("\n")));
-}
-
-// The file's value in place of the author's text, as an edit he can undo (Ctrl+Z), so
-// taking the file's values never loses what he typed.
-void replaceUndoably(QLineEdit* edit, const QString& text) {
-    const QValidator* oneLine = edit->validator();
-    edit->setValidator(nullptr);
-    edit->selectAll();
-    edit->insert(text);
-    edit->setValidator(oneLine);
-    edit->setCursorPosition(0);
 }
 
 // Thrown out of a save that met a conflict, so that nothing is written before the author answers.
@@ -395,7 +221,7 @@ void TfrmMain::connectHandlers() {
         // Only the author's in-place edit changes a row that is already listed.
         {
             const QSignalBlocker tipIsNoEdit(m_ui->lsvNotice);
-            setNoticeToolTip(item);
+            NoticeRowItem::setToolTip(item);
         }
         edtDistinctChange();
     });
@@ -453,12 +279,10 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// Nothing here throws: a settings file that cannot be read gives no path, and opening
+// the file says itself why it could not.
 void TfrmMain::FormShow() {
-    try {
-        setUpfilePath(ToolSettings::readUpdateLocation());
-    } catch (const std::exception&) {
-        // Opening the last file at start is a convenience; the window must still come up.
-    }
+    setUpfilePath(ToolSettings::readUpdateLocation());
 }
 
 bool TfrmMain::FormClose() {
@@ -638,70 +462,30 @@ void TfrmMain::edtUpfileChange() {
     m_softWarnings->clearRows();
     if (m_check && m_check->isVisible() && m_check->checkedPath() != upfilePath())
         m_check->checkFile(upfilePath());
-    auto hideEditors = [this] {
-        m_ui->grpInfo->setEnabled(false);
-        m_ui->grpInfo->hide();
-        m_ui->grpSoft->setEnabled(false);
-        m_ui->grpSoft->hide();
-    };
     if (!isRegularFile(upfilePath())) {
         hideEditors();
         return;
     }
-    IniFile file(upfilePath());
     // Everything shown comes from one reading, so the fields and the list agree.
     std::shared_ptr<const IniDocument> snapshot;
     try {
         snapshot = currentFile();
     } catch (const EIniFileError& error) {
         hideEditors();
-        Dialogs::message({this, QStringLiteral("読み込みの失敗"),
-                          QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2")
-                              .arg(QDir::toNativeSeparators(FilePath::shown(error.path())),
-                                   failureReason(error, Language::Japanese)),
-                          MessageIcon::Error, MessageButtons::Ok});
+        showReadFailure(error);
         return;
     }
     m_ui->lstContent->clear();
-    m_ui->lstContent->addItem(infoRowText);
+    m_ui->lstContent->addItem(ItemRows::infoRow());
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
-
-    try {
-        m_loadedInfo = loadInfo(*snapshot);
-        int version = snapshot->ReadInteger("Info", "Version", 6);
-        if (version <= 5) {
-            try {
-                file.WriteInteger("Info", "Version", 6);
-                version = 6;
-                m_loadedInfo.version = "6";
-                Dialogs::message({this, QStringLiteral("WMX バージョンの自動修正"),
-                                  QStringLiteral("WMX バージョンを自動的に 6 に設定しました"), MessageIcon::Information,
-                                  MessageButtons::Ok});
-            } catch (const EIniFileError& error) {
-                // The author still gets to see and fix the file; only the correction is lost.
-                showWriteFailure(error);
-            }
-        }
-        m_ui->updWMXVer->setPosition(static_cast<qint16>(version));
-        m_loadedVersion = static_cast<qint16>(m_ui->updWMXVer->position());
-        loadText(m_ui->edtAuthor, snapshot->ReadWholeString("Info", "Author", {}));
-        loadText(m_ui->edtURL, snapshot->ReadWholeString("Info", "URL", {}));
-        // Left alone, the notice goes back as the file holds it, whole and escapes unchanged.
-        const QByteArray notice = snapshot->ReadWholeString("Info", "Notice", {});
-        const QByteArray cut = IniDocument::cutValue(notice);
-        m_loaded[m_ui->memNotice] = LoadedText(notice, shownMemoText(DecodeLineBreaks(cut)));
-        m_ui->memNotice->setPlainText(Cp932::toUnicode(cut));
-        QStringList rows;
-        for (const QByteArray& row : softEntryRows(*snapshot))
-            rows << Cp932::toUnicode(row);
-        m_ui->lstContent->addItems(rows);
-        if (snapshot->ValueExists("Info", "Software"))
-            file.DeleteKey("Info", "Software");
-        m_ui->memNotice->setPlainText(m_loaded[m_ui->memNotice].text());
-        m_loaded[m_ui->memNotice] = LoadedText(notice, m_ui->memNotice->toPlainText());
-    } catch (const std::exception&) {
-        // Loading shows what it could read; the closing steps below still run.
-    }
+    // A reading is all in memory: filling the fields from it cannot fail.
+    loadInfoFields(*snapshot);
+    QStringList rows;
+    for (const QByteArray& row : softEntryRows(*snapshot))
+        rows << Cp932::toUnicode(row);
+    m_ui->lstContent->addItems(rows);
+    if (snapshot->ValueExists("Info", "Software"))
+        IniFile(upfilePath()).DeleteKey("Info", "Software");
 
     m_ui->grpInfo->setEnabled(true);
     m_ui->grpInfo->show();
@@ -712,6 +496,45 @@ void TfrmMain::edtUpfileChange() {
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
+}
+
+void TfrmMain::hideEditors() {
+    m_ui->grpInfo->setEnabled(false);
+    m_ui->grpInfo->hide();
+    m_ui->grpSoft->setEnabled(false);
+    m_ui->grpSoft->hide();
+}
+
+void TfrmMain::loadInfoFields(const IniDocument& file) {
+    m_loadedInfo = loadInfo(file);
+    const int version = correctedVersion(file.ReadInteger("Info", "Version", 6));
+    m_ui->updWMXVer->setPosition(static_cast<qint16>(version));
+    m_loadedVersion = static_cast<qint16>(m_ui->updWMXVer->position());
+    loadText(m_ui->edtAuthor, file.ReadWholeString("Info", "Author", {}));
+    loadText(m_ui->edtURL, file.ReadWholeString("Info", "URL", {}));
+    // Left alone, the notice goes back as the file holds it, whole and escapes unchanged.
+    const QByteArray notice = file.ReadWholeString("Info", "Notice", {});
+    m_ui->memNotice->setPlainText(FieldInput::memoText(notice));
+    // The memo keeps line breaks its own way (a lone CR becomes one): an untouched memo
+    // is one that still shows what it showed here.
+    m_loaded[m_ui->memNotice] = LoadedText(notice, m_ui->memNotice->toPlainText());
+}
+
+int TfrmMain::correctedVersion(int version) {
+    if (version > 5)
+        return version;
+    try {
+        IniFile(upfilePath()).WriteInteger("Info", "Version", 6);
+    } catch (const EIniFileError& error) {
+        // The author still gets to see and fix the file; only the correction is lost.
+        showWriteFailure(error);
+        return version;
+    }
+    m_loadedInfo.version = "6";
+    Dialogs::message({this, QStringLiteral("WMX バージョンの自動修正"),
+                      QStringLiteral("WMX バージョンを自動的に 6 に設定しました"), MessageIcon::Information,
+                      MessageButtons::Ok});
+    return 6;
 }
 
 std::shared_ptr<const IniDocument> TfrmMain::currentFile() const {
@@ -802,41 +625,30 @@ void TfrmMain::lstContentClick() {
         m_ui->grpInfo->setEnabled(true);
         return;
     }
-    m_ui->grpInfo->hide();
-    m_ui->grpSoft->show();
-    m_ui->grpSoft->setEnabled(true);
+    LoadedSoftEntry entry;
+    try {
+        entry = loadSoftEntry(*currentFile(), softSectionName(row));
+    } catch (const EIniFileError& error) {
+        // The editor must not show another entry's values under this one's name.
+        hideEditors();
+        discardEdits();
+        showReadFailure(error);
+        return;
+    }
     // Filling the fields is no edit: the list stays enabled and keeps the focus.
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
-    m_softRow = row;
-    m_ui->edtMes->clear();
-    m_ui->edtBuild->clear();
-    m_noticeTyped = false;
-    m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
-
-    m_loadedEntry = LoadedSoftEntry();
-    m_loadedEntry.section = softSectionName(row);
-    try {
-        m_loadedEntry = loadSoftEntry(*currentFile(), softSectionName(row));
-        const SoftEntryFields& entry = m_loadedEntry.fields;
-        m_loadedBuild = entry.build;
-        m_ui->edtSoftBuild->setText(QString::number(entry.build));
-        loadText(m_ui->edtDistinct, entry.distinctName);
-        loadText(m_ui->edtDisplay, entry.displayName);
-        loadText(m_ui->edtSoftVer, entry.version);
-        loadText(m_ui->edtUpdate, entry.update);
-        loadText(m_ui->edtSource, entry.getAt);
-        loadNoticeRows(m_loadedEntry.untouchedRows(false));
-        m_ui->chkVersionDown->setChecked(entry.downGrade);
-    } catch (const std::exception&) {
-        // An entry that cannot be read shows what was filled so far, clean.
-    }
-
+    loadSoftFields(row, entry);
     setModified(false);
     m_ui->btnSetSoft->setEnabled(false);
     m_ui->btnCancelSoft->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
     // Told when the entry is picked, not again each time a save shows it.
-    if (const int hidden = m_loadedEntry.hiddenNotices(); hidden > 0 && !m_written)
+    if (!m_written)
+        sayHiddenNotices();
+}
+
+void TfrmMain::sayHiddenNotices() {
+    if (const int hidden = m_loadedEntry.hiddenNotices(); hidden > 0)
         Dialogs::message({this, QStringLiteral("表示しないお知らせ"),
                           QStringLiteral("このソフト情報には、通知ソフトが読まないお知らせが %1 件あります"
                                          "（キー名の一覧 16384 バイトに入らないもの）。\n"
@@ -846,19 +658,40 @@ void TfrmMain::lstContentClick() {
                           MessageIcon::Information, MessageButtons::Ok});
 }
 
+void TfrmMain::loadSoftFields(int row, const LoadedSoftEntry& entry) {
+    m_ui->grpInfo->hide();
+    m_ui->grpSoft->show();
+    m_ui->grpSoft->setEnabled(true);
+    m_softRow = row;
+    m_ui->edtMes->clear();
+    m_ui->edtBuild->clear();
+    m_noticeTyped = false;
+    m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
+    m_loadedEntry = entry;
+    const SoftEntryFields& fields = entry.fields;
+    m_loadedBuild = fields.build;
+    m_ui->edtSoftBuild->setText(QString::number(fields.build));
+    loadText(m_ui->edtDistinct, fields.distinctName);
+    loadText(m_ui->edtDisplay, fields.displayName);
+    loadText(m_ui->edtSoftVer, fields.version);
+    loadText(m_ui->edtUpdate, fields.update);
+    loadText(m_ui->edtSource, fields.getAt);
+    loadNoticeRows(entry.untouchedRows(false));
+    m_ui->chkVersionDown->setChecked(fields.downGrade);
+}
+
 void TfrmMain::loadNoticeRows(const QList<EditedNotice>& rows) {
     const QSignalBlocker rowsAreNotEdits(m_ui->lsvNotice);
     m_ui->lsvNotice->clear();
     for (const EditedNotice& row : rows)
-        m_ui->lsvNotice->addTopLevelItem(noticeItem(row));
+        m_ui->lsvNotice->addTopLevelItem(NoticeRowItem::loaded(row));
 }
 
 QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
     QList<EditedNotice> rows;
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const QVariant origin = item->data(0, originRole);
-        rows.append(EditedNotice{origin.isValid() ? origin.toInt() : -1, NoticeLine{}});
+        rows.append(EditedNotice{NoticeRowItem::origin(item).value_or(-1), NoticeLine{}});
     }
     return rows;
 }
@@ -866,10 +699,8 @@ QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
 void TfrmMain::btnAddClick() {
     if (m_ui->edtMes->text().isEmpty())
         return;
-    auto* item = new QTreeWidgetItem({trimmedText(m_ui->edtBuild->text()), trimmedText(m_ui->edtMes->text())});
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    setNoticeToolTip(item);
-    m_ui->lsvNotice->addTopLevelItem(item);
+    m_ui->lsvNotice->addTopLevelItem(
+        NoticeRowItem::added(FieldInput::trimmed(m_ui->edtBuild->text()), FieldInput::trimmed(m_ui->edtMes->text())));
     m_noticeTyped = false;
     edtDistinctChange();
 }
@@ -910,20 +741,37 @@ void TfrmMain::btnSetSoftClick() {
     if (!settlePathBeforeSave())
         return;
     addTypedNotice();
-    if (trimmedText(m_ui->edtDistinct->text()).isEmpty()) {
-        warn(QStringLiteral("必須項目の未入力"), QStringLiteral("DistinctName は必須です"), m_ui->edtDistinct);
+    const std::optional<SoftEntryFields> entry = softEntryInput();
+    if (!entry)
         return;
+    const std::optional<QList<EditedNotice>> rows = noticeRowsInput();
+    if (!rows)
+        return;
+    // The notices not shown stay as they are.
+    const EntryChange change = softEntryChange(m_loadedEntry, *entry, *rows + m_loadedEntry.untouchedRows(true));
+    QList<EntryChange::Conflict> conflicts;
+    const std::shared_ptr<const IniDocument> written = saveChange(change, &conflicts);
+    if (!conflicts.isEmpty())
+        takeFileValuesForSoft(conflicts);
+    if (!written)
+        return;
+    const QScopedValueRollback showWhatWasWritten(m_written, written);
+    stayOnSavedEntry(m_softRow);
+}
+
+std::optional<SoftEntryFields> TfrmMain::softEntryInput() {
+    if (FieldInput::trimmed(m_ui->edtDistinct->text()).isEmpty()) {
+        warn(QStringLiteral("必須項目の未入力"), QStringLiteral("DistinctName は必須です"), m_ui->edtDistinct);
+        return std::nullopt;
     }
-    const std::optional<qint32> build = parseInteger(trimmedText(m_ui->edtSoftBuild->text()).toLatin1());
+    const std::optional<qint32> build = FieldInput::build(m_ui->edtSoftBuild->text());
     if (!build) {
         warn(QStringLiteral("ビルド番号の誤り"), QStringLiteral("ビルド番号は整数で入力してください"),
              m_ui->edtSoftBuild);
-        return;
+        return std::nullopt;
     }
-
     SoftEntryFields entry;
     entry.build = *build;
-    QList<EditedNotice> rows = noticeRowsAsLoaded();
     const struct {
         QLineEdit* edit;
         QString name;
@@ -938,47 +786,26 @@ void TfrmMain::btnSetSoftClick() {
     for (const auto& field : fields) {
         const auto bytes = fieldBytes(field.edit, field.name, field.edit->text());
         if (!bytes)
-            return;
+            return std::nullopt;
         *field.target = *bytes;
     }
+    entry.downGrade = m_ui->chkVersionDown->isChecked();
+    return entry;
+}
+
+std::optional<QList<EditedNotice>> TfrmMain::noticeRowsInput() {
+    QList<EditedNotice> rows = noticeRowsAsLoaded();
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const QString rowName = QStringLiteral("お知らせ の %1 行目").arg(i + 1);
-        const auto target = loadedCell(item, 0).bytesFor(item->text(0));
-        const auto message = loadedCell(item, 1).bytesFor(item->text(1));
-        if (!target || !message) {
-            warnAtNotice(item, QStringLiteral("保存できない文字"),
-                         QStringLiteral("%1 の%2に、ファイルに保存できない文字「%3」が含まれています")
-                             .arg(rowName, target ? QStringLiteral("内容") : QStringLiteral("対象ビルド"),
-                                  unsavableCharacters(item->text(target ? 1 : 0))));
-            return;
+        const auto row = FieldInput::noticeRow(i + 1, NoticeRowItem::loadedCell(item, 0), item->text(0),
+                                               NoticeRowItem::loadedCell(item, 1), item->text(1));
+        if (const auto* problem = std::get_if<InputProblem>(&row)) {
+            warnAtNotice(item, problem->caption, problem->text);
+            return std::nullopt;
         }
-        const auto lineBreak = ValueProblem::inOneLineValue(*target + *message);
-        if (lineBreak) {
-            warnAtNotice(item, QStringLiteral("保存できない文字"),
-                         QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています")
-                             .arg(rowName, lineBreak->lineBreak));
-            return;
-        }
-        if (ValueProblem::inNoticeTarget(*target)) {
-            warnAtNotice(item, QStringLiteral("使えない文字"),
-                         QStringLiteral("%1 の対象ビルドに「=」は使えません").arg(rowName));
-            return;
-        }
-        rows[i].row = NoticeLine{*target, *message};
+        rows[i].row = std::get<NoticeLine>(row);
     }
-    entry.downGrade = m_ui->chkVersionDown->isChecked();
-
-    // The notices not shown stay as they are.
-    const EntryChange change = softEntryChange(m_loadedEntry, entry, rows + m_loadedEntry.untouchedRows(true));
-    QList<EntryChange::Conflict> conflicts;
-    const std::shared_ptr<const IniDocument> written = saveChange(change, &conflicts);
-    if (!conflicts.isEmpty())
-        takeFileValuesForSoft(conflicts);
-    if (!written)
-        return;
-    const QScopedValueRollback showWhatWasWritten(m_written, written);
-    stayOnSavedEntry(m_softRow);
+    return rows;
 }
 
 // The list is rebuilt from the file as written, and the author stays where he was: the
@@ -1057,9 +884,9 @@ std::shared_ptr<const IniDocument> TfrmMain::saveChange(const EntryChange& chang
             showWriteFailure(error);
             return nullptr;
         }
-        const MessageAnswer answer = Dialogs::message({this, QStringLiteral("ほかのプログラムによる変更"),
-                                                       conflictText(change.section(), conflicts), MessageIcon::Warning,
-                                                       MessageButtons::OverwriteReloadCancel, MessageAnswer::Cancel});
+        const MessageAnswer answer = Dialogs::message(
+            {this, QStringLiteral("ほかのプログラムによる変更"), ConflictWording::question(change.section(), conflicts),
+             MessageIcon::Warning, MessageButtons::OverwriteReloadCancel, MessageAnswer::Cancel});
         if (answer == MessageAnswer::Reload)
             *reload = conflicts;
         if (answer != MessageAnswer::Overwrite)
@@ -1087,6 +914,13 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
         notices = notices || conflict.kind == EntryChange::Conflict::Kind::Notice;
     }
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
+    takeFileFieldsForSoft(fresh.fields, [&](const QByteArray& key) { return whole || taken.contains(key); });
+    takeFileNoticeRows(fresh, whole || notices);
+    m_loadedEntry = fresh;
+}
+
+void TfrmMain::takeFileFieldsForSoft(const SoftEntryFields& fresh,
+                                     const std::function<bool(const QByteArray& key)>& conflicted) {
     const struct {
         QLineEdit* edit;
         QByteArray key;
@@ -1101,22 +935,24 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
     for (const auto& field : fields) {
         const bool edited = field.edit->text() != m_loaded.value(field.edit).text();
         if (!edited) {
-            loadText(field.edit, fresh.fields.*field.member);
+            loadText(field.edit, fresh.*field.member);
             continue;
         }
-        m_loaded[field.edit] = LoadedText::shownCut(fresh.fields.*field.member);
-        if (whole || taken.contains(field.key))
-            replaceUndoably(field.edit, m_loaded[field.edit].text());
+        m_loaded[field.edit] = LoadedText::shownCut(fresh.*field.member);
+        if (conflicted(field.key))
+            LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
-    const QString build = QString::number(fresh.fields.build);
-    if (trimmedText(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
+    const QString build = QString::number(fresh.build);
+    if (FieldInput::trimmed(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
         m_ui->edtSoftBuild->setText(build);
-    else if (whole || taken.contains("Build"))
-        replaceUndoably(m_ui->edtSoftBuild, build);
-    m_loadedBuild = fresh.fields.build;
-    if (whole || taken.contains("DownGrade") || m_ui->chkVersionDown->isChecked() == m_loadedEntry.fields.downGrade)
-        m_ui->chkVersionDown->setChecked(fresh.fields.downGrade);
+    else if (conflicted("Build"))
+        LineEditFill::replaceUndoably(m_ui->edtSoftBuild, build);
+    m_loadedBuild = fresh.build;
+    if (conflicted("DownGrade") || m_ui->chkVersionDown->isChecked() == m_loadedEntry.fields.downGrade)
+        m_ui->chkVersionDown->setChecked(fresh.downGrade);
+}
 
+void TfrmMain::takeFileNoticeRows(const LoadedSoftEntry& fresh, bool all) {
     // Rows the author added stay; a loaded row shows the file's notice it stood for, or,
     // when a notice conflicted, the file's whole list comes in and the rows the author
     // changed stay beside it as added ones.
@@ -1124,40 +960,38 @@ void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflic
     QSet<int> shown;
     for (int i = m_ui->lsvNotice->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const QVariant origin = item->data(0, originRole);
-        if (!origin.isValid())
+        const std::optional<int> origin = NoticeRowItem::origin(item);
+        if (!origin)
             continue;
-        const LoadedNotice& old = m_loadedEntry.notices.at(origin.toInt());
+        const LoadedNotice& old = m_loadedEntry.notices.at(*origin);
         const auto same = std::find_if(fresh.notices.cbegin(), fresh.notices.cend(), [&old](const LoadedNotice& n) {
             return !n.hidden && n.key == old.key && n.value == old.value;
         });
-        const bool changed = item->text(0) != loadedCell(item, 0).text() || item->text(1) != loadedCell(item, 1).text();
-        if (whole || notices || same == fresh.notices.cend()) {
-            if (changed)
-                item->setData(0, originRole, QVariant());
+        if (all || same == fresh.notices.cend()) {
+            if (NoticeRowItem::changed(item))
+                NoticeRowItem::setOrigin(item, std::nullopt);
             else
                 delete item;
             continue;
         }
-        item->setData(0, originRole, int(same - fresh.notices.cbegin()));
+        NoticeRowItem::setOrigin(item, int(same - fresh.notices.cbegin()));
         shown.insert(int(same - fresh.notices.cbegin()));
     }
     // The file's other notices go after the rows it already had, before the added ones.
     int at = 0;
     for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
-        if (m_ui->lsvNotice->topLevelItem(i)->data(0, originRole).isValid())
+        if (NoticeRowItem::origin(m_ui->lsvNotice->topLevelItem(i)))
             at = i + 1;
     }
     for (const EditedNotice& row : fresh.untouchedRows(false)) {
         const LoadedNotice& notice = fresh.notices.at(row.origin);
-        const bool removedByAuthor =
-            !whole && !notices &&
-            std::any_of(m_loadedEntry.notices.cbegin(), m_loadedEntry.notices.cend(),
-                        [&notice](const LoadedNotice& n) { return n.key == notice.key && n.value == notice.value; });
+        const bool removedByAuthor = !all && std::any_of(m_loadedEntry.notices.cbegin(), m_loadedEntry.notices.cend(),
+                                                         [&notice](const LoadedNotice& n) {
+                                                             return n.key == notice.key && n.value == notice.value;
+                                                         });
         if (!shown.contains(row.origin) && !removedByAuthor)
-            m_ui->lsvNotice->insertTopLevelItem(at++, noticeItem(row));
+            m_ui->lsvNotice->insertTopLevelItem(at++, NoticeRowItem::loaded(row));
     }
-    m_loadedEntry = fresh;
 }
 
 void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts) {
@@ -1189,22 +1023,25 @@ void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflic
         }
         m_loaded[field.edit] = LoadedText::shownCut(field.value);
         if (taken.contains(field.key))
-            replaceUndoably(field.edit, m_loaded[field.edit].text());
+            LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
-    const QString notice = shownMemoText(DecodeLineBreaks(IniDocument::cutValue(fresh.notice)));
+    takeFileNotice(fresh.notice, taken.contains("Notice"));
+    m_loadedInfo = fresh;
+}
+
+void TfrmMain::takeFileNotice(const QByteArray& notice, bool conflicted) {
+    const QString text = FieldInput::memoText(notice);
     if (m_ui->memNotice->toPlainText() == m_loaded.value(m_ui->memNotice).text()) {
-        m_ui->memNotice->setPlainText(notice);
-    } else if (taken.contains("Notice")) {
+        m_ui->memNotice->setPlainText(text);
+    } else if (conflicted) {
         QTextCursor all(m_ui->memNotice->document());
         all.select(QTextCursor::Document);
-        all.insertText(notice);
+        all.insertText(text);
     } else {
-        m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, notice);
-        m_loadedInfo = fresh;
+        m_loaded[m_ui->memNotice] = LoadedText(notice, text);
         return;
     }
-    m_loaded[m_ui->memNotice] = LoadedText(fresh.notice, m_ui->memNotice->toPlainText());
-    m_loadedInfo = fresh;
+    m_loaded[m_ui->memNotice] = LoadedText(notice, m_ui->memNotice->toPlainText());
 }
 
 void TfrmMain::actPreviewExecute() {
@@ -1217,12 +1054,17 @@ void TfrmMain::actPreviewExecute() {
     preview->show();
 }
 
+QStringList TfrmMain::itemRows() const {
+    QStringList rows;
+    for (int row = 0; row < m_ui->lstContent->count(); ++row)
+        rows << m_ui->lstContent->item(row)->text();
+    return rows;
+}
+
 QStringList TfrmMain::entryNames() const {
     QStringList names;
-    for (int row = 1; row < m_ui->lstContent->count(); ++row) {
-        const QString text = m_ui->lstContent->item(row)->text();
-        names << text.mid(text.indexOf(QStringLiteral(". ")) + 2);
-    }
+    for (const QString& row : itemRows().mid(1))
+        names << ItemRows::entryName(row);
     return names;
 }
 
@@ -1244,58 +1086,33 @@ void TfrmMain::openFoundItem() {
 }
 
 void TfrmMain::btnAddSoftClick() {
-    for (int i = 0; i < m_ui->lstContent->count(); ++i) {
-        if (m_ui->lstContent->item(i)->text() == placeholderRow(i)) {
-            Dialogs::message({this, QStringLiteral("未入力ソフト情報を検知"),
-                              QStringLiteral("ソフト情報が未入力なアイテムが存在します\n"
-                                             "先に設定してから追加してください"),
-                              MessageIcon::Error, MessageButtons::Ok});
-            return;
-        }
+    if (ItemRows::holdPlaceholder(itemRows())) {
+        Dialogs::message({this, QStringLiteral("未入力ソフト情報を検知"),
+                          QStringLiteral("ソフト情報が未入力なアイテムが存在します\n"
+                                         "先に設定してから追加してください"),
+                          MessageIcon::Error, MessageButtons::Ok});
+        return;
     }
     // The new row must be seen, whatever the search shows.
     m_ui->edtFind->clear();
-    m_ui->lstContent->addItem(placeholderRow(m_ui->lstContent->count()));
+    m_ui->lstContent->addItem(ItemRows::placeholder(m_ui->lstContent->count()));
     m_ui->lstContent->scrollToItem(m_ui->lstContent->item(m_ui->lstContent->count() - 1));
 }
 
 void TfrmMain::btnAutoSetClick() {
     const int row = m_ui->lstContent->currentRow();
     const QString remembered = ToolSettings::readLocation(row);
-    const std::optional<QString> chosen = Dialogs::openFile(
-        {this, QStringLiteral("自動取得するファイルの指定"),
-         QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"), folderOf(remembered), remembered, true});
+    const std::optional<QString> chosen =
+        Dialogs::openFile({this, QStringLiteral("自動取得するファイルの指定"),
+                           QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"),
+                           FilePath::folderOf(remembered), remembered, true});
     // What the file lacked, for the author: the filling stops there.
     QString missing;
     std::optional<qint32> filledBuild;
     if (chosen) {
-        missing = QStringLiteral("バージョン情報");
-        try {
-            const TVersionInfoReader reader(*chosen);
-            const VersionFillSource source = versionFillSource(reader, kDefaultFillBlock, BlockFallback::OtherBlocks);
-            const QString block =
-                source.block.isEmpty() ? QStringLiteral("文字列情報") : blockDescription(source.block);
-            const QString productNameMissing = QStringLiteral("%1 の ProductName").arg(block);
-            const QString fileVersionMissing = QStringLiteral("%1 の FileVersion").arg(block);
-            const bool distinctNameEmpty = m_ui->edtDistinct->text().isEmpty();
-            missing = distinctNameEmpty ? productNameMissing : fileVersionMissing;
-            fillFromVersionResource(
-                reader, source, distinctNameEmpty,
-                [&](const QByteArray& productName) {
-                    m_ui->edtDistinct->setText(Cp932::toUnicode(productName));
-                    m_ui->edtDisplay->setText(Cp932::toUnicode(productName));
-                    missing = fileVersionMissing;
-                },
-                [&](const SplitVersion& version) {
-                    m_ui->edtSoftVer->setText(Cp932::toUnicode(version.displayVersion));
-                    m_ui->edtSoftBuild->setText(Cp932::toUnicode(version.build));
-                    missing.clear();
-                    filledBuild = parseInteger(trimmedText(m_ui->edtSoftBuild->text()).toLatin1());
-                });
-            showAutoSetSource(source);
-        } catch (const EVersionInfoError&) {
-            // A file without the values fills what it has; the choice is remembered all the same.
-        }
+        const AutoFill fill = AutoFill::fromFile(*chosen, m_ui->edtDistinct->text().isEmpty());
+        filledBuild = applyAutoFill(fill);
+        missing = fill.missing();
     }
     const bool locationStored = ToolSettings::writeLocation(row, chosen.value_or(remembered));
     if (!missing.isEmpty()) {
@@ -1315,6 +1132,21 @@ void TfrmMain::btnAutoSetClick() {
         settingsNotWritten();
 }
 
+std::optional<qint32> TfrmMain::applyAutoFill(const AutoFill& fill) {
+    if (fill.productName()) {
+        m_ui->edtDistinct->setText(Cp932::toUnicode(*fill.productName()));
+        m_ui->edtDisplay->setText(Cp932::toUnicode(*fill.productName()));
+    }
+    if (!fill.version())
+        return std::nullopt;
+    m_ui->edtSoftVer->setText(Cp932::toUnicode(fill.version()->displayVersion));
+    m_ui->edtSoftBuild->setText(Cp932::toUnicode(fill.version()->build));
+    // The version is the last value read: the label says where all of them came from.
+    m_ui->lblAutoSetSource->setText(fill.sourceText());
+    m_ui->lblAutoSetSource->setToolTip(fill.sourceText());
+    return FieldInput::build(m_ui->edtSoftBuild->text());
+}
+
 void TfrmMain::settingsNotWritten() {
     if (m_settingsNotWrittenSaid)
         return;
@@ -1324,16 +1156,6 @@ void TfrmMain::settingsNotWritten() {
                                      "開いていたファイルと自動取得に使ったファイルは、次の起動時には引き継がれません。")
                           .arg(QDir::toNativeSeparators(ToolSettings::filePath())),
                       MessageIcon::Warning, MessageButtons::Ok});
-}
-
-void TfrmMain::showAutoSetSource(const VersionFillSource& source) {
-    QString text = QStringLiteral("自動取得元: ");
-    if (!source.block.isEmpty())
-        text += blockDescription(source.block);
-    if (source.versionFromFixedInfo)
-        text += source.block.isEmpty() ? QStringLiteral("固定情報") : QStringLiteral("、バージョンは固定情報");
-    m_ui->lblAutoSetSource->setText(text);
-    m_ui->lblAutoSetSource->setToolTip(text);
 }
 
 void TfrmMain::btnAboutClick() {
@@ -1358,38 +1180,17 @@ QByteArray TfrmMain::DecodeLineBreaks(const QByteArray& text) const {
 
 void TfrmMain::loadText(QLineEdit* edit, const QByteArray& bytes) {
     m_loaded[edit] = LoadedText::shownCut(bytes);
-    // A value is shown whole as read, so that it is written back unchanged; only what
-    // the author types or pastes is kept to one line.
-    const QValidator* oneLine = edit->validator();
-    edit->setValidator(nullptr);
-    edit->setText(m_loaded[edit].text());
-    edit->setValidator(oneLine);
-    // A long value shows its beginning, not its end.
-    edit->setCursorPosition(0);
+    LineEditFill::load(edit, m_loaded[edit].text());
 }
 
 std::optional<QByteArray> TfrmMain::fieldBytes(QWidget* field, const QString& fieldName, const QString& text) {
-    const LoadedText loaded = m_loaded.value(field);
-    const auto bytes = text == loaded.text()
-                           ? std::optional(loaded.bytes())
-                           : Cp932::fromUnicode(field == m_ui->memNotice ? memoTextWithCrLf(text) : text);
-    if (!bytes) {
-        warn(QStringLiteral("保存できない文字"),
-             QStringLiteral("%1 に、ファイルに保存できない文字「%2」が含まれています")
-                 .arg(fieldName, unsavableCharacters(text)),
-             field);
+    const auto bytes = FieldInput::bytes(fieldName, m_loaded.value(field), text,
+                                         field == m_ui->memNotice ? FieldInput::Lines::Memo : FieldInput::Lines::One);
+    if (const auto* problem = std::get_if<InputProblem>(&bytes)) {
+        warn(problem->caption, problem->text, field);
         return std::nullopt;
     }
-    // A line break the file read inside a value cannot be written back as one line.
-    const auto lineBreak = field == m_ui->memNotice ? std::nullopt : ValueProblem::inOneLineValue(*bytes);
-    if (lineBreak) {
-        warn(QStringLiteral("保存できない文字"),
-             QStringLiteral("%1 に、ファイルに保存できない改行文字 (%2) が含まれています")
-                 .arg(fieldName, lineBreak->lineBreak),
-             field);
-        return std::nullopt;
-    }
-    return bytes;
+    return std::get<QByteArray>(bytes);
 }
 
 void TfrmMain::showReadFailure(const EIniFileError& error) {

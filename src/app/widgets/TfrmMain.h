@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class AutoFill;
 class EIniFileError;
 class IniDocument;
 class QLabel;
@@ -19,7 +21,6 @@ class QTimer;
 class QTreeWidgetItem;
 class SoftEntryWarnings;
 class TQTindral;
-struct VersionFillSource;
 class TfrmCheck;
 
 namespace Ui {
@@ -91,6 +92,17 @@ private:
     bool confirmDiscard();
     void discardEdits();
     void lockPath(bool locked);
+    void hideEditors();
+    // The Info section's fields from a reading of the file.
+    void loadInfoFields(const IniDocument& file);
+    // A WMX version below 6 is written as 6 at once, saying so; a failed write leaves
+    // the version read.
+    int correctedVersion(int version);
+    // The soft-entry editor shown and filled with the entry in row, as read; the caller
+    // marks the filling as no edit.
+    void loadSoftFields(int row, const LoadedSoftEntry& entry);
+    // Says that the loaded entry holds notices the notifier does not read, if it does.
+    void sayHiddenNotices();
     bool wmxVersionInRange();
     void addTypedNotice();
     void stayOnSavedEntry(int row);
@@ -103,6 +115,12 @@ private:
     // The bytes to write for a field, or nothing after warning that the field holds
     // text the file cannot store.
     std::optional<QByteArray> fieldBytes(QWidget* field, const QString& fieldName, const QString& text);
+    // The soft entry's fields as typed, or nothing after warning at the first one that
+    // cannot be saved.
+    std::optional<SoftEntryFields> softEntryInput();
+    // The notice rows as the list shows them, or nothing after warning at the first row
+    // that cannot be saved.
+    std::optional<QList<EditedNotice>> noticeRowsInput();
     void showReadFailure(const EIniFileError& error);
     void showWriteFailure(const EIniFileError& error);
     void warn(const QString& caption, const QString& text, QWidget* focus);
@@ -115,8 +133,9 @@ private:
     void setUpfilePath(const QString& path);
     // Says once per window that the tool settings cannot be kept anywhere.
     void settingsNotWritten();
-    // Says under the editors which block of the executable the auto-fill read.
-    void showAutoSetSource(const VersionFillSource& source);
+    // An auto-fill's values into the soft-entry fields and, once all were read, under
+    // them where they came from. Gives the build filled, if any.
+    std::optional<qint32> applyAutoFill(const AutoFill& fill);
     // Asks whether to create a new file at a path that names none, creates it and opens it.
     void offerNewFile(const QString& path);
     // Creates the file and names it in the path field, which opens it; false after saying why not.
@@ -127,6 +146,8 @@ private:
     void applyFind();
     // Opens the row the search field names (Enter there).
     void openFoundItem();
+    // The item list's rows as shown, the Info row first.
+    QStringList itemRows() const;
     QStringList entryNames() const;
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
@@ -139,6 +160,16 @@ private:
     // alone; his other edits stay, still to be saved.
     void takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts);
     void takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts);
+    // The Info notice from the file into the memo, when the author left it alone or its
+    // key conflicted (his text comes back with undo).
+    void takeFileNotice(const QByteArray& notice, bool conflicted);
+    // The soft entry's fields from the file: each the author left alone, and each edited
+    // one whose key conflicted (his text comes back with undo).
+    void takeFileFieldsForSoft(const SoftEntryFields& fresh,
+                               const std::function<bool(const QByteArray& key)>& conflicted);
+    // The notice rows from the file; all (after a notice conflicted or the entry changed)
+    // brings the file's whole list in.
+    void takeFileNoticeRows(const LoadedSoftEntry& fresh, bool all);
     // The notice rows with the loaded notice each shows (-1 for one the author added).
     QList<EditedNotice> noticeRowsAsLoaded() const;
 
