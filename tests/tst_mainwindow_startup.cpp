@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
 
 // What the window leaves until it is shown, so that it comes up sooner: once shown it is
 // as it always was, nothing moved, and the tool registered with the update notifier once.
@@ -43,6 +46,8 @@ void TestMainWindowStartUp::leftForLaterMovesNothing() {
     QCOMPARE(search->sizeHint(), searchHint);
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)
         QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
+    auto* notices = fx.widget<QTreeWidget>("lsvNotice");
+    QCOMPARE(notices->columnWidth(0), std::max(50, notices->header()->sectionSizeHint(0)));
     // The button shows once something is typed, as before.
     search->setText(QStringLiteral("7"));
     QTRY_VERIFY(search->findChild<QWidget*>() && search->findChild<QWidget*>()->isVisible());

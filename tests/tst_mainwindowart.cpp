@@ -37,7 +37,7 @@ public:
 };
 
 void applyTo(const Ui::TfrmMain& ui) {
-    applyMainWindowArt({.localGuide = ui.btnHTMLWMX, .onlineGuide = ui.btnWMXOnline, .notices = ui.lsvNotice});
+    applyMainWindowArt({.localGuide = ui.btnHTMLWMX, .onlineGuide = ui.btnWMXOnline});
 }
 } // namespace
 
@@ -139,7 +139,7 @@ void TestMainWindowArt::noticeColumns() {
     Ui::TfrmMain ui;
     ui.setupUi(&form);
 
-    applyTo(ui);
+    fitNoticeColumns(ui.lsvNotice);
 
     // The target build column is 50 wide unless its header text needs more; the text
     // column takes the rest, however wide the list grows.

@@ -82,7 +82,8 @@ void applyMainWindowArt(const MainWindowArtControls& controls) {
     initArtResources();
     controls.localGuide->setIcon(QIcon(new StyleIconEngine(QStyle::SP_DialogHelpButton, controls.localGuide)));
     controls.onlineGuide->setIcon(QIcon(pngResource(QStringLiteral(":/icons/globe-search-16.png"))));
-    // A form description holds no per-column widths. The target build column is widened
-    // to its header's text where the font needs it; the text column takes the rest.
-    controls.notices->setColumnWidth(0, std::max(50, controls.notices->header()->sectionSizeHint(0)));
+}
+
+void fitNoticeColumns(QTreeWidget* notices) {
+    notices->setColumnWidth(0, std::max(50, notices->header()->sectionSizeHint(0)));
 }

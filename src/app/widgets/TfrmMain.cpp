@@ -250,7 +250,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    applyMainWindowArt({.localGuide = m_ui->btnHTMLWMX, .onlineGuide = m_ui->btnWMXOnline, .notices = m_ui->lsvNotice});
+    applyMainWindowArt({.localGuide = m_ui->btnHTMLWMX, .onlineGuide = m_ui->btnWMXOnline});
     // Tooltips, file dialogs and boxes without an owner (the registration's, shown while this
     // window is being built) are windows of their own: they take the window's Japanese font.
     QApplication::setFont(font());
@@ -316,11 +316,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
 
     // What the window does not need to come up waits until it is shown: the search field's
     // clear button, whose icon is looked up in the desktop's icon theme (it shows only once
-    // something is typed, and takes no room of its own in the layout), and registering with
-    // the update notifier, which reads and writes its file, many times on a first start.
+    // something is typed, and takes no room of its own in the layout), the notice list's
+    // columns (the list is hidden until an entry is opened), and registering with the
+    // update notifier, which reads and writes its file, many times on a first start.
     QTindral1 = createToolRegistration(this);
     QTimer::singleShot(0, this, [this] {
         m_ui->edtFind->setClearButtonEnabled(true);
+        fitNoticeColumns(m_ui->lsvNotice);
         if (QTindral1)
             QTindral1->Loaded();
     });
