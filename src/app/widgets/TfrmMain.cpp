@@ -76,7 +76,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    applyMainWindowArt(this);
+    applyMainWindowArt({.localGuide = m_ui->btnHTMLWMX, .onlineGuide = m_ui->btnWMXOnline});
     // Tooltips, file dialogs and boxes without an owner (the registration's, shown while this
     // window is being built) are windows of their own: they take the window's Japanese font.
     QApplication::setFont(font());
@@ -140,10 +140,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
     connectHandlers();
 
-    // Registering with the update notifier reads and writes its file, many times on a
-    // first start: after the window is shown, so that it does not wait for them.
+    // What the window does not need to come up waits until it is shown: the search field's
+    // clear button, whose icon is looked up in the desktop's icon theme (it shows only once
+    // something is typed, and takes no room of its own in the layout), the notice list's
+    // columns (the list is hidden until an entry is opened), and registering with the
+    // update notifier, which reads and writes its file, many times on a first start.
     QTindral1 = createToolRegistration(this);
     QTimer::singleShot(0, this, [this] {
+        m_ui->edtFind->setClearButtonEnabled(true);
+        fitNoticeColumns(m_ui->lsvNotice);
         if (QTindral1)
             QTindral1->Loaded();
     });

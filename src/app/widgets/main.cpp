@@ -5,8 +5,10 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
     FileSizeSignal::ignore();
@@ -27,6 +29,9 @@ int main(int argc, char** argv) {
         if (const QScreen* screen = window.screen())
             window.move(screen->availableGeometry().center() - window.rect().center());
         window.show();
+        // Start-up reads files into memory it lets go again (the icon theme's index, the
+        // per-user registry file): once the window is up, the heap gives those pages back.
+        QTimer::singleShot(0, &window, [] { malloc_trim(0); });
         Application::exec();
         frmMain = nullptr;
     } catch (const std::exception& error) {
