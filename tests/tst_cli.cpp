@@ -254,6 +254,10 @@ void TestCli::command_data() {
         << base + "[Soft2]\r\nDistinctName=One\r\n"
         << base + "[Soft2]\r\nDistinctName=One\r\n"
         << QByteArray() << QByteArray("entries 1, 2 all have the DistinctName \"One\"") << 1;
+    QTest::newRow("set --create: a full-width space is a name, as in the window")
+        << cmd({"set", "a.inf", "--name", "\u3000", "--create", "--build", "7"}) << base
+        << base + "\r\n[Soft2]\r\nDistinctName=\x81\x40\r\nDisplayName=\r\nBuild=7\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("2\n") << QByteArray() << 0;
     QTest::newRow("set --create: needs --name")
         << cmd({"set", "a.inf", "1", "--create", "--build", "4"}) << base << base << QByteArray()
         << QByteArray("--create needs --name with a DistinctName") << 2;
@@ -480,6 +484,14 @@ void TestCli::command_data() {
     QTest::newRow("notice: line break in the text")
         << cmd({"notice", "a.inf", "1", "--add", "0", "a\r\nb"}) << base << base << QByteArray()
         << QByteArray("qrvl-inf: --add TEXT: the value holds a line break (CR)") << 1;
+    QTest::newRow("info: a CR alone in the notice")
+        << cmd({"info", "a.inf", "--notice", "a\rb"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --notice: the notice holds a line break (CR) outside a CR LF pair, which the file "
+                      "cannot store (its line breaks are stored as \"#r\"); give line breaks as LF or CR LF; nothing "
+                      "written\n")
+        << 1;
+    QTest::newRow("apply: changes that are a folder") << cmd({"apply", "a.inf", "."}) << base << base << QByteArray()
+                                                      << QByteArray("qrvl-inf: .: Is a directory\n") << 1;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
@@ -1222,6 +1234,28 @@ void TestCli::apply_data() {
                "qrvl-inf: entries[0].displayName: the character \"\U0001F600\" (U+1F600) cannot be stored in "
                "code page 932; nothing written\n")
                .toUtf8()
+        << 1;
+    QTest::newRow("a line break in a value")
+        << QByteArray(R"({"entries": [{"number": 1, "displayName": "a\nb"}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: entries[0].displayName: the value holds a line break (LF), and every value is one "
+                      "line of the file; give it on one line; nothing written\n")
+        << 1;
+    QTest::newRow("\"=\" in a notice's build")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "1=2", "text": "x"}]}]})") << QStringList()
+        << base << QByteArray()
+        << QByteArray("qrvl-inf: entries[0].notices[0].build: the build \"1=2\" holds \"=\", which cannot be part of "
+                      "the key name Notice<build>; give the build without \"=\"; nothing written\n")
+        << 1;
+    QTest::newRow("a line break in the Author")
+        << QByteArray(R"({"info": {"author": "a\nb"}})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: info.author: the value holds a line break (LF), and every value is one line of the "
+                      "file; give it on one line; nothing written\n")
+        << 1;
+    QTest::newRow("--dry-run: a refused value is named")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "a\rb"}]}]})")
+        << QStringList{QStringLiteral("--dry-run")} << base << QByteArray()
+        << QByteArray("qrvl-inf: entries[0].notices[0].text: the value holds a line break (CR), and every value is "
+                      "one line of the file; give it on one line; nothing written\n")
         << 1;
     QTest::newRow("Info Version out of range")
         << QByteArray(R"({"info": {"version": 5}})") << QStringList() << base << QByteArray()
