@@ -39,6 +39,8 @@ private slots:
     void noticesBeyondTheKeyList_data();
     void noticesBeyondTheKeyList();
     void saveOverTheSizeLimitIsRefused();
+    void changesThatAreNoFileAreRefused_data();
+    void changesThatAreNoFileAreRefused();
     void releaseStepsChangeOnlyTheirLines();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
@@ -490,8 +492,6 @@ void TestCli::command_data() {
                       "cannot store (its line breaks are stored as \"#r\"); give line breaks as LF or CR LF; nothing "
                       "written\n")
         << 1;
-    QTest::newRow("apply: changes that are a folder") << cmd({"apply", "a.inf", "."}) << base << base << QByteArray()
-                                                      << QByteArray("qrvl-inf: .: Is a directory\n") << 1;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
@@ -834,7 +834,7 @@ void TestCli::releaseStepsChangeOnlyTheirLines() {
 void TestCli::saveOverTheSizeLimitIsRefused() {
     // The last line is the padding up to two bytes below the limit, which the save
     // would pass by one byte.
-    constexpr qint64 limit = 64 * 1024 * 1024;
+    constexpr qint64 limit = IniFile::maxFileSize;
     const QString file = path(QStringLiteral("a.inf"));
     writeBytes(file, base);
     QCOMPARE(::truncate(QFile::encodeName(file).constData(), limit - 2), 0);
@@ -845,6 +845,33 @@ void TestCli::saveOverTheSizeLimitIsRefused() {
              result.err.constData());
     QCOMPARE(QFileInfo(file).size(), limit - 2);
     QVERIFY(readBytes(file).startsWith(base));
+}
+
+void TestCli::changesThatAreNoFileAreRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("err");
+    // A pipe is not waited on for a writer that never comes.
+    QTest::newRow("a pipe") << QStringLiteral("pipe")
+                            << QByteArray("qrvl-inf: c.json: it is a named pipe (FIFO), not a regular file; give the "
+                                          "path of a file of changes or - for standard input\n");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << QByteArray("qrvl-inf: c.json: it is a folder, not a regular file; give the path of a "
+                                            "file of changes or - for standard input\n");
+}
+
+void TestCli::changesThatAreNoFileAreRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, err);
+    writeBytes(path(QStringLiteral("a.inf")), base);
+    const QByteArray changes = QFile::encodeName(path(QStringLiteral("c.json")));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(changes.constData(), 0644), 0);
+    else
+        QCOMPARE(::mkdir(changes.constData(), 0755), 0);
+    const Run result = run(cmd({"apply", "a.inf", "c.json"}));
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), base);
 }
 
 void TestCli::readOnlyFileIsLeftAsItWas_data() {

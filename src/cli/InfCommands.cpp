@@ -624,6 +624,13 @@ void InfCommands::apply(const CliArguments& args) {
         } catch (const AtomicFile::Error& error) {
             if (error.code() == EFBIG)
                 throw tooLarge();
+            struct stat status {};
+            if ((error.code() == EINVAL || error.code() == EISDIR) &&
+                ::stat(FilePath::toNative(changesPath).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+                throw CliError(CliError::Failed,
+                               QStringLiteral("%1: it is %2, not a regular file; give the path of "
+                                              "a file of changes or - for standard input")
+                                   .arg(changesPath, notRegularFileKind(status.st_mode, Language::English)));
             throw CliError(CliError::Failed,
                            QStringLiteral("%1: %2").arg(changesPath, systemReason(error.code(), Language::English)));
         }

@@ -78,7 +78,7 @@ QString systemReason(int code, Language language) {
         .arg(name ? QString::fromLatin1(name) : QStringLiteral("エラー番号 %1").arg(code));
 }
 
-QString notRegularFileReason(mode_t mode, Language language) {
+QString notRegularFileKind(mode_t mode, Language language) {
     const bool english = language == Language::English;
     QString what;
     if (S_ISDIR(mode))
@@ -93,6 +93,12 @@ QString notRegularFileReason(mode_t mode, Language language) {
         what = english ? QStringLiteral("a socket") : QStringLiteral("ソケット");
     else
         what = english ? QStringLiteral("no regular file") : QStringLiteral("通常のファイルではないもの");
+    return what;
+}
+
+QString notRegularFileReason(mode_t mode, Language language) {
+    const bool english = language == Language::English;
+    const QString what = notRegularFileKind(mode, language);
     return english
                ? QStringLiteral("it is %1, not a regular file; give the path of an update information file").arg(what)
                : QStringLiteral("%1であり、通常のファイルではありません。更新情報ファイルのパスを指定してください")

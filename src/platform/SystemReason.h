@@ -17,8 +17,9 @@ enum class Language { English, Japanese };
 // the system's English description, or in Japanese a sentence naming the code (EIO).
 QString systemReason(int code, Language language);
 
-// What stands at a path that is no regular file ("a named pipe (FIFO)", "a folder"),
-// as the reason it cannot be edited, with what to do.
+// What stands at a path that is no regular file: "a named pipe (FIFO)", "a folder".
+QString notRegularFileKind(mode_t mode, Language language);
+// The same as the reason an update information file cannot be edited, with what to do.
 QString notRegularFileReason(mode_t mode, Language language);
 
 // The reason a read or save of the update information file failed: a file over the
