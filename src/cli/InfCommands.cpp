@@ -127,6 +127,42 @@ void refuseProblemIn(const SoftEntryFields& entry, const QList<EditedNotice>& ro
     throw CliError(CliError::Failed, CliText::refusal(*problem, QLatin1String(options.value(problem->field)), value));
 }
 
+// The bytes of a changes file, or of standard input for "-".
+QByteArray readChanges(const QString& changesPath, bool fromStdin) {
+    // Changes larger than any file they could apply to are no changes file.
+    const auto tooLarge = [&changesPath] {
+        return CliError(CliError::Failed,
+                        QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
+    };
+    if (fromStdin) {
+        QFile input;
+        // Fails only for a standard input that is not open.
+        if (!input.open(stdin, QIODevice::ReadOnly))
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: %2").arg(changesPath, systemReason(EBADF, Language::English)));
+        const QByteArray json = input.read(IniFile::maxFileSize + 1);
+        if (json.size() > IniFile::maxFileSize)
+            throw tooLarge();
+        return json;
+    }
+    // The file layer's read: a folder or a pipe is refused, not waited on.
+    try {
+        return AtomicFile::readFile(FilePath::toNative(changesPath), IniFile::maxFileSize);
+    } catch (const AtomicFile::Error& error) {
+        if (error.code() == EFBIG)
+            throw tooLarge();
+        struct stat status {};
+        if ((error.code() == EINVAL || error.code() == EISDIR) &&
+            ::stat(FilePath::toNative(changesPath).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: it is %2, not a regular file; give the path of "
+                                          "a file of changes or - for standard input")
+                               .arg(changesPath, notRegularFileKind(status.st_mode, Language::English)));
+        throw CliError(CliError::Failed,
+                       QStringLiteral("%1: %2").arg(changesPath, systemReason(error.code(), Language::English)));
+    }
+}
+
 } // namespace
 
 InfCommands::InfCommands(Output output) : m_output(std::move(output)) {}
@@ -603,38 +639,7 @@ void InfCommands::apply(const CliArguments& args) {
         throw CliError(CliError::Usage, QStringLiteral("apply: no CHANGES.json given"));
     const QString changesPath = args.positionals().at(1);
     const bool fromStdin = changesPath == QLatin1String("-");
-    // Changes larger than any file they could apply to are no changes file.
-    const auto tooLarge = [&changesPath] {
-        return CliError(CliError::Failed,
-                        QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
-    };
-    QByteArray json;
-    if (fromStdin) {
-        QFile input;
-        if (!input.open(stdin, QIODevice::ReadOnly))
-            throw CliError(CliError::Failed,
-                           QStringLiteral("%1: %2").arg(changesPath, systemReason(EBADF, Language::English)));
-        json = input.read(IniFile::maxFileSize + 1);
-        if (json.size() > IniFile::maxFileSize)
-            throw tooLarge();
-    } else {
-        // The file layer's read: a folder or a pipe is refused, not waited on.
-        try {
-            json = AtomicFile::readFile(FilePath::toNative(changesPath), IniFile::maxFileSize);
-        } catch (const AtomicFile::Error& error) {
-            if (error.code() == EFBIG)
-                throw tooLarge();
-            struct stat status {};
-            if ((error.code() == EINVAL || error.code() == EISDIR) &&
-                ::stat(FilePath::toNative(changesPath).constData(), &status) == 0 && !S_ISREG(status.st_mode))
-                throw CliError(CliError::Failed,
-                               QStringLiteral("%1: it is %2, not a regular file; give the path of "
-                                              "a file of changes or - for standard input")
-                                   .arg(changesPath, notRegularFileKind(status.st_mode, Language::English)));
-            throw CliError(CliError::Failed,
-                           QStringLiteral("%1: %2").arg(changesPath, systemReason(error.code(), Language::English)));
-        }
-    }
+    const QByteArray json = readChanges(changesPath, fromStdin);
     const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
     m_lockWait = lockWait(args);
     requireFile(path);

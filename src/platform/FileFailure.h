@@ -47,6 +47,4 @@ struct FileFailure {
     bool busy() const { return step == Step::Lock && code == EWOULDBLOCK; }
     // A symlink another user put in a shared sticky folder, not followed.
     bool foreignLink() const { return step == Step::Link; }
-    // The file is, or would be, over the size limit.
-    bool tooLarge() const { return code == EFBIG && size >= 0; }
 };
