@@ -492,6 +492,15 @@ void TestCli::command_data() {
                       "cannot store (its line breaks are stored as \"#r\"); give line breaks as LF or CR LF; nothing "
                       "written\n")
         << 1;
+    QTest::newRow("info: a hexadecimal version is refused, as in the window")
+        << cmd({"info", "a.inf", "--version", "0x10"}) << base << base << QByteArray()
+        << QByteArray("--version: \"0x10\" is not a number from 6 to 100") << 1;
+    QTest::newRow("info: a full-width space around the version is refused, as in the window")
+        << cmd({"info", "a.inf", "--version", "\u30007"}) << base << base << QByteArray()
+        << QByteArray("is not a number from 6 to 100") << 1;
+    QTest::newRow("info: ASCII blanks around the version")
+        << cmd({"info", "a.inf", "--version", " 7\t"}) << base << QByteArray(base).replace("Version=6", "Version=7")
+        << QByteArray() << QByteArray() << 0;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 

@@ -576,9 +576,8 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     const QString path = fileArgument(args, 1);
     std::optional<int> version;
     if (args.has(QStringLiteral("--version"))) {
-        // A number, read as the window reads its up-down's text: blanks of any kind around it.
-        version = parseInteger(args.value(QStringLiteral("--version")).trimmed().toLatin1());
-        if (!version || *version < minInfoVersion || *version > maxInfoVersion)
+        version = infoVersionFromText(args.value(QStringLiteral("--version")));
+        if (!version)
             throw CliError(CliError::Failed,
                            QStringLiteral("--version: \"%1\" is not a number from %2 to %3; nothing written")
                                .arg(args.value(QStringLiteral("--version")))
