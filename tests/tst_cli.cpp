@@ -39,6 +39,8 @@ private slots:
     void noticesBeyondTheKeyList_data();
     void noticesBeyondTheKeyList();
     void saveOverTheSizeLimitIsRefused();
+    void changesThatAreNoFileAreRefused_data();
+    void changesThatAreNoFileAreRefused();
     void releaseStepsChangeOnlyTheirLines();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
@@ -254,6 +256,10 @@ void TestCli::command_data() {
         << base + "[Soft2]\r\nDistinctName=One\r\n"
         << base + "[Soft2]\r\nDistinctName=One\r\n"
         << QByteArray() << QByteArray("entries 1, 2 all have the DistinctName \"One\"") << 1;
+    QTest::newRow("set --create: a full-width space is a name, as in the window")
+        << cmd({"set", "a.inf", "--name", "\u3000", "--create", "--build", "7"}) << base
+        << base + "\r\n[Soft2]\r\nDistinctName=\x81\x40\r\nDisplayName=\r\nBuild=7\r\nVersion=\r\nUpdate=\r\nGetAt=\r\n"
+        << QByteArray("2\n") << QByteArray() << 0;
     QTest::newRow("set --create: needs --name")
         << cmd({"set", "a.inf", "1", "--create", "--build", "4"}) << base << base << QByteArray()
         << QByteArray("--create needs --name with a DistinctName") << 2;
@@ -480,6 +486,21 @@ void TestCli::command_data() {
     QTest::newRow("notice: line break in the text")
         << cmd({"notice", "a.inf", "1", "--add", "0", "a\r\nb"}) << base << base << QByteArray()
         << QByteArray("qrvl-inf: --add TEXT: the value holds a line break (CR)") << 1;
+    QTest::newRow("info: a CR alone in the notice")
+        << cmd({"info", "a.inf", "--notice", "a\rb"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --notice: the notice holds a line break (CR) outside a CR LF pair, which the file "
+                      "cannot store (its line breaks are stored as \"#r\"); give line breaks as LF or CR LF; nothing "
+                      "written\n")
+        << 1;
+    QTest::newRow("info: a hexadecimal version is refused, as in the window")
+        << cmd({"info", "a.inf", "--version", "0x10"}) << base << base << QByteArray()
+        << QByteArray("--version: \"0x10\" is not a number from 6 to 100") << 1;
+    QTest::newRow("info: a full-width space around the version is refused, as in the window")
+        << cmd({"info", "a.inf", "--version", "\u30007"}) << base << base << QByteArray()
+        << QByteArray("is not a number from 6 to 100") << 1;
+    QTest::newRow("info: ASCII blanks around the version")
+        << cmd({"info", "a.inf", "--version", " 7\t"}) << base << QByteArray(base).replace("Version=6", "Version=7")
+        << QByteArray() << QByteArray() << 0;
     QTest::newRow("info: version below 6") << cmd({"info", "a.inf", "--version", "5"}) << base << base << QByteArray()
                                            << QByteArray("--version: \"5\" is not a number from 6 to 100") << 1;
 
@@ -822,7 +843,7 @@ void TestCli::releaseStepsChangeOnlyTheirLines() {
 void TestCli::saveOverTheSizeLimitIsRefused() {
     // The last line is the padding up to two bytes below the limit, which the save
     // would pass by one byte.
-    constexpr qint64 limit = 64 * 1024 * 1024;
+    constexpr qint64 limit = IniFile::maxFileSize;
     const QString file = path(QStringLiteral("a.inf"));
     writeBytes(file, base);
     QCOMPARE(::truncate(QFile::encodeName(file).constData(), limit - 2), 0);
@@ -833,6 +854,33 @@ void TestCli::saveOverTheSizeLimitIsRefused() {
              result.err.constData());
     QCOMPARE(QFileInfo(file).size(), limit - 2);
     QVERIFY(readBytes(file).startsWith(base));
+}
+
+void TestCli::changesThatAreNoFileAreRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("err");
+    // A pipe is not waited on for a writer that never comes.
+    QTest::newRow("a pipe") << QStringLiteral("pipe")
+                            << QByteArray("qrvl-inf: c.json: it is a named pipe (FIFO), not a regular file; give the "
+                                          "path of a file of changes or - for standard input\n");
+    QTest::newRow("a folder") << QStringLiteral("folder")
+                              << QByteArray("qrvl-inf: c.json: it is a folder, not a regular file; give the path of a "
+                                            "file of changes or - for standard input\n");
+}
+
+void TestCli::changesThatAreNoFileAreRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, err);
+    writeBytes(path(QStringLiteral("a.inf")), base);
+    const QByteArray changes = QFile::encodeName(path(QStringLiteral("c.json")));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(changes.constData(), 0644), 0);
+    else
+        QCOMPARE(::mkdir(changes.constData(), 0755), 0);
+    const Run result = run(cmd({"apply", "a.inf", "c.json"}));
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), base);
 }
 
 void TestCli::readOnlyFileIsLeftAsItWas_data() {
@@ -1222,6 +1270,28 @@ void TestCli::apply_data() {
                "qrvl-inf: entries[0].displayName: the character \"\U0001F600\" (U+1F600) cannot be stored in "
                "code page 932; nothing written\n")
                .toUtf8()
+        << 1;
+    QTest::newRow("a line break in a value")
+        << QByteArray(R"({"entries": [{"number": 1, "displayName": "a\nb"}]})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: entries[0].displayName: the value holds a line break (LF), and every value is one "
+                      "line of the file; give it on one line; nothing written\n")
+        << 1;
+    QTest::newRow("\"=\" in a notice's build")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "1=2", "text": "x"}]}]})") << QStringList()
+        << base << QByteArray()
+        << QByteArray("qrvl-inf: entries[0].notices[0].build: the build \"1=2\" holds \"=\", which cannot be part of "
+                      "the key name Notice<build>; give the build without \"=\"; nothing written\n")
+        << 1;
+    QTest::newRow("a line break in the Author")
+        << QByteArray(R"({"info": {"author": "a\nb"}})") << QStringList() << base << QByteArray()
+        << QByteArray("qrvl-inf: info.author: the value holds a line break (LF), and every value is one line of the "
+                      "file; give it on one line; nothing written\n")
+        << 1;
+    QTest::newRow("--dry-run: a refused value is named")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "a\rb"}]}]})")
+        << QStringList{QStringLiteral("--dry-run")} << base << QByteArray()
+        << QByteArray("qrvl-inf: entries[0].notices[0].text: the value holds a line break (CR), and every value is "
+                      "one line of the file; give it on one line; nothing written\n")
         << 1;
     QTest::newRow("Info Version out of range")
         << QByteArray(R"({"info": {"version": 5}})") << QStringList() << base << QByteArray()

@@ -22,6 +22,8 @@ private slots:
     void availabilityInChild_data();
     void availabilityInChild();
     void trimmedKeepsFullWidthSpace();
+    void textTrimsAsItsBytes_data();
+    void textTrimsAsItsBytes();
 };
 
 void TestCp932::roundTrip_data() {
@@ -158,6 +160,24 @@ void TestCp932::availabilityInChild() {
 void TestCp932::trimmedKeepsFullWidthSpace() {
     QCOMPARE(Cp932::trimmed(QByteArray("\t \x81\x40x\x81\x40\r\n ")), QByteArray("\x81\x40x\x81\x40"));
     QCOMPARE(Cp932::trimmed(QByteArray(" \x01\x20")), QByteArray());
+}
+
+void TestCp932::textTrimsAsItsBytes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("blanks and line breaks") << QStringLiteral("\t x y\r\n ") << QStringLiteral("x y");
+    QTest::newRow("control characters") << QStringLiteral("\x01x\x1f") << QStringLiteral("x");
+    QTest::newRow("full-width spaces stay") << QStringLiteral(" \u3000x\u3000 ") << QStringLiteral("\u3000x\u3000");
+    QTest::newRow("no-break space stays") << QStringLiteral("\u00a0x") << QStringLiteral("\u00a0x");
+    QTest::newRow("nothing left") << QStringLiteral(" \x01 ") << QString();
+}
+
+// The window trims what the author typed, the command line the bytes: both save the same.
+void TestCp932::textTrimsAsItsBytes() {
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QCOMPARE(Cp932::trimmed(text), trimmed);
+    QCOMPARE(Cp932::fromUnicodeLossy(Cp932::trimmed(text)), Cp932::trimmed(Cp932::fromUnicodeLossy(text)));
 }
 
 QTEST_GUILESS_MAIN(TestCp932)

@@ -1,5 +1,6 @@
 #include "app/ToolSettings.h"
 #include "editor/EntryChange.h"
+#include "editor/EntryProblem.h"
 #include "editor/LineBreaks.h"
 #include "editor/NoticeKeys.h"
 #include "editor/UpdateInfoFile.h"
@@ -9,6 +10,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(SoftEntryFields)
+Q_DECLARE_METATYPE(NoticeLine)
 
 class TestEditorRules : public QObject {
     Q_OBJECT
@@ -34,6 +38,8 @@ private slots:
     void entryChangeConflicts();
     void settingsFileName_data();
     void settingsFileName();
+    void entryProblemNamesTheField_data();
+    void entryProblemNamesTheField();
 };
 
 void TestEditorRules::encodeLineBreaks_data() {
@@ -309,6 +315,54 @@ void TestEditorRules::settingsFileName_data() {
 void TestEditorRules::settingsFileName() {
     QFETCH(QString, executable);
     QTEST(ToolSettings::fileName(executable), "settings");
+}
+
+void TestEditorRules::entryProblemNamesTheField_data() {
+    QTest::addColumn<SoftEntryFields>("entry");
+    QTest::addColumn<QList<NoticeLine>>("notices");
+    QTest::addColumn<int>("field"); // -1: none
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("lineBreak");
+    SoftEntryFields named;
+    named.distinctName = "One";
+    using Field = EntryProblem::Field;
+    using Kind = ValueProblem::Kind;
+    QTest::newRow("nothing wrong") << named << QList<NoticeLine>{{"0", "all"}} << -1 << -1 << -1 << QString();
+    SoftEntryFields blank = named;
+    blank.distinctName = " \t";
+    blank.displayName = "a\nb";
+    QTest::newRow("a blank name comes first")
+        << blank << QList<NoticeLine>() << int(Field::DistinctName) << -1 << int(Kind::Blank) << QString();
+    SoftEntryFields fullWidth = named;
+    fullWidth.distinctName = "\x81\x40";
+    QTest::newRow("a full-width space is a name") << fullWidth << QList<NoticeLine>() << -1 << -1 << -1 << QString();
+    SoftEntryFields broken = named;
+    broken.getAt = "http://x/\r";
+    QTest::newRow("a line break in a field")
+        << broken << QList<NoticeLine>() << int(Field::GetAt) << -1 << int(Kind::LineBreak) << QStringLiteral("CR");
+    QTest::newRow("\"=\" in a notice's build") << named << QList<NoticeLine>{{"0", "all"}, {"1=2", "x"}}
+                                               << int(Field::NoticeTarget) << 1 << int(Kind::EqualsSign) << QString();
+    QTest::newRow("a line break in a notice's text")
+        << named << QList<NoticeLine>{{"3", "a\nb"}} << int(Field::NoticeText) << 0 << int(Kind::LineBreak)
+        << QStringLiteral("LF");
+}
+
+void TestEditorRules::entryProblemNamesTheField() {
+    QFETCH(SoftEntryFields, entry);
+    QFETCH(QList<NoticeLine>, notices);
+    QFETCH(int, field);
+    QList<EditedNotice> rows;
+    for (const NoticeLine& notice : notices)
+        rows.append({-1, notice});
+    const std::optional<EntryProblem> problem = EntryProblem::inSoftEntry(entry, rows);
+    QCOMPARE(problem.has_value(), field >= 0);
+    if (!problem)
+        return;
+    QCOMPARE(int(problem->field), field);
+    QTEST(int(problem->row), "row");
+    QTEST(int(problem->problem.kind), "kind");
+    QTEST(problem->problem.lineBreak, "lineBreak");
 }
 
 QTEST_GUILESS_MAIN(TestEditorRules)

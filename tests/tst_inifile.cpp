@@ -121,6 +121,7 @@ private slots:
     void updateMatchesSingleCalls_data();
     void updateMatchesSingleCalls();
     void refusedValueNamesTheFile();
+    void previewIsUpdateWithoutWriting();
     void concurrentWritersLoseNothing();
     void coarseTimestampsUndoNothing();
     void unreadableFileIsRefused_data();
@@ -321,6 +322,25 @@ void TestIniFile::refusedValueNamesTheFile() {
     } catch (const EIniFileError& error) {
         QCOMPARE(error.path(), m_path);
         QCOMPARE(error.reason(), qt_error_string(EINVAL));
+    }
+    QCOMPARE(readBytes(m_path), QByteArray("[S]\nk=1\n"));
+}
+
+// What a dry run shows: the edits on the file as it is, failing as the save would, against the file.
+void TestIniFile::previewIsUpdateWithoutWriting() {
+    writeBytes(m_path, "[S]\nk=1\n");
+    const IniFile ini(m_path);
+    const IniFile::Preview preview =
+        ini.UpdatePreview([](IniDocument& document) { document.WriteString("S", "k", "2"); });
+    QCOMPARE(preview.before->serialize(), QByteArray("[S]\nk=1\n"));
+    QCOMPARE(preview.after->serialize(), QByteArray("[S]\nk=2\n"));
+    try {
+        ini.UpdatePreview([](IniDocument& document) { document.WriteString("S", "k", "a\rb"); });
+        QFAIL("the edit was accepted");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(error.path(), m_path);
+        QCOMPARE(error.failure().step, FileFailure::Step::Edit);
+        QCOMPARE(error.code(), EINVAL);
     }
     QCOMPARE(readBytes(m_path), QByteArray("[S]\nk=1\n"));
 }

@@ -1,11 +1,14 @@
 #include "editor/NewUpdateInfoFile.h"
 #include "platform/IniFile.h"
+#include "platform/SystemReason.h"
 #include "support/Fixtures.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A new update information file, and a copy of one under another name.
 class TestNewUpdateInfoFile : public QObject {
@@ -20,6 +23,8 @@ private slots:
     void copy();
     void copyOntoItselfChangesNothing();
     void copyOfMissingFileFails();
+    void copyFailureIsWordedAsTheFileLayerWordsIt_data();
+    void copyFailureIsWordedAsTheFileLayerWordsIt();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -105,6 +110,47 @@ void TestNewUpdateInfoFile::copyOfMissingFileFails() {
         QCOMPARE(error.code(), ENOENT);
     }
     QVERIFY(!QFileInfo::exists(to));
+}
+
+void TestNewUpdateInfoFile::copyFailureIsWordedAsTheFileLayerWordsIt_data() {
+    QTest::addColumn<QString>("from"); // in the test folder unless absolute
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a source that shows its size only while read")
+        << QStringLiteral("/proc/self/pagemap") << QStringLiteral("to.inf")
+        << QStringLiteral("the file is larger than the limit of 67108864 bytes (64 MiB)");
+    QTest::newRow("a link another user planted as the target")
+        << QStringLiteral("from.inf") << QStringLiteral("shared/to.inf")
+        << QStringLiteral("The symbolic link %1 is not followed: another user put it in a folder that everyone may "
+                          "write to (sticky, like /tmp); save the file it points to by its own path");
+}
+
+void TestNewUpdateInfoFile::copyFailureIsWordedAsTheFileLayerWordsIt() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, reason);
+    if (!from.startsWith(QLatin1Char('/')))
+        from = m_dir->filePath(from);
+    to = m_dir->filePath(to);
+    writeBytes(m_dir->filePath(QStringLiteral("from.inf")), "[Info]\r\n");
+    if (to.contains(QStringLiteral("shared"))) {
+        if (::geteuid() != 0)
+            QSKIP("a link of another user needs root to make");
+        const QByteArray shared = QFile::encodeName(m_dir->filePath(QStringLiteral("shared")));
+        QCOMPARE(::mkdir(shared.constData(), 0755), 0);
+        QCOMPARE(::chmod(shared.constData(), 01777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        QCOMPARE(::symlink("elsewhere.inf", QFile::encodeName(to).constData()), 0);
+        QCOMPARE(::lchown(QFile::encodeName(to).constData(), 65534, 65534), 0);
+        reason = reason.arg(to);
+    }
+    try {
+        copyUpdateInfoFile(from, to);
+        QFAIL("the copy went through");
+    } catch (const EIniFileError& error) {
+        QCOMPARE(failureReason(error, Language::English), reason);
+    }
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("elsewhere.inf"))));
 }
 
 QTEST_GUILESS_MAIN(TestNewUpdateInfoFile)

@@ -1,10 +1,12 @@
 #include "platform/RegistryStore.h"
+#include "platform/SystemReason.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +46,7 @@ private slots:
     void unchangedWriteLeavesFile();
     void symlinkFollowed();
     void unwritableFolderIsError();
+    void fileFailureCarriesItsReason();
 
 private:
     QString hive() const { return m_dir->filePath(QStringLiteral("winreg/HKEY_CURRENT_USER.reg")); }
@@ -310,6 +313,24 @@ void TestRegistryStore::unwritableFolderIsError() {
     writeBytes(m_dir->filePath(QStringLiteral("winreg")), "not a folder");
     RegistryStore store(hive());
     QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(kVanecall, true));
+}
+
+// A hive that cannot be read: the file and the errno as a value, worded as the tool words
+// every system reason, not in the locale's strerror.
+void TestRegistryStore::fileFailureCarriesItsReason() {
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("winreg")));
+    QVERIFY(QFile::link(hive(), hive()));
+    RegistryStore store(hive());
+    try {
+        store.KeyExists(kVanecall);
+        QFAIL("a hive in a loop of links was read");
+    } catch (const ERegistryError& error) {
+        QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("cannot read ") + hive() + QStringLiteral(": ") +
+                                                           systemReason(ELOOP, Language::English));
+        QVERIFY(error.failure());
+        QCOMPARE(error.failure()->code, ELOOP);
+        QCOMPARE(error.failure()->path, hive());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRegistryStore)

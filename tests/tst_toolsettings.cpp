@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <sys/stat.h>
 
 // Where the window keeps its settings: beside a portable copy, in the user's config
 // folder for an installed copy or an executable's folder the user cannot write, and a
@@ -21,6 +23,7 @@ private slots:
     void unwritableFolderUsesUserConfig();
     void nowhereToWriteIsSaidOnce();
     void relativeConfigHomeIsIgnored();
+    void settingsPathThatIsNoFileIsNoPlace();
 };
 
 namespace {
@@ -132,6 +135,19 @@ void TestToolSettings::relativeConfigHomeIsIgnored() {
     MainWindowFixture fx;
     qputenv("XDG_CONFIG_HOME", "relative/config");
     QCOMPARE(ToolSettings::userFileName(), QDir::homePath() + QStringLiteral("/.config/qrvl/qrvl.ini"));
+}
+
+// The file layer refuses a pipe with the errno of a value no line can hold (EINVAL); only
+// the value is dropped without a word.
+void TestToolSettings::settingsPathThatIsNoFileIsNoPlace() {
+    MainWindowFixture fx;
+    setExecutablePathForTesting(installedExecutable);
+    QVERIFY(QDir().mkpath(QFileInfo(userSettings(fx)).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(userSettings(fx)).constData(), 0600), 0);
+    QVERIFY(!ToolSettings::writeUpdateLocation(QStringLiteral("/a.inf")));
+    QVERIFY(QFile::remove(userSettings(fx)));
+    QVERIFY(ToolSettings::writeUpdateLocation(QStringLiteral("/a\nb.inf")));
+    QCOMPARE(storedLocation(userSettings(fx)), QByteArray("<none>"));
 }
 
 QTEST_MAIN(TestToolSettings)

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
-#include <exception>
 
 namespace {
 
@@ -30,14 +29,11 @@ bool canCreateFilesIn(const QString& folder) {
     return probe.open();
 }
 
+// A settings file that cannot be read reads as empty: IniFile's plain reads never throw.
 QString read(const QByteArray& section, const QByteArray& key) {
-    try {
-        const IniFile settings(ToolSettings::filePath());
-        // Paths, UTF-8 but for the bytes of names that are no UTF-8, kept as they are.
-        return FilePath::fromNative(settings.ReadString(section, key, {}));
-    } catch (const std::exception&) {
-        return {};
-    }
+    const IniFile settings(ToolSettings::filePath());
+    // Paths, UTF-8 but for the bytes of names that are no UTF-8, kept as they are.
+    return FilePath::fromNative(settings.ReadString(section, key, {}));
 }
 
 bool write(const QByteArray& section, const QByteArray& key, const QString& value) {
@@ -47,11 +43,9 @@ bool write(const QByteArray& section, const QByteArray& key, const QString& valu
         IniFile(path).WriteString(section, key, FilePath::toNative(value));
         return true;
     } catch (const EIniFileError& error) {
-        // A value no INI line can hold (a path with a line break) is no fault of the place.
-        return error.code() == EINVAL;
-    } catch (const std::exception&) {
-        // Settings are a convenience: nowhere to keep them must not disturb the tool.
-        return false;
+        // Settings are a convenience: nowhere to keep them must not disturb the tool, and
+        // a value no INI line can hold (a path with a line break) is no fault of the place.
+        return error.failure().step == FileFailure::Step::Edit && error.code() == EINVAL;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cli/CliError.h"
 #include "cli/CliText.h"
 #include "editor/EntryChange.h"
+#include "editor/EntryProblem.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/Cp932.h"
@@ -178,6 +179,12 @@ void ChangesFile::applyInfo(IniDocument& document) const {
     const QString notice = CliText::fromFile(DecodeLineBreaks(document.ReadString("Info", "Notice", {})));
     if (changes(m_info->notice, QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
         edit.notice = CliText::toFile(CliText::withCrLf(*m_info->notice), QStringLiteral("info.notice"));
+    if (const auto problem = EntryProblem::inInfo(edit)) {
+        const QString member = problem->field == EntryProblem::Field::Author ? QStringLiteral("author")
+                               : problem->field == EntryProblem::Field::Url  ? QStringLiteral("url")
+                                                                             : QStringLiteral("notice");
+        throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("info.") + member, QString()));
+    }
     infoChange(loadInfo(document), edit).applyTo(document);
 }
 
@@ -246,8 +253,28 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
     const EntryChange change = softEntryChange(loaded, after, rows);
     if (change.isEmpty())
         return;
-    if (Cp932::trimmed(after.distinctName).isEmpty())
-        refuse(QStringLiteral("%1: %2: entry %3 needs a DistinctName").arg(path, where).arg(number));
+    if (const auto problem = EntryProblem::inSoftEntry(after, rows)) {
+        using Field = EntryProblem::Field;
+        if (problem->field == Field::DistinctName && problem->problem.kind == ValueProblem::Kind::Blank)
+            refuse(QStringLiteral("%1: %2: entry %3 needs a DistinctName").arg(path, where).arg(number));
+        const QHash<Field, const char*> members = {
+            {Field::DistinctName, "distinctName"},
+            {Field::DisplayName, "displayName"},
+            {Field::Version, "version"},
+            {Field::Update, "update"},
+            {Field::GetAt, "getAt"},
+            {Field::NoticeTarget, "build"},
+            {Field::NoticeText, "text"},
+        };
+        const QString member = QLatin1String(members.value(problem->field));
+        const bool notice = problem->row >= 0;
+        throw CliError(
+            CliError::Failed,
+            CliText::refusal(*problem,
+                             notice ? QStringLiteral("%1.notices[%2].%3").arg(where).arg(problem->row).arg(member)
+                                    : where + QLatin1Char('.') + member,
+                             notice ? CliText::fromFile(rows[problem->row].row.target) : QString()));
+    }
     change.applyTo(document);
 }
 

@@ -1,5 +1,7 @@
 #include "CliHelp.h"
 
+#include "editor/UpdateInfoFile.h"
+
 namespace {
 
 const char* const entryText = "ENTRY is the entry's number, or --name DISTINCTNAME (the one entry of that name).\n";
@@ -36,8 +38,10 @@ QString CliHelp::forCommand(const QString& command) {
     if (command == QLatin1String("new"))
         return QStringLiteral("Usage: qrvl-inf new FILE [--version N] [--author T] [--url T] [--notice T] [--dry-run]\n"
                               "Creates FILE with an Info header, as the window creates a file: Version 6 (or N,\n"
-                              "6 to 100), Author, URL and Notice, in code page 932 with CR LF line ends. A FILE\n"
-                              "that exists is refused.\n") +
+                              "%1 to %2), Author, URL and Notice, in code page 932 with CR LF line ends. A FILE\n"
+                              "that exists is refused.\n")
+                   .arg(minInfoVersion)
+                   .arg(maxInfoVersion) +
                QLatin1String(dryRunText);
     if (command == QLatin1String("show"))
         return QStringLiteral("Usage: qrvl-inf show FILE [ENTRY] [--json]\n"
@@ -82,8 +86,10 @@ QString CliHelp::forCommand(const QString& command) {
         return QStringLiteral("Usage: qrvl-inf info FILE [--version N] [--author T] [--url T] [--notice T]\n"
                               "                     [--dry-run] [--wait SECONDS]\n"
                               "Saves the given fields of the Info header as the window's Save does; the others\n"
-                              "keep their lines. N is 6 to 100. Line breaks in the notice are stored as \"#r\".\n"
-                              "Creates FILE when missing.\n") +
+                              "keep their lines. N is %1 to %2. Line breaks in the notice are stored as \"#r\".\n"
+                              "Creates FILE when missing.\n")
+                   .arg(minInfoVersion)
+                   .arg(maxInfoVersion) +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("apply"))
         return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--dry-run] [--wait SECONDS]\n"

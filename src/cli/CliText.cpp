@@ -1,6 +1,7 @@
 #include "CliText.h"
 
 #include "cli/CliError.h"
+#include "editor/EntryProblem.h"
 #include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 
@@ -46,6 +47,15 @@ QString CliText::refusal(const ValueProblem& problem, const QString& argument, c
             .arg(argument);
     }
     return {};
+}
+
+QString CliText::refusal(const EntryProblem& problem, const QString& argument, const QString& value) {
+    if (problem.field == EntryProblem::Field::InfoNotice)
+        return QStringLiteral("%1: the notice holds a line break (%2) outside a CR LF pair, which the file cannot "
+                              "store (its line breaks are stored as \"#r\"); give line breaks as LF or CR LF; "
+                              "nothing written")
+            .arg(argument, problem.problem.lineBreak);
+    return refusal(problem.problem, argument, value);
 }
 
 QString CliText::fromFile(const QByteArray& bytes) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+struct EntryProblem;
 struct ValueProblem;
 
 // Text between the terminal (UTF-8) and the file (code page 932 bytes).
@@ -16,6 +17,8 @@ public:
     // The refusal of a value given for argument (an option, or where the value came from),
     // saying what is wrong with it and what to do; "nothing written" ends it.
     static QString refusal(const ValueProblem& problem, const QString& argument, const QString& value);
+    // The same for a field of an entry or of the Info header, given as argument.
+    static QString refusal(const EntryProblem& problem, const QString& argument, const QString& value);
     // File bytes as text; bytes that are not code page 932 show as U+FFFD.
     static QString fromFile(const QByteArray& bytes);
     // Text for a terminal: control characters (C0 but the line feed, DEL, C1) as "\u001b",

@@ -11,10 +11,12 @@
 #include "cli/UnifiedDiff.h"
 #include "cli/UnreachableSections.h"
 #include "editor/EntryChange.h"
+#include "editor/EntryProblem.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/ValueProblem.h"
 #include "editor/VersionFill.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp932.h"
 #include "platform/FilePath.h"
 #include "platform/IniDocument.h"
@@ -25,6 +27,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
@@ -102,6 +105,61 @@ void refuseLineBreaksFrom(const QString& executable, const SoftEntryFields& entr
                 QStringLiteral("%1: its %2 holds a line break (%3), and every value is one line of the "
                                "file; give %4 instead; nothing written")
                     .arg(executable, QLatin1String(field.source), problem->lineBreak, QLatin1String(field.options)));
+    }
+}
+
+// What the file layer would refuse, named by the option that gives the field.
+void refuseProblemIn(const SoftEntryFields& entry, const QList<EditedNotice>& rows, const QString& path, int number) {
+    const std::optional<EntryProblem> problem = EntryProblem::inSoftEntry(entry, rows);
+    if (!problem)
+        return;
+    using Field = EntryProblem::Field;
+    if (problem->field == Field::DistinctName && problem->problem.kind == ValueProblem::Kind::Blank)
+        throw CliError(
+            CliError::Failed,
+            QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written").arg(path).arg(number));
+    const QHash<Field, const char*> options = {
+        {Field::DistinctName, "--distinct"}, {Field::DisplayName, "--display"}, {Field::Version, "--version"},
+        {Field::Update, "--update"},         {Field::GetAt, "--get-at"},        {Field::NoticeTarget, "--add BUILD"},
+        {Field::NoticeText, "--add TEXT"},
+    };
+    const QString value = problem->row >= 0 ? CliText::fromFile(rows[problem->row].row.target) : QString();
+    throw CliError(CliError::Failed, CliText::refusal(*problem, QLatin1String(options.value(problem->field)), value));
+}
+
+// The bytes of a changes file, or of standard input for "-".
+QByteArray readChanges(const QString& changesPath, bool fromStdin) {
+    // Changes larger than any file they could apply to are no changes file.
+    const auto tooLarge = [&changesPath] {
+        return CliError(CliError::Failed,
+                        QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
+    };
+    if (fromStdin) {
+        QFile input;
+        // Fails only for a standard input that is not open.
+        if (!input.open(stdin, QIODevice::ReadOnly))
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: %2").arg(changesPath, systemReason(EBADF, Language::English)));
+        const QByteArray json = input.read(IniFile::maxFileSize + 1);
+        if (json.size() > IniFile::maxFileSize)
+            throw tooLarge();
+        return json;
+    }
+    // The file layer's read: a folder or a pipe is refused, not waited on.
+    try {
+        return AtomicFile::readFile(FilePath::toNative(changesPath), IniFile::maxFileSize);
+    } catch (const AtomicFile::Error& error) {
+        if (error.code() == EFBIG)
+            throw tooLarge();
+        struct stat status {};
+        if ((error.code() == EINVAL || error.code() == EISDIR) &&
+            ::stat(FilePath::toNative(changesPath).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: it is %2, not a regular file; give the path of "
+                                          "a file of changes or - for standard input")
+                               .arg(changesPath, notRegularFileKind(status.st_mode, Language::English)));
+        throw CliError(CliError::Failed,
+                       QStringLiteral("%1: %2").arg(changesPath, systemReason(error.code(), Language::English)));
     }
 }
 
@@ -237,7 +295,7 @@ InfCommands::EntryChoice InfCommands::entryChoice(const CliArguments& args, bool
     if (int(hasNumber) + int(hasName) + int(choice.isNew) != 1)
         throw CliError(CliError::Usage, allowNew ? QStringLiteral("give the entry as a number, --name NAME or --new")
                                                  : QStringLiteral("give the entry as a number or --name NAME"));
-    if (choice.create && (!hasName || args.value(QStringLiteral("--name")).trimmed().isEmpty()))
+    if (choice.create && (!hasName || Cp932::trimmed(args.value(QStringLiteral("--name"))).isEmpty()))
         throw CliError(CliError::Usage, QStringLiteral("--create needs --name with a DistinctName"));
     if (hasNumber) {
         bool ok = false;
@@ -345,13 +403,13 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
         const bool found = exists(path);
         // The write is not tried, but a file that cannot even be created is no change.
         if (!found && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            throw EIniFileError(path, systemReason(ENOENT, Language::English), ENOENT);
-        IniDocument document = *IniFile(path).snapshot();
-        const QByteArray before = document.serialize();
-        edits(document);
-        const QByteArray after = document.serialize();
+            throw EIniFileError(FileFailure{FileFailure::Step::Create, ENOENT, path});
+        const IniFile::Preview preview = IniFile(path).UpdatePreview(edits);
+        const QByteArray before = preview.before->serialize();
+        const QByteArray after = preview.after->serialize();
         m_wouldChange = after != before;
-        m_out += UnifiedDiff::of(before, after, document.isUtf8(), found ? path : QStringLiteral("/dev/null"), path);
+        m_out +=
+            UnifiedDiff::of(before, after, preview.after->isUtf8(), found ? path : QStringLiteral("/dev/null"), path);
     } catch (const EIniFileError& error) {
         throw CliError(
             CliError::Failed,
@@ -374,11 +432,7 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
         SoftEntryFields entry = loaded.fields;
         QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
         edit(entry, rows);
-        if (Cp932::trimmed(entry.distinctName).isEmpty())
-            throw CliError(CliError::Failed,
-                           QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written")
-                               .arg(path)
-                               .arg(number));
+        refuseProblemIn(entry, rows, path, number);
         softEntryChange(loaded, entry, rows).applyTo(document);
         // An entry that fills a gap in the numbering brings the sections after it back.
         revivedUpTo = added ? softEntryCount(document) : 0;
@@ -522,8 +576,8 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     const QString path = fileArgument(args, 1);
     std::optional<int> version;
     if (args.has(QStringLiteral("--version"))) {
-        version = parseInteger(args.value(QStringLiteral("--version")).trimmed().toLatin1());
-        if (!version || *version < minInfoVersion || *version > maxInfoVersion)
+        version = infoVersionFromText(args.value(QStringLiteral("--version")));
+        if (!version)
             throw CliError(CliError::Failed,
                            QStringLiteral("--version: \"%1\" is not a number from %2 to %3; nothing written")
                                .arg(args.value(QStringLiteral("--version")))
@@ -540,6 +594,13 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     const std::optional<QByteArray> author = text(QStringLiteral("--author"));
     const std::optional<QByteArray> url = text(QStringLiteral("--url"));
     const std::optional<QByteArray> notice = text(QStringLiteral("--notice"));
+    const InfoEdit edit{version, author, url, notice};
+    if (const auto problem = EntryProblem::inInfo(edit)) {
+        const QString option = problem->field == EntryProblem::Field::Author ? QStringLiteral("--author")
+                               : problem->field == EntryProblem::Field::Url  ? QStringLiteral("--url")
+                                                                             : QStringLiteral("--notice");
+        throw CliError(CliError::Failed, CliText::refusal(*problem, option, args.value(option)));
+    }
     const QString existing = QStringLiteral("%1: already exists; nothing written").arg(path);
     if (mustBeNew && exists(path))
         throw CliError(CliError::Failed, existing);
@@ -552,7 +613,7 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
             throw CliError(CliError::Failed, existing);
         if (document.serialize().isEmpty())
             writeNewFile(document);
-        infoChange(loadInfo(document), InfoEdit{version, author, url, notice}).applyTo(document);
+        infoChange(loadInfo(document), edit).applyTo(document);
     });
 }
 
@@ -577,17 +638,8 @@ void InfCommands::apply(const CliArguments& args) {
     if (args.positionals().size() < 2)
         throw CliError(CliError::Usage, QStringLiteral("apply: no CHANGES.json given"));
     const QString changesPath = args.positionals().at(1);
-    QFile changesFile;
     const bool fromStdin = changesPath == QLatin1String("-");
-    const bool opened = fromStdin ? changesFile.open(stdin, QIODevice::ReadOnly)
-                                  : (changesFile.setFileName(changesPath), changesFile.open(QIODevice::ReadOnly));
-    if (!opened)
-        throw CliError(CliError::Failed, QStringLiteral("%1: %2").arg(changesPath, changesFile.errorString()));
-    // Changes larger than any file they could apply to are no changes file.
-    const QByteArray json = changesFile.read(IniFile::maxFileSize + 1);
-    if (json.size() > IniFile::maxFileSize)
-        throw CliError(CliError::Failed,
-                       QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
+    const QByteArray json = readChanges(changesPath, fromStdin);
     const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
     m_lockWait = lockWait(args);
     requireFile(path);

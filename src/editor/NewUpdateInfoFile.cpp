@@ -5,7 +5,6 @@
 #include "platform/FilePath.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
-#include "platform/SystemReason.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -17,9 +16,7 @@ template <typename Step> void reported(const QString& path, Step step) {
     try {
         step();
     } catch (const AtomicFile::Error& error) {
-        const bool tooLarge = error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG;
-        throw EIniFileError(path, systemReason(error.code(), Language::English), error.code(),
-                            tooLarge ? error.size() : -1);
+        throw EIniFileError(error.failure().at(path));
     }
 }
 
@@ -36,7 +33,7 @@ void createUpdateInfoFile(const QString& path) {
     // another program has just written is never replaced.
     IniFile(path).Update([&path](IniDocument& document) {
         if (!document.serialize().isEmpty())
-            throw EIniFileError(path, systemReason(EEXIST, Language::English), EEXIST);
+            throw EIniFileError(FileFailure{FileFailure::Step::Replace, EEXIST, path});
         writeNewFile(document);
     });
 }

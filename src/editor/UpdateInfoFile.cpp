@@ -143,6 +143,14 @@ void writeSoftEntry(IniDocument& document, const QByteArray& section, const Soft
         document.DeleteKey(section, "DownGrade");
 }
 
+std::optional<int> infoVersionFromText(const QString& text) {
+    bool number = false;
+    const int version = text.toInt(&number, 10);
+    if (!number || version < minInfoVersion || version > maxInfoVersion)
+        return std::nullopt;
+    return version;
+}
+
 void writeNewFile(IniDocument& document) {
     document.WriteInteger("Info", "Version", 6);
     document.WriteString("Info", "Author", {});

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QString>
+#include <optional>
 
 class IniDocument;
 
@@ -65,6 +67,9 @@ void writeSoftEntry(IniDocument& document, const QByteArray& section, const Soft
 // The window's up-down holds the Info Version within these bounds; the command line too.
 constexpr int minInfoVersion = 6;
 constexpr int maxInfoVersion = 100;
+// An Info Version typed as text: a decimal number within the bounds, with ASCII blanks
+// around it at most, as the up-down reads its field; nothing otherwise.
+std::optional<int> infoVersionFromText(const QString& text);
 
 // What a new file holds, as both the window and the command line create one: the Info
 // header with Version 6 and its other fields empty; an empty document takes CR LF.

@@ -1,6 +1,8 @@
 #include "AtomicFile.h"
 
 #include "FileDescriptor.h"
+#include "FilePath.h"
+#include "SystemReason.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -322,7 +323,10 @@ void preferHugePages(char* data, qsizetype size) {
 }
 
 Error::Error(Step step, int code, qint64 size, QByteArray path)
-    : std::runtime_error(std::strerror(code)), m_step(step), m_code(code), m_size(size), m_path(std::move(path)) {}
+    : std::runtime_error(systemReason(code, Language::English).toStdString()),
+      m_failure(step, code, QString(), code == EFBIG && step == Step::Read ? std::max<qint64>(size, 0) : size,
+                FilePath::fromNative(path)),
+      m_size(size), m_link(std::move(path)) {}
 
 QByteArray resolveLinks(QByteArray path) {
     for (int hops = 0; hops < 40; ++hops) {

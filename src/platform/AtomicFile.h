@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileFailure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -20,37 +22,30 @@
 // and starts again from the lock when a file that was missing appeared meanwhile
 // (Step::Replace, EEXIST).
 // Readers need no lock: they see the old file or the new one, never a mix.
-// Every failure is an AtomicFile::Error carrying the step and the errno, so each caller
-// words it in its own exception type.
+// Every failure is an AtomicFile::Error carrying a FileFailure: the step and the errno,
+// to which each caller adds the file it named.
 namespace AtomicFile {
 
 class Error : public std::runtime_error {
 public:
-    enum class Step {
-        Resolve, // following the symlink chain
-        Link,    // a symlink in a shared sticky folder, refused (path() names it; EACCES)
-        Lock,    // opening or locking what the lock is taken on; EWOULDBLOCK: held by another past the wait
-        Read,    // reading a file: not a regular file, unreadable, or over the size limit
-        Check,   // the target is not a regular file this process may write
-        Create,  // the temporary file beside the target
-        Write,   // writing, mode, syncing the temporary file
-        Replace, // renaming it over the target
-        Sync,    // making the rename durable: the new content is in place but may not survive a crash
-    };
+    using Step = FileFailure::Step;
+    // path: the symlink refused by Step::Link.
     Error(Step step, int code, qint64 size = -1, QByteArray path = {});
-    Step step() const { return m_step; }
-    int code() const { return m_code; }
+    Step step() const { return m_failure.step; }
+    int code() const { return m_failure.code; }
     // The symlink refused by Step::Link, otherwise empty.
-    const QByteArray& path() const { return m_path; }
+    const QByteArray& path() const { return m_link; }
     // For a file over the size limit (EFBIG while reading): its size, or -1 when it
     // only showed itself too large while being read (files that report size 0, say).
     qint64 size() const { return m_size; }
+    // The failure as callers pass it on; they name the file, which this layer only
+    // works on by descriptor in places.
+    const FileFailure& failure() const { return m_failure; }
 
 private:
-    Step m_step;
-    int m_code;
+    FileFailure m_failure;
     qint64 m_size;
-    QByteArray m_path;
+    QByteArray m_link;
 };
 
 // The file a write lands on: symlinks followed one after another (at most 40, then

@@ -173,14 +173,26 @@ QByteArray fromUnicodeLossy(const QString& text) {
     return *encode(text, true);
 }
 
-QByteArray trimmed(const QByteArray& bytes) {
+namespace {
+
+template <typename Text, typename Code> Text trimmedBy(const Text& text, Code code) {
     qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && static_cast<unsigned char>(bytes[begin]) <= 32)
+    qsizetype end = text.size();
+    while (begin < end && code(text[begin]) <= 32)
         ++begin;
-    while (end > begin && static_cast<unsigned char>(bytes[end - 1]) <= 32)
+    while (end > begin && code(text[end - 1]) <= 32)
         --end;
-    return bytes.mid(begin, end - begin);
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QByteArray trimmed(const QByteArray& bytes) {
+    return trimmedBy(bytes, [](char c) { return uint(static_cast<unsigned char>(c)); });
+}
+
+QString trimmed(const QString& text) {
+    return trimmedBy(text, [](QChar c) { return uint(c.unicode()); });
 }
 
 } // namespace Cp932

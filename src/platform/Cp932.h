@@ -45,7 +45,12 @@ QStringList unstorableCharacters(const QString& text);
 // with a one-way mapping only, and a lone surrogate each become one '?'.
 QByteArray fromUnicodeLossy(const QString& text);
 
-// Leading and trailing bytes 0..32 removed; a full-width space (0x81 0x40) stays.
+// The trim a field's text gets when it is saved, one rule for the window and the command
+// line: leading and trailing bytes 0..32 removed; a full-width space (0x81 0x40) stays.
+// Not the profile functions' rule for names and values (IniNames::trimmed).
 QByteArray trimmed(const QByteArray& bytes);
+// The same on the text before it is converted: characters 0..32, the only ones whose
+// code page 932 form has a byte up to 32, so the bytes of the result are the trimmed bytes.
+QString trimmed(const QString& text);
 
 } // namespace Cp932

@@ -16,47 +16,29 @@ namespace {
 
 std::atomic<std::chrono::milliseconds> defaultLockWait{IniFile::standardLockWait};
 
-// A file whose text cannot be taken apart or put back, with the errno; turned into
-// EIniFileError with the path.
-struct SystemError {
-    int code;
-};
-
-EIniFileError::Cause causeOf(const AtomicFile::Error& error) {
-    if (error.step() == AtomicFile::Error::Step::Link)
-        return EIniFileError::Cause::ForeignLink;
-    if (error.step() == AtomicFile::Error::Step::Lock && error.code() == EWOULDBLOCK)
-        return EIniFileError::Cause::Busy;
-    return EIniFileError::Cause::Other;
-}
-
 // Runs a step on the file, giving every failure as EIniFileError against path.
 template <typename Step> auto reported(const QString& path, Step step) {
     try {
         return step();
-    } catch (const SystemError& error) {
-        throw EIniFileError(path, systemReason(error.code, Language::English), error.code);
     } catch (const AtomicFile::Error& error) {
-        const bool tooLarge = error.step() == AtomicFile::Error::Step::Read && error.code() == EFBIG;
-        if (tooLarge) {
-            const EIniFileError failure(path, QString(), error.code(), std::max<qint64>(error.size(), 0));
-            throw EIniFileError(path, failureReason(failure, Language::English), error.code(), failure.fileSize());
-        }
-        const QString link = FilePath::fromNative(error.path());
-        const EIniFileError failure(path, QString(), error.code(), causeOf(error), link);
-        throw EIniFileError(path, failureReason(failure, Language::English), error.code(), causeOf(error), link);
+        throw EIniFileError(error.failure().at(path));
     } catch (const EIniFileError& error) {
         if (!error.path().isEmpty())
             throw;
         // A name or value the document refused: report it against this file.
-        throw EIniFileError(path, error.reason(), error.code());
+        throw EIniFileError(error.failure().at(path));
     }
+}
+
+// A text that cannot be taken apart or put back in the file's encoding.
+[[noreturn]] void failToConvert() {
+    throw AtomicFile::Error(FileFailure::Step::Convert, EILSEQ);
 }
 
 IniDocument parsed(const QByteArray& fileBytes, const FileEncoding& encoding) {
     const std::optional<QByteArray> text = encoding.toDocument(fileBytes);
     if (!text)
-        throw SystemError{EILSEQ};
+        failToConvert();
     return IniDocument::parse(*text);
 }
 
@@ -77,8 +59,8 @@ IniDocument read(const QString& path) {
 IniDocument readOrEmpty(const QString& path) {
     try {
         return read(path);
-    } catch (const SystemError&) {
     } catch (const AtomicFile::Error&) {
+        // Their contract: a file that cannot be read reads as empty.
     }
     return IniDocument::parse({});
 }
@@ -98,13 +80,9 @@ std::optional<IniDocument> readPartly(int fd, qint64 size) {
 }
 
 // No file is written that could not be read again.
-void refuseOverLimit(const QString& path, qint64 size) {
+void refuseOverLimit(qint64 size) {
     if (size > IniFile::maxFileSize)
-        throw EIniFileError(path,
-                            QStringLiteral("The file would be %1 bytes, more than the limit of %2 bytes (64 MiB).")
-                                .arg(size)
-                                .arg(IniFile::maxFileSize),
-                            EFBIG, size);
+        throw AtomicFile::Error(FileFailure::Step::Edit, EFBIG, size);
 }
 
 // Read-modify-write under an exclusive lock on the file, so every writer of the file
@@ -139,13 +117,13 @@ std::shared_ptr<const IniDocument> modify(const QString& path, std::chrono::mill
                     qint64 total = length;
                     for (QByteArrayView piece : pieces)
                         total += piece.size();
-                    refuseOverLimit(path, total);
+                    refuseOverLimit(total);
                     AtomicFile::replace(target, pieces, {lock.fd(), offset, length}, std::nullopt, overwrite);
                 } else {
                     const std::optional<QByteArray> after = encoding.toFile(document.serialize());
                     if (!after)
-                        throw SystemError{EILSEQ};
-                    refuseOverLimit(path, after->size());
+                        failToConvert();
+                    refuseOverLimit(after->size());
                     AtomicFile::replace(target, *after, std::nullopt, overwrite);
                 }
             } catch (const AtomicFile::Error& error) {
@@ -160,14 +138,26 @@ std::shared_ptr<const IniDocument> modify(const QString& path, std::chrono::mill
 
 } // namespace
 
+EIniFileError::EIniFileError(FileFailure failure) : EIniFileError(failure, failureReason(failure, Language::English)) {}
+
+EIniFileError::EIniFileError(FileFailure failure, QString reason)
+    : std::runtime_error((FilePath::shown(failure.path) + QStringLiteral(": ") + reason).toStdString()),
+      m_failure(std::move(failure)), m_reason(std::move(reason)) {}
+
 EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
-    : std::runtime_error((FilePath::shown(path) + QStringLiteral(": ") + reason).toStdString()),
-      m_path(std::move(path)), m_reason(std::move(reason)), m_code(code), m_fileSize(fileSize) {}
+    : EIniFileError(FileFailure(FileFailure::Step::Edit, code, std::move(path), fileSize), std::move(reason)) {}
 
 EIniFileError::EIniFileError(QString path, QString reason, int code, Cause cause, QString link)
-    : EIniFileError(std::move(path), std::move(reason), code) {
-    m_cause = cause;
-    m_link = std::move(link);
+    : EIniFileError(FileFailure(cause == Cause::Busy          ? FileFailure::Step::Lock
+                                : cause == Cause::ForeignLink ? FileFailure::Step::Link
+                                                              : FileFailure::Step::Edit,
+                                code, std::move(path), -1, std::move(link)),
+                    std::move(reason)) {}
+
+EIniFileError::Cause EIniFileError::cause() const {
+    if (m_failure.foreignLink())
+        return Cause::ForeignLink;
+    return m_failure.busy() ? Cause::Busy : Cause::Other;
 }
 
 IniFile::IniFile(QString path) : m_path(std::move(path)), m_lockWait(defaultLockWait.load()) {}
@@ -227,7 +217,7 @@ void IniFile::WriteBool(const QByteArray& section, const QByteArray& key, bool v
 void IniFile::DeleteKey(const QByteArray& section, const QByteArray& key) noexcept {
     try {
         Update([&](IniDocument& doc) { doc.DeleteKey(section, key); });
-    } catch (...) {
+    } catch (const EIniFileError&) {
         // A key that cannot be removed stays, silently, as the contract says.
     }
 }
@@ -238,4 +228,13 @@ void IniFile::Update(const std::function<void(IniDocument&)>& edits) {
 
 std::shared_ptr<const IniDocument> IniFile::UpdateToSnapshot(const std::function<void(IniDocument&)>& edits) {
     return reported(m_path, [&] { return modify(m_path, m_lockWait, edits, true); });
+}
+
+IniFile::Preview IniFile::UpdatePreview(const std::function<void(IniDocument&)>& edits) const {
+    return reported(m_path, [&] {
+        auto before = std::make_shared<const IniDocument>(read(m_path));
+        auto after = std::make_shared<IniDocument>(*before);
+        edits(*after);
+        return Preview{std::move(before), std::move(after)};
+    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileFailure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,8 +12,8 @@
 
 class IniDocument;
 
-// A file that could not be read or written; names the file and the reason, with its
-// errno (0 when the reason is not the system's) for callers that word it themselves.
+// A file that could not be read or written: the FileFailure, which always names the
+// file once it leaves IniFile, and its English wording for what().
 class EIniFileError : public std::runtime_error {
 public:
     // Failures that callers word themselves, beyond the errno.
@@ -20,24 +22,26 @@ public:
         Busy,        // another program held the file's lock for longer than the wait (EWOULDBLOCK)
         ForeignLink, // a symlink another user put in a shared sticky folder (link() names it; EACCES)
     };
+    explicit EIniFileError(FileFailure failure);
+    // A failure given by its reason: a name or value IniDocument refuses, which it throws
+    // without a path; IniFile reports it against its file.
     EIniFileError(QString path, QString reason, int code = 0, qint64 fileSize = -1);
     EIniFileError(QString path, QString reason, int code, Cause cause, QString link = {});
-    const QString& path() const { return m_path; }
+    const FileFailure& failure() const { return m_failure; }
+    const QString& path() const { return m_failure.path; }
     const QString& reason() const { return m_reason; }
-    int code() const { return m_code; }
+    int code() const { return m_failure.code; }
     // The size of a file refused as larger than IniFile::maxFileSize (0 when it only
     // showed itself too large while being read), or -1.
-    qint64 fileSize() const { return m_fileSize; }
-    Cause cause() const { return m_cause; }
-    const QString& link() const { return m_link; }
+    qint64 fileSize() const { return m_failure.size; }
+    Cause cause() const;
+    const QString& link() const { return m_failure.link; }
 
 private:
-    QString m_path;
+    EIniFileError(FileFailure failure, QString reason);
+
+    FileFailure m_failure;
     QString m_reason;
-    int m_code;
-    qint64 m_fileSize;
-    Cause m_cause = Cause::Other;
-    QString m_link;
 };
 
 // A profile file on one path. Names and values are bytes, passed through unchanged;
@@ -132,6 +136,14 @@ public:
     // As Update, and gives the document as the file holds it when the lock is let go,
     // as snapshot() would then, so a caller that shows the result needs no new reading.
     std::shared_ptr<const IniDocument> UpdateToSnapshot(const std::function<void(IniDocument&)>& edits);
+
+    // What Update would do, worked out on a snapshot without writing: the document as
+    // the file holds it now, and after the edits. Fails as Update does, against this file.
+    struct Preview {
+        std::shared_ptr<const IniDocument> before;
+        std::shared_ptr<const IniDocument> after;
+    };
+    Preview UpdatePreview(const std::function<void(IniDocument&)>& edits) const;
 
 private:
     QString m_path;

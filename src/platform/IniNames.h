@@ -17,6 +17,9 @@ inline bool isLeadByte(char c) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The blanks above removed around a name or value, as the profile functions read and
+// write them; deliberately not the trim of a field's text (Cp932::trimmed), which also
+// takes the other control bytes and the line feed.
 QByteArrayView trimmed(QByteArrayView text);
 
 } // namespace IniNames

@@ -11,6 +11,8 @@ QByteArray content(const QByteArray& line) {
     return line.endsWith('\r') ? line.chopped(1) : line;
 }
 
+// The export format ignores spaces and tabs at a line's end; its own rule, not the
+// update information file's.
 QByteArray rightTrimmed(const QByteArray& text) {
     qsizetype n = text.size();
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t'))

@@ -2,12 +2,12 @@
 
 #include "AtomicFile.h"
 #include "RegistryDocument.h"
+#include "SystemReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -32,20 +32,6 @@ QString normalisedKey(const QString& key) {
     return path;
 }
 
-// Far above any real hive; a larger file, or one that is no regular file, is not read.
-constexpr qint64 kMaxHiveSize = 64 * 1024 * 1024;
-
-QByteArray readHive(const QString& path) {
-    try {
-        return AtomicFile::readFile(QFile::encodeName(path), kMaxHiveSize);
-    } catch (const AtomicFile::Error& error) {
-        if (error.code() == ENOENT)
-            return {};
-        fail(QStringLiteral("cannot read ") + path + QStringLiteral(": ") +
-             QString::fromLocal8Bit(std::strerror(error.code())));
-    }
-}
-
 // Words a failed file step the way the store reports its own errors.
 [[noreturn]] void failFile(const AtomicFile::Error& error, const QString& path) {
     using Step = AtomicFile::Error::Step;
@@ -67,10 +53,12 @@ QByteArray readHive(const QString& path) {
         what = QStringLiteral("cannot create a file beside");
         break;
     case Step::Read:
+    case Step::Convert:
         what = QStringLiteral("cannot read");
         break;
     case Step::Check:
     case Step::Write:
+    case Step::Edit:
         what = QStringLiteral("cannot write");
         break;
     case Step::Replace:
@@ -80,8 +68,22 @@ QByteArray readHive(const QString& path) {
         what = QStringLiteral("cannot make the change durable in");
         break;
     }
-    fail(what + QStringLiteral(" ") + where + QStringLiteral(": ") +
-         QString::fromLocal8Bit(std::strerror(error.code())));
+    throw ERegistryError(what + QStringLiteral(" ") + where + QStringLiteral(": ") +
+                             systemReason(error.code(), Language::English),
+                         error.failure().at(where));
+}
+
+// Far above any real hive; a larger file, or one that is no regular file, is not read.
+constexpr qint64 kMaxHiveSize = 64 * 1024 * 1024;
+
+QByteArray readHive(const QString& path) {
+    try {
+        return AtomicFile::readFile(QFile::encodeName(path), kMaxHiveSize);
+    } catch (const AtomicFile::Error& error) {
+        if (error.code() == ENOENT)
+            return {};
+        failFile(error, path);
+    }
 }
 
 // Read-modify-write under the lock, written through a symlink to its target; the file
@@ -115,6 +117,9 @@ template <typename Edit> auto modify(const QString& path, Edit edit) {
 }
 
 } // namespace
+
+ERegistryError::ERegistryError(const QString& message, FileFailure failure)
+    : std::runtime_error(message.toStdString()), m_failure(std::move(failure)) {}
 
 QString RegistryStore::currentUserFile() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileFailure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -10,6 +12,13 @@
 class ERegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // The hive file failed: the message says what was being done, the failure names the file.
+    ERegistryError(const QString& message, FileFailure failure);
+    // Nothing for a key or value that is missing or of another type.
+    const std::optional<FileFailure>& failure() const { return m_failure; }
+
+private:
+    std::optional<FileFailure> m_failure;
 };
 
 // The current user's registry hive, kept in one UTF-8 text file in the registry export

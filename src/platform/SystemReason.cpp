@@ -78,7 +78,7 @@ QString systemReason(int code, Language language) {
         .arg(name ? QString::fromLatin1(name) : QStringLiteral("エラー番号 %1").arg(code));
 }
 
-QString notRegularFileReason(mode_t mode, Language language) {
+QString notRegularFileKind(mode_t mode, Language language) {
     const bool english = language == Language::English;
     QString what;
     if (S_ISDIR(mode))
@@ -93,43 +93,56 @@ QString notRegularFileReason(mode_t mode, Language language) {
         what = english ? QStringLiteral("a socket") : QStringLiteral("ソケット");
     else
         what = english ? QStringLiteral("no regular file") : QStringLiteral("通常のファイルではないもの");
+    return what;
+}
+
+QString notRegularFileReason(mode_t mode, Language language) {
+    const bool english = language == Language::English;
+    const QString what = notRegularFileKind(mode, language);
     return english
                ? QStringLiteral("it is %1, not a regular file; give the path of an update information file").arg(what)
                : QStringLiteral("%1であり、通常のファイルではありません。更新情報ファイルのパスを指定してください")
                      .arg(what);
 }
 
-QString failureReason(const EIniFileError& error, Language language) {
+QString failureReason(const FileFailure& failure, Language language) {
     const bool english = language == Language::English;
-    if (error.fileSize() > 0) {
-        return (english ? QStringLiteral("the file is %1 bytes, more than the limit of %2 bytes (64 MiB)")
-                        : QStringLiteral("ファイルの大きさ %1 バイトが、扱える上限 %2 バイト (64 MiB) を超えています"))
-            .arg(error.fileSize())
-            .arg(IniFile::maxFileSize);
+    const qint64 limitMiB = IniFile::maxFileSize / (1024 * 1024);
+    if (failure.size > 0) {
+        return (english ? QStringLiteral("the file is %1 bytes, more than the limit of %2 bytes (%3 MiB)")
+                        : QStringLiteral("ファイルの大きさ %1 バイトが、扱える上限 %2 バイト (%3 MiB) を超えています"))
+            .arg(failure.size)
+            .arg(IniFile::maxFileSize)
+            .arg(limitMiB);
     }
-    if (error.fileSize() == 0) {
-        return (english ? QStringLiteral("the file is larger than the limit of %1 bytes (64 MiB)")
-                        : QStringLiteral("ファイルの大きさが、扱える上限 %1 バイト (64 MiB) を超えています"))
-            .arg(IniFile::maxFileSize);
+    if (failure.size == 0) {
+        return (english ? QStringLiteral("the file is larger than the limit of %1 bytes (%2 MiB)")
+                        : QStringLiteral("ファイルの大きさが、扱える上限 %1 バイト (%2 MiB) を超えています"))
+            .arg(IniFile::maxFileSize)
+            .arg(limitMiB);
     }
-    if (error.cause() == EIniFileError::Cause::Busy)
+    if (failure.busy())
         return english
                    ? QStringLiteral("Another program holds the file (it keeps it locked); try again when it is done")
                    : QStringLiteral("他のプログラムがこのファイルを使用中です (ロックしています)。"
                                     "そのプログラムの処理が終わってから、もう一度保存してください。");
-    if (error.cause() == EIniFileError::Cause::ForeignLink)
+    if (failure.foreignLink())
         return (english ? QStringLiteral("The symbolic link %1 is not followed: another user put it in a folder that "
                                          "everyone may write to (sticky, like /tmp); save the file it points to by "
                                          "its own path")
                         : QStringLiteral(
                               "シンボリックリンク %1 はたどりません。誰でも書き込める共有フォルダーに"
                               "他のユーザーが置いたリンクです。リンク先のファイルを直接開いて保存してください。"))
-            .arg(FilePath::shown(error.link()));
-    if (error.code() == EINVAL && !error.path().isEmpty()) {
+            .arg(FilePath::shown(failure.link));
+    if (failure.code == EINVAL && !failure.path.isEmpty()) {
         // The file layer refuses whatever is no regular file with EINVAL: say what it is.
         struct stat status {};
-        if (::stat(FilePath::toNative(error.path()).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        if (::stat(FilePath::toNative(failure.path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
             return notRegularFileReason(status.st_mode, language);
     }
-    return error.code() != 0 ? systemReason(error.code(), language) : error.reason();
+    return systemReason(failure.code, language);
+}
+
+QString failureReason(const EIniFileError& error, Language language) {
+    return error.code() != 0 || error.fileSize() >= 0 ? failureReason(error.failure(), language) : error.reason();
 }

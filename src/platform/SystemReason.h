@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 class EIniFileError;
+struct FileFailure;
 
 // The one wording of why a file operation failed, in either language the tool speaks:
 // English for the command line, Japanese for the window. Front ends add the file and
@@ -16,11 +17,16 @@ enum class Language { English, Japanese };
 // the system's English description, or in Japanese a sentence naming the code (EIO).
 QString systemReason(int code, Language language);
 
-// What stands at a path that is no regular file ("a named pipe (FIFO)", "a folder"),
-// as the reason it cannot be edited, with what to do.
+// What stands at a path that is no regular file: "a named pipe (FIFO)", "a folder".
+QString notRegularFileKind(mode_t mode, Language language);
+// The same as the reason an update information file cannot be edited, with what to do.
 QString notRegularFileReason(mode_t mode, Language language);
 
 // The reason a read or save of the update information file failed: a file over the
-// size limit with its size, a path that names no regular file with what stands there,
-// otherwise systemReason() of its errno or the reason it carries.
+// size limit with its size, a file another program keeps locked, a symlink not
+// followed, a path that names no regular file with what stands there, otherwise
+// systemReason() of its errno.
+QString failureReason(const FileFailure& failure, Language language);
+// The same for the exception that carries it; one without an errno gives the reason it
+// carries.
 QString failureReason(const EIniFileError& error, Language language);

@@ -53,7 +53,10 @@ bool TQTindral::SetTindralInfo() {
             const QString latest = QStringLiteral("LatestBuild");
             FLatestBuild = reg.ValueExists(latest) ? reg.ReadInteger(latest) : 0;
         }
-    } catch (const std::exception&) {
+    } catch (const ERegistryError&) {
+        // The caller tells the author once; registering is no reason to stop the tool.
+        result = false;
+    } catch (const EVersionInfoError&) {
         result = false;
     }
     reg.CloseKey();
