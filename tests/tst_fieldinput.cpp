@@ -7,27 +7,11 @@
 class TestFieldInput : public QObject {
     Q_OBJECT
 private slots:
-    void trimmed_data();
-    void trimmed();
     void bytes_data();
     void bytes();
     void noticeRow_data();
     void noticeRow();
 };
-
-void TestFieldInput::trimmed_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("blanks and controls") << QStringLiteral("\t a b\x01 ") << QStringLiteral("a b");
-    QTest::newRow("full-width space stays") << QStringLiteral("\u3000a\u3000") << QStringLiteral("\u3000a\u3000");
-    QTest::newRow("nothing but blanks") << QStringLiteral(" \t ") << QString();
-}
-
-void TestFieldInput::trimmed() {
-    QFETCH(QString, text);
-    QFETCH(QString, result);
-    QCOMPARE(FieldInput::trimmed(text), result);
-}
 
 void TestFieldInput::bytes_data() {
     QTest::addColumn<QByteArray>("loadedBytes");

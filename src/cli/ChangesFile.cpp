@@ -158,7 +158,7 @@ void ChangesFile::applyTo(IniDocument& document, const QString& path) const {
 
 void ChangesFile::applyInfo(IniDocument& document) const {
     InfoEdit edit;
-    const int fileVersion = document.ReadInteger("Info", "Version", 6);
+    const int fileVersion = document.ReadInteger("Info", "Version", minInfoVersion);
     if (m_info->version && *m_info->version != fileVersion) {
         if (*m_info->version < minInfoVersion || *m_info->version > maxInfoVersion)
             refuse(QStringLiteral("%1: info.version %2 is not from %3 to %4")

@@ -63,7 +63,8 @@ void InfReport::writeText(const Output& out) const {
     };
     if (m_entry == 0) {
         QString info = QStringLiteral("[Info]\n");
-        field(info, QStringLiteral("Version"), QString::number(m_document.ReadInteger("Info", "Version", 6)));
+        field(info, QStringLiteral("Version"),
+              QString::number(m_document.ReadInteger("Info", "Version", minInfoVersion)));
         field(info, QStringLiteral("Author"), shown(m_document.ReadString("Info", "Author", {})));
         field(info, QStringLiteral("URL"), shown(m_document.ReadString("Info", "URL", {})));
         field(info, QStringLiteral("Notice"), CliText::forTerminal(infoNotice(m_document)));
@@ -123,7 +124,7 @@ void InfReport::writeJson(const Output& out) const {
     });
     if (m_entry == 0) {
         const QJsonObject info{
-            {QStringLiteral("version"), m_document.ReadInteger("Info", "Version", 6)},
+            {QStringLiteral("version"), m_document.ReadInteger("Info", "Version", minInfoVersion)},
             {QStringLiteral("author"), CliText::fromFile(m_document.ReadString("Info", "Author", {}))},
             {QStringLiteral("url"), CliText::fromFile(m_document.ReadString("Info", "URL", {}))},
             {QStringLiteral("notice"), infoNotice(m_document)},

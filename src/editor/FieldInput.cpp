@@ -19,18 +19,8 @@ QString unsavableCharacters(const QString& text) {
 
 } // namespace
 
-QString FieldInput::trimmed(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 std::optional<qint32> FieldInput::build(const QString& text) {
-    return parseInteger(trimmed(text).toLatin1());
+    return parseInteger(Cp932::trimmed(text).toLatin1());
 }
 
 QString FieldInput::memoText(const QByteArray& notice) {

@@ -21,8 +21,6 @@ public:
     // One line, or the Info notice's memo, whose line breaks the file escapes.
     enum class Lines { One, Memo };
 
-    // Trims characters 0 to 32 only, as the file's rule trims bytes: a full-width space stays.
-    static QString trimmed(const QString& text);
     // A build number as typed: an integer by the file's rule, blanks around it trimmed.
     static std::optional<qint32> build(const QString& text);
     // The memo's text for the Info notice as the file holds it: cut as a read cuts it,

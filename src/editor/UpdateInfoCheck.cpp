@@ -151,7 +151,7 @@ private:
     }
 
     void checkInfo() {
-        const int version = m_document.ReadInteger("Info", "Version", 6);
+        const int version = m_document.ReadInteger("Info", "Version", minInfoVersion);
         if (version <= 5)
             add(Kind::OldInfoVersion, Effect::CorrectedOnOpen, m_document.lineNumber("Info", "Version"), "Info",
                 "Version", {}, version);

@@ -152,7 +152,7 @@ std::optional<int> infoVersionFromText(const QString& text) {
 }
 
 void writeNewFile(IniDocument& document) {
-    document.WriteInteger("Info", "Version", 6);
+    document.WriteInteger("Info", "Version", minInfoVersion);
     document.WriteString("Info", "Author", {});
     document.WriteString("Info", "URL", {});
     document.WriteString("Info", "Notice", {});

@@ -92,7 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->grpInfo->hide();
     m_ui->grpSoft->hide();
     m_ui->updWMXVer->setAssociate(m_ui->edtWMXVer);
-    m_ui->updWMXVer->setRange(6, 100);
+    m_ui->updWMXVer->setRange(minInfoVersion, maxInfoVersion);
     m_ui->updWMXVer->setPosition(6);
     m_ui->lsvNotice->setItemDelegate(new NoticeCellDelegate(m_ui->lsvNotice));
     auto* deleteNotices = new QShortcut(QKeySequence::Delete, m_ui->lsvNotice);
@@ -512,7 +512,7 @@ void TfrmMain::hideEditors() {
 
 void TfrmMain::loadInfoFields(const IniDocument& file) {
     m_loadedInfo = loadInfo(file);
-    const int version = correctedVersion(file.ReadInteger("Info", "Version", 6));
+    const int version = correctedVersion(file.ReadInteger("Info", "Version", minInfoVersion));
     m_ui->updWMXVer->setPosition(static_cast<qint16>(version));
     m_loadedVersion = static_cast<qint16>(m_ui->updWMXVer->position());
     loadText(m_ui->edtAuthor, file.ReadWholeString("Info", "Author", {}));
@@ -526,16 +526,16 @@ void TfrmMain::loadInfoFields(const IniDocument& file) {
 }
 
 int TfrmMain::correctedVersion(int version) {
-    if (version > 5)
+    if (version >= minInfoVersion)
         return version;
     try {
-        IniFile(upfilePath()).WriteInteger("Info", "Version", 6);
+        IniFile(upfilePath()).WriteInteger("Info", "Version", minInfoVersion);
     } catch (const EIniFileError& error) {
         // The author still gets to see and fix the file; only the correction is lost.
         showWriteFailure(error);
         return version;
     }
-    m_loadedInfo.version = "6";
+    m_loadedInfo.version = QByteArray::number(minInfoVersion);
     Dialogs::message({this, QStringLiteral("WMX バージョンの自動修正"),
                       QStringLiteral("WMX バージョンを自動的に 6 に設定しました"), MessageIcon::Information,
                       MessageButtons::Ok});
@@ -598,14 +598,12 @@ void TfrmMain::btnCancelInfoClick() {
 }
 
 bool TfrmMain::wmxVersionInRange() {
-    bool number = false;
-    const int shown = m_ui->edtWMXVer->text().toInt(&number, 10);
-    const int lowest = m_ui->updWMXVer->minimum();
-    const int highest = m_ui->updWMXVer->maximum();
-    if (number && shown >= lowest && shown <= highest)
+    if (infoVersionFromText(m_ui->edtWMXVer->text()))
         return true;
     warn(QStringLiteral("WMX バージョンの誤り"),
-         QStringLiteral("WMX バージョンは %1 から %2 までの整数で入力してください").arg(lowest).arg(highest),
+         QStringLiteral("WMX バージョンは %1 から %2 までの整数で入力してください")
+             .arg(minInfoVersion)
+             .arg(maxInfoVersion),
          m_ui->edtWMXVer);
     return false;
 }
@@ -705,7 +703,7 @@ void TfrmMain::btnAddClick() {
     if (m_ui->edtMes->text().isEmpty())
         return;
     m_ui->lsvNotice->addTopLevelItem(
-        NoticeRowItem::added(FieldInput::trimmed(m_ui->edtBuild->text()), FieldInput::trimmed(m_ui->edtMes->text())));
+        NoticeRowItem::added(Cp932::trimmed(m_ui->edtBuild->text()), Cp932::trimmed(m_ui->edtMes->text())));
     m_noticeTyped = false;
     edtDistinctChange();
 }
@@ -765,7 +763,7 @@ void TfrmMain::btnSetSoftClick() {
 }
 
 std::optional<SoftEntryFields> TfrmMain::softEntryInput() {
-    if (FieldInput::trimmed(m_ui->edtDistinct->text()).isEmpty()) {
+    if (Cp932::trimmed(m_ui->edtDistinct->text()).isEmpty()) {
         warn(QStringLiteral("必須項目の未入力"), QStringLiteral("DistinctName は必須です"), m_ui->edtDistinct);
         return std::nullopt;
     }
@@ -948,7 +946,7 @@ void TfrmMain::takeFileFieldsForSoft(const SoftEntryFields& fresh,
             LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
     const QString build = QString::number(fresh.build);
-    if (FieldInput::trimmed(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
+    if (Cp932::trimmed(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
         m_ui->edtSoftBuild->setText(build);
     else if (conflicted("Build"))
         LineEditFill::replaceUndoably(m_ui->edtSoftBuild, build);
