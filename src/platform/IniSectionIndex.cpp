@@ -1,0 +1,121 @@
+#include "IniSectionIndex.h"
+
+#include "IniLineScanner.h"
+#include "IniNames.h"
+
+#include <algorithm>
+
+void IniSectionIndex::start(qsizetype textStart, qint64 fileSize, bool utf8) {
+    m_sections.first().begin = quint32(textStart);
+    m_sections.first().end = quint32(fileSize);
+    m_findFrom = textStart;
+    m_utf8 = utf8;
+}
+
+bool IniSectionIndex::findNext(IniFileBuffer& file) {
+    const qsizetype textStart = this->textStart();
+    for (;;) {
+        const qsizetype lineStart =
+            IniLineScanner::nextBracketLine(file.bytes().constData(), textStart, m_findFrom, file.loadedSize());
+        if (lineStart < 0 && !file.isComplete()) {
+            expectSections(file);
+            file.loadUpTo(file.loadedSize() + 1);
+            continue;
+        }
+        if (lineStart < 0)
+            break;
+        IniLine line = file.lineAt(lineStart);
+        const QByteArrayView text = QByteArrayView(file.bytes()).sliced(line.offset, line.length);
+        const QByteArrayView content = text.sliced(text.indexOf('['));
+        const qsizetype bracket = IniNames::closingBracket(content, m_utf8);
+        if (bracket <= 0)
+            continue;
+        const QByteArrayView name = IniNames::trimmed(content.sliced(1, bracket - 1));
+        m_findFrom = lineStart + line.length;
+        m_sections.last().end = quint32(lineStart);
+        line.kind = IniLine::Kind::Header;
+        IniSection& section = m_sections.emplaceBack();
+        section.header = line;
+        section.begin = quint32(lineStart);
+        section.end = quint32(file.fileSize());
+        section.nameOffset = quint32(name.data() - text.data());
+        section.nameLength = quint32(name.size());
+        addToIndex(name, m_sections.size() - 1);
+        return true;
+    }
+    const QByteArrayView text = QByteArrayView(file.bytes()).sliced(textStart);
+    m_findFrom = file.loadedSize();
+    m_allFound = true;
+    m_endsOpen = !text.isEmpty() && text.back() != '\n' && text.back() != '\r';
+    return false;
+}
+
+void IniSectionIndex::findAll(IniFileBuffer& file) {
+    while (findNext(file)) {
+    }
+}
+
+void IniSectionIndex::findEnd(qsizetype index, IniFileBuffer& file) {
+    if (index == m_sections.size() - 1 && !m_allFound)
+        findNext(file);
+}
+
+qsizetype IniSectionIndex::find(QByteArrayView name, IniFileBuffer& file) {
+    for (quint32 i = m_names.head(IniNames::hashName(name)); i != IniNameIndex::none; i = m_names.next(i)) {
+        if (IniNames::equalNames(nameOf(i, file), name, m_utf8)) {
+            findEnd(i, file);
+            return i;
+        }
+    }
+    // Not among the sections found so far: the first of that name lies further on.
+    while (findNext(file)) {
+        const qsizetype found = m_sections.size() - 1;
+        if (IniNames::equalNames(nameOf(found, file), name, m_utf8)) {
+            findEnd(found, file);
+            return found;
+        }
+    }
+    return -1;
+}
+
+QByteArrayView IniSectionIndex::nameOf(qsizetype index, const IniFileBuffer& file) const {
+    const IniSection& section = m_sections[index];
+    if (section.header.added)
+        return QByteArrayView(m_addedNames).sliced(section.nameOffset, section.nameLength);
+    return QByteArrayView(file.bytes()).sliced(section.header.offset + section.nameOffset, section.nameLength);
+}
+
+void IniSectionIndex::append(const IniLine& header, QByteArrayView name) {
+    IniSection section;
+    section.header = header;
+    section.nameOffset = quint32(m_addedNames.size());
+    section.nameLength = quint32(name.size());
+    m_addedNames += name;
+    m_sections.append(section);
+    linesOf(m_sections.size() - 1).lines.append(header);
+    addToIndex(name, m_sections.size() - 1);
+}
+
+IniSectionLines& IniSectionIndex::linesOf(qsizetype index) {
+    IniSection& section = m_sections[index];
+    if (!section.isSplit()) {
+        section.lines = quint32(m_lines.size());
+        m_lines.emplace_back();
+    }
+    return m_lines[section.lines];
+}
+
+void IniSectionIndex::addToIndex(QByteArrayView name, qsizetype index) {
+    m_names.appendSlot();
+    m_names.add(IniNames::hashName(name), quint32(index));
+}
+
+void IniSectionIndex::expectSections(const IniFileBuffer& file) {
+    if (file.holdsRoomForAll())
+        return;
+    const qint64 fileSize = file.fileSize();
+    const qint64 expected =
+        std::min(fileSize / 64, qint64(m_sections.size()) * fileSize / qint64(file.loadedSize() + 1));
+    m_sections.reserve(qsizetype(expected));
+    m_names.reserve(qsizetype(expected));
+}
