@@ -7,6 +7,7 @@
 #include "IntegerText.h"
 #include "SystemReason.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cerrno>
@@ -92,7 +93,7 @@ template <typename Test> std::optional<IniDocument::Line> IniDocument::firstLine
         // The header was taken apart when the section was found.
         const bool atHeader = index > 0 && pos == qsizetype(section.begin);
         Line line = atHeader ? section.header : IniLineScanner::lineAt(data, section.end, pos);
-        pos = line.offset + line.length + endingBytes(line.ending).size();
+        pos = line.offset + line.length + endingLength(line.ending);
         if (!atHeader)
             line.kind = classify(textOf(line));
         if (test(line))
@@ -218,24 +219,50 @@ bool IniDocument::SectionExists(const QByteArray& name) const {
 }
 
 int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const {
-    QVarLengthArray<char, 64> name(prefix.begin(), prefix.end());
+    // Digits need no trimming or converting: only the prefix does, once.
+    const QByteArray withDigit = prefix.toByteArray() + '0';
+    const QByteArray filePrefix = toFile(trimmed(withDigit)).chopped(1);
+    // The number a section's name gives after the prefix, as "prefix" and n's decimal
+    // digits would be the same name, or 0.
+    auto numberOf = [&](QByteArrayView name) {
+        const qsizetype digits = name.size() - filePrefix.size();
+        if (digits < 1 || digits > 10 || name[filePrefix.size()] == '0')
+            return 0;
+        qint64 number = 0;
+        for (char c : name.sliced(filePrefix.size())) {
+            if (c < '0' || c > '9')
+                return 0;
+            number = number * 10 + (c - '0');
+        }
+        return number <= upTo && sameName(name.first(filePrefix.size()), filePrefix) ? int(number) : 0;
+    };
+    // Sections in file order, so the first of each number is the first of its name, as
+    // SectionExists takes it; numbers that come before their turn wait in ahead.
+    QHash<int, qsizetype> ahead;
     int n = 0;
-    while (n < upTo) {
-        char digits[12];
-        const char* end = std::to_chars(std::begin(digits), std::end(digits), n + 1).ptr;
-        name.resize(prefix.size());
-        name.append(digits, end - digits);
-        if (!sectionExists(toFile(trimmed(QByteArrayView(name.constData(), name.size())))))
-            break;
-        ++n;
+    for (qsizetype s = 1; n < upTo && (s < m_sections.size() || m_sections.findNext(m_file)); ++s) {
+        const int number = numberOf(m_sections.nameOf(s, m_file));
+        if (number > n + 1 && !ahead.contains(number))
+            ahead.insert(number, s);
+        if (number != n + 1)
+            continue;
+        for (qsizetype first = s; n < upTo && first > 0; first = ahead.take(n + 1)) {
+            if (!hasListedKey(first))
+                return n;
+            m_sections.rememberFirstOfName(first);
+            ++n;
+        }
     }
     return n;
 }
 
 bool IniDocument::sectionExists(QByteArrayView name) const {
     const qsizetype index = findSection(name);
-    if (index < 0)
-        return false;
+    return index >= 0 && hasListedKey(index);
+}
+
+bool IniDocument::hasListedKey(qsizetype index) const {
+    m_sections.findEnd(index, m_file);
     auto isKey = [](const Line& line) { return line.kind == LineKind::Key; };
     std::optional<Line> key;
     if (readsUnsplit(index)) {
@@ -245,7 +272,8 @@ bool IniDocument::sectionExists(QByteArrayView name) const {
         if (const auto found = std::find_if(lines.cbegin(), lines.cend(), isKey); found != lines.cend())
             key = *found;
     }
-    return key && nameOf(*key).size() + 2 <= keyListBytes;
+    // The key-name list holds the name when the whole line would fit.
+    return key && (key->length + 2 <= keyListBytes || nameOf(*key).size() + 2 <= keyListBytes);
 }
 
 bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) const {

@@ -188,6 +188,8 @@ private:
     qsizetype findSection(QByteArrayView name) const;
     // SectionExists for a name as the file spells it.
     bool sectionExists(QByteArrayView name) const;
+    // True when the section's first key is within the key-name list.
+    bool hasListedKey(qsizetype index) const;
     IniSectionLines& splitSection(qsizetype index) const;
     QList<QByteArray> sectionValues(const QByteArray& section, bool whole) const;
     std::optional<Line> findKey(const QByteArray& section, const QByteArray& key) const;

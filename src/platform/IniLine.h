@@ -5,6 +5,11 @@
 // How a line ends: not at all (the file's last line may not), LF, CR LF or a lone CR.
 enum class IniEnding : quint8 { None, Lf, CrLf, Cr };
 
+// How many bytes a line ending takes.
+inline qsizetype endingLength(IniEnding ending) {
+    return ending == IniEnding::None ? 0 : ending == IniEnding::CrLf ? 2 : 1;
+}
+
 // One line of a profile file: a few integers pointing into the bytes that hold its text,
 // the file's own or those that edits wrote.
 struct IniLine {

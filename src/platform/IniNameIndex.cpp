@@ -13,9 +13,18 @@ quint32 mixed(quint32 hash) {
 
 } // namespace
 
+qsizetype IniNameIndex::homeOf(quint32 hash) const {
+    return qsizetype(mixed(hash) >> (32 - std::countr_zero(quint64(m_buckets.size()))));
+}
+
+void IniNameIndex::prefetch(quint32 hash) const {
+    if (!m_buckets.isEmpty())
+        __builtin_prefetch(m_buckets.constData() + homeOf(hash));
+}
+
 qsizetype IniNameIndex::bucketOf(quint32 hash) const {
     const qsizetype mask = m_buckets.size() - 1;
-    qsizetype i = qsizetype(mixed(hash) >> (32 - std::countr_zero(quint64(m_buckets.size())))) & mask;
+    qsizetype i = homeOf(hash) & mask;
     while (m_buckets[i].first != none && m_buckets[i].hash != hash)
         i = (i + 1) & mask;
     return i;
@@ -47,7 +56,9 @@ void IniNameIndex::add(quint32 hash, quint32 entry) {
 }
 
 void IniNameIndex::reserve(qsizetype count) {
-    m_next.reserve(count);
+    // Growing by at least half, so that asking for one more each time costs little.
+    if (count > m_next.capacity())
+        m_next.reserve(std::max(count, m_next.capacity() * 3 / 2));
     if (count * 2 > m_buckets.size()) {
         const QList<Bucket> old = std::exchange(m_buckets, QList<Bucket>(qsizetype(std::bit_ceil(quint64(count * 2)))));
         for (const Bucket& bucket : old) {

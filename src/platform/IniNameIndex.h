@@ -27,6 +27,10 @@ public:
     void add(quint32 hash, quint32 entry);
     // Takes room for that many entries and hashes.
     void reserve(qsizetype count);
+    // How many entries have a slot.
+    qsizetype slotCount() const { return m_next.size(); }
+    // Asks for the bucket of that hash to be fetched into the cache, for an add soon.
+    void prefetch(quint32 hash) const;
 
 private:
     struct Bucket {
@@ -34,6 +38,7 @@ private:
         quint32 first = none; // none marks an empty bucket
     };
     qsizetype bucketOf(quint32 hash) const;
+    qsizetype homeOf(quint32 hash) const;
     void grow();
 
     QList<Bucket> m_buckets; // a power of two of them, at most half used

@@ -70,6 +70,12 @@ quint32 hashName(QByteArrayView name) {
 }
 
 qsizetype closingBracket(QByteArrayView text, bool utf8) {
+    // Most names are ASCII: the first "]" closes one with no byte of a double-byte
+    // character before it.
+    for (qsizetype i = 1; i < text.size() && (utf8 || quint8(text[i]) < 0x80); ++i) {
+        if (text[i] == ']')
+            return i;
+    }
     for (qsizetype i = 1; i < text.size(); ++i) {
         if (text[i] == ']')
             return i;

@@ -26,7 +26,8 @@ bool IniSectionIndex::findNext(IniFileBuffer& file) {
             break;
         IniLine line = file.lineAt(lineStart);
         const QByteArrayView text = QByteArrayView(file.bytes()).sliced(line.offset, line.length);
-        const QByteArrayView content = text.sliced(text.indexOf('['));
+        // The "[" found is the line's first non-blank.
+        const QByteArrayView content = text.sliced(m_findFrom - 1 - lineStart);
         const qsizetype bracket = IniNames::closingBracket(content, m_utf8);
         if (bracket <= 0)
             continue;
@@ -40,7 +41,6 @@ bool IniSectionIndex::findNext(IniFileBuffer& file) {
         section.end = quint32(file.fileSize());
         section.nameOffset = quint32(name.data() - text.data());
         section.nameLength = quint32(name.size());
-        addToIndex(name, m_sections.size() - 1);
         return true;
     }
     const QByteArrayView text = QByteArrayView(file.bytes()).sliced(textStart);
@@ -61,9 +61,16 @@ void IniSectionIndex::findEnd(qsizetype index, IniFileBuffer& file) {
 }
 
 qsizetype IniSectionIndex::find(QByteArrayView name, IniFileBuffer& file) {
+    // Reads and edits of one entry look its name up again and again.
+    if (m_remembered > 0 && IniNames::equalNames(nameOf(m_remembered, file), name, m_utf8)) {
+        findEnd(m_remembered, file);
+        return m_remembered;
+    }
+    indexFound(file);
     for (quint32 i = m_names.head(IniNames::hashName(name)); i != IniNameIndex::none; i = m_names.next(i)) {
         if (IniNames::equalNames(nameOf(i, file), name, m_utf8)) {
             findEnd(i, file);
+            m_remembered = i;
             return i;
         }
     }
@@ -72,6 +79,7 @@ qsizetype IniSectionIndex::find(QByteArrayView name, IniFileBuffer& file) {
         const qsizetype found = m_sections.size() - 1;
         if (IniNames::equalNames(nameOf(found, file), name, m_utf8)) {
             findEnd(found, file);
+            m_remembered = found;
             return found;
         }
     }
@@ -93,7 +101,6 @@ void IniSectionIndex::append(const IniLine& header, QByteArrayView name) {
     m_addedNames += name;
     m_sections.append(section);
     linesOf(m_sections.size() - 1).lines.append(header);
-    addToIndex(name, m_sections.size() - 1);
 }
 
 IniSectionLines& IniSectionIndex::linesOf(qsizetype index) {
@@ -105,9 +112,26 @@ IniSectionLines& IniSectionIndex::linesOf(qsizetype index) {
     return m_lines[section.lines];
 }
 
-void IniSectionIndex::addToIndex(QByteArrayView name, qsizetype index) {
-    m_names.appendSlot();
-    m_names.add(IniNames::hashName(name), quint32(index));
+void IniSectionIndex::indexFound(const IniFileBuffer& file) {
+    if (m_indexed == m_sections.size())
+        return;
+    m_names.reserve(m_sections.size());
+    while (m_names.slotCount() < m_sections.size())
+        m_names.appendSlot();
+    // A batch of hashes first, so that the buckets they go to are fetched together
+    // rather than waited for one by one.
+    constexpr qsizetype batch = 16;
+    while (m_indexed < m_sections.size()) {
+        const qsizetype count = std::min(batch, m_sections.size() - m_indexed);
+        quint32 hashes[batch];
+        for (qsizetype i = 0; i < count; ++i) {
+            hashes[i] = IniNames::hashName(nameOf(m_indexed + i, file));
+            m_names.prefetch(hashes[i]);
+        }
+        for (qsizetype i = 0; i < count; ++i)
+            m_names.add(hashes[i], quint32(m_indexed + i));
+        m_indexed += count;
+    }
 }
 
 void IniSectionIndex::expectSections(const IniFileBuffer& file) {

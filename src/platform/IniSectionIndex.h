@@ -61,6 +61,10 @@ public:
     void findEnd(qsizetype index, IniFileBuffer& file);
     // The first section of that name, its end known; -1 when there is none.
     qsizetype find(QByteArrayView name, IniFileBuffer& file);
+    // Tells the index that a section found is the first of its name, as a caller that
+    // went through the sections in file order knows, so that looking that name up again
+    // needs no index of all sections found.
+    void rememberFirstOfName(qsizetype index) { m_remembered = index; }
 
     // The name of a section found before, as the file spells it; valid until the next
     // call that changes the index.
@@ -78,7 +82,8 @@ public:
     void closeEnd() { m_endsOpen = false; }
 
 private:
-    void addToIndex(QByteArrayView name, qsizetype index);
+    // Puts the sections found since the last lookup into the name index.
+    void indexFound(const IniFileBuffer& file);
     // Takes room for as many sections as the bytes read so far promise, within reason,
     // before the first read after the start, so that finding them does not keep moving
     // the ones found.
@@ -88,7 +93,12 @@ private:
     std::deque<IniSectionLines> m_lines;
     // The names of the sections that edits added.
     QByteArray m_addedNames;
+    // The first sections of each name, of sections 1 to m_indexed - 1; the lines before
+    // any section have no name.
     IniNameIndex m_names;
+    qsizetype m_indexed = 1;
+    // The first section of its name that was looked up last, or 0.
+    qsizetype m_remembered = 0;
     qsizetype m_findFrom = 0;
     bool m_allFound = false;
     bool m_utf8 = false;
