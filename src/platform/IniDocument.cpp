@@ -234,7 +234,10 @@ int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const
                 return 0;
             number = number * 10 + (c - '0');
         }
-        return number <= upTo && sameName(name.first(filePrefix.size()), filePrefix) ? int(number) : 0;
+        const QByteArrayView head = name.first(filePrefix.size());
+        const bool samePrefix =
+            std::equal(head.begin(), head.end(), filePrefix.begin()) || sameName(head, filePrefix);
+        return number <= upTo && samePrefix ? int(number) : 0;
     };
     // Sections in file order, so the first of each number is the first of its name, as
     // SectionExists takes it; numbers that come before their turn wait in ahead.

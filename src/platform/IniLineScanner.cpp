@@ -84,6 +84,30 @@ IniLineScanner::EndingCounts IniLineScanner::countEndings(const char* data, qsiz
     return counts;
 }
 
+qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype pos, qsizetype size) {
+#ifdef __SSE2__
+    if (pos + 16 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const unsigned close = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(']'))));
+        const unsigned stop =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))))) |
+            unsigned(_mm_movemask_epi8(chunk));
+        if (close == 0 || (stop & ((close & -close) - 1)) != 0)
+            return -1;
+        return pos + std::countr_zero(close);
+    }
+#endif
+    for (; pos < size; ++pos) {
+        const char c = data[pos];
+        if (c == ']')
+            return pos;
+        if (c == '\n' || c == '\r' || quint8(c) >= 0x80)
+            return -1;
+    }
+    return -1;
+}
+
 qsizetype IniLineScanner::nextBracketLine(const char* data, qsizetype textStart, qsizetype& from, qsizetype size) {
     // A header is the one line whose first non-blank is "[": look only where one is.
     while (from < size) {

@@ -28,6 +28,11 @@ public:
     };
     static EndingCounts countEndings(const char* data, qsizetype size);
 
+    // Where the first "]" from pos on is, when no line ending and no byte of 0x80 or more
+    // comes before it within the first sixteen bytes, or at all when fewer bytes are
+    // left; -1 otherwise.
+    static qsizetype asciiBracketClose(const char* data, qsizetype pos, qsizetype size);
+
     // Where the next line from position from on begins whose first non-blank is "[", a
     // header at first sight; -1 when there is none before size. Lines begin at textStart
     // at the earliest; from moves past the "[" found.

@@ -24,14 +24,19 @@ bool IniSectionIndex::findNext(IniFileBuffer& file) {
         }
         if (lineStart < 0)
             break;
-        IniLine line = file.lineAt(lineStart);
-        const QByteArrayView text = QByteArrayView(file.bytes()).sliced(line.offset, line.length);
         // The "[" found is the line's first non-blank.
-        const QByteArrayView content = text.sliced(m_findFrom - 1 - lineStart);
-        const qsizetype bracket = IniNames::closingBracket(content, m_utf8);
-        if (bracket <= 0)
-            continue;
-        const QByteArrayView name = IniNames::trimmed(content.sliced(1, bracket - 1));
+        const qsizetype open = m_findFrom - 1;
+        IniLine line;
+        qsizetype close = quickHeader(file, lineStart, open, line);
+        if (close < 0) {
+            line = file.lineAt(lineStart);
+            close = open + IniNames::closingBracket(
+                               QByteArrayView(file.bytes()).sliced(open, line.offset + line.length - open), m_utf8);
+            if (close <= open)
+                continue;
+        }
+        const QByteArrayView text = QByteArrayView(file.bytes()).sliced(line.offset, line.length);
+        const QByteArrayView name = IniNames::trimmed(text.sliced(open + 1 - lineStart, close - open - 1));
         m_findFrom = lineStart + line.length;
         m_sections.last().end = quint32(lineStart);
         line.kind = IniLine::Kind::Header;
@@ -48,6 +53,20 @@ bool IniSectionIndex::findNext(IniFileBuffer& file) {
     m_allFound = true;
     m_endsOpen = !text.isEmpty() && text.back() != '\n' && text.back() != '\r';
     return false;
+}
+
+qsizetype IniSectionIndex::quickHeader(const IniFileBuffer& file, qsizetype lineStart, qsizetype open, IniLine& line) {
+    const char* data = file.bytes().constData();
+    const qsizetype size = file.loadedSize();
+    const qsizetype close = IniLineScanner::asciiBracketClose(data, open + 1, size);
+    if (close < 0)
+        return -1;
+    const qsizetype end = IniLineScanner::lineEnd(data, close + 1, size);
+    // The byte after the line tells CR LF from a lone CR.
+    if (end + 1 >= size && !file.isComplete())
+        return -1;
+    line = IniLineScanner::lineBetween(data, size, lineStart, end);
+    return close;
 }
 
 void IniSectionIndex::findAll(IniFileBuffer& file) {

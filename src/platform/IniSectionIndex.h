@@ -82,6 +82,10 @@ public:
     void closeEnd() { m_endsOpen = false; }
 
 private:
+    // Where "]" closes the name of a header whose "[" is at open, and its line, for an
+    // ASCII name on a line read to its end; -1 for any other, which the reading rules
+    // take apart the slow way.
+    static qsizetype quickHeader(const IniFileBuffer& file, qsizetype lineStart, qsizetype open, IniLine& line);
     // Puts the sections found since the last lookup into the name index.
     void indexFound(const IniFileBuffer& file);
     // Takes room for as many sections as the bytes read so far promise, within reason,
