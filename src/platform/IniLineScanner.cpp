@@ -27,21 +27,6 @@ qsizetype IniLineScanner::lineEnd(const char* data, qsizetype pos, qsizetype siz
     return pos;
 }
 
-IniLine IniLineScanner::lineBetween(const char* data, qsizetype size, qsizetype pos, qsizetype end) {
-    IniLine line;
-    line.offset = quint32(pos);
-    line.length = quint32(end - pos);
-    if (end < size) {
-        if (data[end] == '\n')
-            line.ending = IniEnding::Lf;
-        else if (end + 1 < size && data[end + 1] == '\n')
-            line.ending = IniEnding::CrLf;
-        else
-            line.ending = IniEnding::Cr;
-    }
-    return line;
-}
-
 QByteArrayView IniLineScanner::endingBytes(IniEnding ending) {
     static const QByteArrayView bytes[] = {"", "\n", "\r\n", "\r"};
     return bytes[quint8(ending)];

@@ -15,8 +15,22 @@ public:
     static IniLine lineAt(const char* data, qsizetype size, qsizetype pos) {
         return lineBetween(data, size, pos, lineEnd(data, pos, size));
     }
-    // The line from pos to end, a line's end that lineEnd gave.
-    static IniLine lineBetween(const char* data, qsizetype size, qsizetype pos, qsizetype end);
+    // The line from pos to end, a line's end that lineEnd gave. Inline, as the scans
+    // that find many lines call it once a line.
+    static IniLine lineBetween(const char* data, qsizetype size, qsizetype pos, qsizetype end) {
+        IniLine line;
+        line.offset = quint32(pos);
+        line.length = quint32(end - pos);
+        if (end < size) {
+            if (data[end] == '\n')
+                line.ending = IniEnding::Lf;
+            else if (end + 1 < size && data[end + 1] == '\n')
+                line.ending = IniEnding::CrLf;
+            else
+                line.ending = IniEnding::Cr;
+        }
+        return line;
+    }
     // The bytes of a line ending.
     static QByteArrayView endingBytes(IniEnding ending);
 
