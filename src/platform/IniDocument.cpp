@@ -266,17 +266,30 @@ bool IniDocument::sectionExists(QByteArrayView name) const {
 
 bool IniDocument::hasListedKey(qsizetype index) const {
     m_sections.findEnd(index, m_file);
-    auto isKey = [](const Line& line) { return line.kind == LineKind::Key; };
-    std::optional<Line> key;
-    if (readsUnsplit(index)) {
-        key = firstLine(index, isKey);
-    } else {
-        const QList<Line>& lines = splitSection(index).lines;
-        if (const auto found = std::find_if(lines.cbegin(), lines.cend(), isKey); found != lines.cend())
-            key = *found;
-    }
     // The key-name list holds the name when the whole line would fit.
-    return key && (key->length + 2 <= keyListBytes || nameOf(*key).size() + 2 <= keyListBytes);
+    auto listed = [&](QByteArrayView text) {
+        return text.size() + 2 <= keyListBytes || trimmed(text.first(equalsIn(text))).size() + 2 <= keyListBytes;
+    };
+    if (readsUnsplit(index)) {
+        // Line by line through the file's bytes, as firstLine goes, without keeping lines.
+        const IniSection& section = m_sections[index];
+        const char* data = m_file.bytes().constData();
+        const qsizetype end = section.end;
+        qsizetype pos = section.begin;
+        if (index > 0)
+            pos += section.header.length + endingLength(section.header.ending);
+        while (pos < end) {
+            const IniLine line = IniLineScanner::lineAt(data, end, pos);
+            const QByteArrayView text(data + pos, line.length);
+            if (classify(text) == LineKind::Key)
+                return listed(text);
+            pos += line.length + endingLength(line.ending);
+        }
+        return false;
+    }
+    const QList<Line>& lines = splitSection(index).lines;
+    const auto key = std::find_if(lines.cbegin(), lines.cend(), [](const Line& line) { return line.kind == LineKind::Key; });
+    return key != lines.cend() && listed(textOf(*key));
 }
 
 bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) const {
