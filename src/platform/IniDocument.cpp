@@ -235,8 +235,7 @@ int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const
             number = number * 10 + (c - '0');
         }
         const QByteArrayView head = name.first(filePrefix.size());
-        const bool samePrefix =
-            std::equal(head.begin(), head.end(), filePrefix.begin()) || sameName(head, filePrefix);
+        const bool samePrefix = std::equal(head.begin(), head.end(), filePrefix.begin()) || sameName(head, filePrefix);
         return number <= upTo && samePrefix ? int(number) : 0;
     };
     // Sections in file order, so the first of each number is the first of its name, as
@@ -288,7 +287,8 @@ bool IniDocument::hasListedKey(qsizetype index) const {
         return false;
     }
     const QList<Line>& lines = splitSection(index).lines;
-    const auto key = std::find_if(lines.cbegin(), lines.cend(), [](const Line& line) { return line.kind == LineKind::Key; });
+    const auto key =
+        std::find_if(lines.cbegin(), lines.cend(), [](const Line& line) { return line.kind == LineKind::Key; });
     return key != lines.cend() && listed(textOf(*key));
 }
 

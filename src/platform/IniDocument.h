@@ -65,10 +65,10 @@
 //
 // Reading the file: a document from parsePartly reads the rest of its file as its calls
 // need it, const ones included: every call that names a section (reads, writes,
-// KeyLines, lineNumber), forEachLine and serialize. Each of them throws EIniFileError
-// (EIO) when the file gives fewer bytes than its size promised. unreadTail, pieces,
-// isAsParsed, revision and isUtf8 read nothing and throw nothing. A document from
-// parse holds all its bytes and never reads.
+// KeyLines, lineNumber, NumberedSectionsExisting), forEachLine and serialize. Each of
+// them throws EIniFileError (EIO) when the file gives fewer bytes than its size
+// promised. unreadTail, pieces, isAsParsed, revision and isUtf8 read nothing and throw
+// nothing. A document from parse holds all its bytes and never reads.
 class IniDocument {
 public:
     IniDocument();

@@ -74,10 +74,9 @@ qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype pos, qsi
     if (pos + 16 <= size) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
         const unsigned close = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(']'))));
-        const unsigned stop =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))))) |
-            unsigned(_mm_movemask_epi8(chunk));
+        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
+                                                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))))) |
+                              unsigned(_mm_movemask_epi8(chunk));
         if (close == 0 || (stop & ((close & -close) - 1)) != 0)
             return -1;
         return pos + std::countr_zero(close);

@@ -38,7 +38,9 @@ Q_DECLARE_TYPEINFO(IniSection, Q_RELOCATABLE_TYPE);
 // The sections of one file, found header by header as far as lookups need, and the
 // first section of each name. Section 0 holds the lines before any header. It knows
 // what a header is (a line whose first non-blank is "[" with a "]" after it) and when
-// two names are the same; nothing else of the reading rules.
+// two names are the same; nothing else of the reading rules. Finding a section costs a
+// record of a few integers; names are hashed only when a lookup by name needs them, so
+// a caller that walks the sections in file order (findNext, nameOf) hashes none.
 //
 // Which calls read the file through the buffer they are given, and so may throw as
 // IniFileBuffer::loadUpTo does: findNext, findAll, findEnd and find.
@@ -97,8 +99,8 @@ private:
     std::deque<IniSectionLines> m_lines;
     // The names of the sections that edits added.
     QByteArray m_addedNames;
-    // The first sections of each name, of sections 1 to m_indexed - 1; the lines before
-    // any section have no name.
+    // Sections 1 to m_indexed - 1 by name, in file order; the lines before any section
+    // have no name.
     IniNameIndex m_names;
     qsizetype m_indexed = 1;
     // The first section of its name that was looked up last, or 0.
