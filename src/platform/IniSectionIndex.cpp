@@ -159,6 +159,6 @@ void IniSectionIndex::expectSections(const IniFileBuffer& file) {
     const qint64 fileSize = file.fileSize();
     const qint64 expected =
         std::min(fileSize / 64, qint64(m_sections.size()) * fileSize / qint64(file.loadedSize() + 1));
+    // The name index is left to grow when a lookup needs it: a walk in file order never does.
     m_sections.reserve(qsizetype(expected));
-    m_names.reserve(qsizetype(expected));
 }
