@@ -19,6 +19,8 @@ private slots:
     void readBool();
     void sectionExists_data();
     void sectionExists();
+    void numberedSectionsExisting_data();
+    void numberedSectionsExisting();
     void readSectionValuesLeavesOutEmptyValues();
     void readAsThePlatformReads_data();
     void readAsThePlatformReads();
@@ -178,6 +180,35 @@ void TestIniDocument::sectionExists() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
     QCOMPARE(IniDocument::parse(bytes).SectionExists("S"), exists);
+}
+
+void TestIniDocument::numberedSectionsExisting_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("upTo");
+    QTest::addColumn<int>("existing");
+
+    QTest::newRow("up to a gap") << QByteArray("[Soft1]\nk=v\n[Soft2]\nk=v\n[Soft4]\nk=v\n") << 10 << 2;
+    QTest::newRow("no further than asked") << QByteArray("[Soft1]\nk=v\n[Soft2]\nk=v\n") << 1 << 1;
+    QTest::newRow("names read as section names") << QByteArray("[ soft1 ]\nk=v\n[SOFT2]\r\nk=v\r\n") << 10 << 2;
+    QTest::newRow("out of file order") << QByteArray("[Soft2]\nk=v\n[Soft1]\nk=v\n") << 10 << 2;
+    QTest::newRow("a section without keys ends them")
+        << QByteArray("[Soft1]\nk=v\n[Soft2]\n;k=v\n[Soft3]\nk=v\n") << 10 << 1;
+    QTest::newRow("first of duplicates counts") << QByteArray("[Soft1]\n[Soft1]\nk=v\n") << 10 << 0;
+    QTest::newRow("utf-8 file") << QByteArray("\xEF\xBB\xBF[Soft1]\nk=v\n") << 10 << 1;
+    QTest::newRow("none asked") << QByteArray("[Soft1]\nk=v\n") << 0 << 0;
+}
+
+void TestIniDocument::numberedSectionsExisting() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, upTo);
+    QFETCH(int, existing);
+    const IniDocument doc = IniDocument::parse(bytes);
+    QCOMPARE(doc.NumberedSectionsExisting("Soft", upTo), existing);
+    // The same count as asking for each name in turn.
+    int n = 0;
+    while (n < upTo && doc.SectionExists("Soft" + QByteArray::number(n + 1)))
+        ++n;
+    QCOMPARE(n, existing);
 }
 
 void TestIniDocument::readSectionValuesLeavesOutEmptyValues() {

@@ -312,13 +312,13 @@ InfCommands::EntryChoice InfCommands::entryChoice(const CliArguments& args, bool
 int InfCommands::entryNumber(const IniDocument& document, const EntryChoice& choice, const QString& path) {
     if (choice.number > 0) {
         // Entries run from Soft1 to the first gap; a big file need not be counted through.
-        for (int n = 1; n <= choice.number; ++n) {
-            if (!document.SectionExists(softSectionName(n)))
-                throw CliError(CliError::Failed, QStringLiteral("%1: there is no entry %2 (the file has %3)")
-                                                     .arg(path)
-                                                     .arg(choice.number)
-                                                     .arg(n - 1));
-        }
+        // The sections are named as softSectionName names them.
+        const int existing = document.NumberedSectionsExisting("Soft", choice.number);
+        if (existing < choice.number)
+            throw CliError(CliError::Failed, QStringLiteral("%1: there is no entry %2 (the file has %3)")
+                                                 .arg(path)
+                                                 .arg(choice.number)
+                                                 .arg(existing));
         return choice.number;
     }
     const int count = softEntryCount(document);

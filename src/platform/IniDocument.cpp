@@ -1,22 +1,19 @@
 #include "IniDocument.h"
 
-#include "AtomicFile.h"
 #include "Cp932.h"
 #include "IniFile.h"
+#include "IniLineScanner.h"
 #include "IniNames.h"
 #include "IntegerText.h"
 #include "SystemReason.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -26,7 +23,7 @@ constexpr qsizetype keyListBytes = 16384;
 constexpr qsizetype unsplitSectionBytes = 4096;
 // Sections with more lines than this get a hash index of their key names.
 constexpr qsizetype indexedSectionLines = 48;
-constexpr quint32 noEntry = std::numeric_limits<quint32>::max();
+constexpr quint32 noEntry = IniNameIndex::none;
 // Offsets are 32 bits wide; no update information file comes near this.
 constexpr qsizetype maxBufferBytes = std::numeric_limits<quint32>::max();
 const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -37,116 +34,18 @@ using IniNames::trimmed;
     throw EIniFileError(QString(), systemReason(error, Language::English), error);
 }
 
+QByteArrayView endingBytes(IniEnding ending) {
+    return IniLineScanner::endingBytes(ending);
+}
+
 bool hasLineBreak(QByteArrayView text) {
     return text.contains('\r') || text.contains('\n');
-}
-
-QByteArrayView endingBytes(quint8 ending) {
-    static const QByteArrayView bytes[] = {"", "\n", "\r\n", "\r"};
-    return bytes[ending];
-}
-
-char lowered(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-// Letter case aside; second bytes of double-byte characters may look like letters.
-bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8) {
-    if (a.size() != b.size())
-        return false;
-    // An empty view may hold no pointer at all, which memcmp must not be given.
-    if (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
-        return true;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!utf8 && IniNames::isLeadByte(a[i])) {
-            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1]))
-                return false;
-            ++i;
-        } else if (lowered(a[i]) != lowered(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Where the first "=" is, or -1.
 qsizetype equalsIn(QByteArrayView text) {
     const void* found = text.isEmpty() ? nullptr : std::memchr(text.data(), '=', size_t(text.size()));
     return found ? static_cast<const char*>(found) - text.data() : -1;
-}
-
-// Line endings in the bytes: LF, CR and, of those, CR LF pairs.
-struct EndingCounts {
-    qsizetype lf = 0;
-    qsizetype cr = 0;
-    qsizetype crlf = 0;
-};
-
-EndingCounts countEndings(const char* data, qsizetype size) {
-    EndingCounts counts;
-    qsizetype pos = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time into per-byte counters, summed before they can overflow.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i zero = _mm_setzero_si128();
-    auto sum = [&zero](__m128i counters) {
-        const __m128i halves = _mm_sad_epu8(counters, zero);
-        return qsizetype(_mm_cvtsi128_si64(halves) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-    };
-    while (pos + 17 <= size) {
-        __m128i lfs = zero;
-        __m128i crs = zero;
-        __m128i pairs = zero;
-        for (int round = 0; round < 255 && pos + 17 <= size; ++round, pos += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
-            const __m128i isCr = _mm_cmpeq_epi8(chunk, cr);
-            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(chunk, lf));
-            crs = _mm_sub_epi8(crs, isCr);
-            pairs = _mm_sub_epi8(pairs, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
-        }
-        counts.lf += sum(lfs);
-        counts.cr += sum(crs);
-        counts.crlf += sum(pairs);
-    }
-#endif
-    for (; pos < size; ++pos) {
-        counts.lf += data[pos] == '\n' ? 1 : 0;
-        counts.cr += data[pos] == '\r' ? 1 : 0;
-        counts.crlf += data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n' ? 1 : 0;
-    }
-    return counts;
-}
-
-// Where the line that starts at pos ends: its first LF or CR, or size.
-qsizetype lineEnd(const char* data, qsizetype pos, qsizetype size) {
-#ifdef __SSE2__
-    // Sixteen bytes at a time: lines are mostly short, and calls to memchr would cost
-    // more than the search.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; pos + 16 <= size; pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
-        if (hits != 0)
-            return pos + std::countr_zero(unsigned(hits));
-    }
-#endif
-    while (pos < size && data[pos] != '\n' && data[pos] != '\r')
-        ++pos;
-    return pos;
-}
-
-// Where "]" closes a header's name, skipping second bytes of double-byte characters.
-qsizetype closingBracket(QByteArrayView text, bool utf8) {
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i] == ']')
-            return i;
-        if (!utf8 && IniNames::isLeadByte(text[i]))
-            ++i;
-    }
-    return -1;
 }
 
 // True when a name, put between "[" and "]", would not read back as that name.
@@ -167,9 +66,7 @@ bool breaksHeader(QByteArrayView name) {
 
 } // namespace
 
-IniDocument::IniDocument() {
-    m_sections.append(Section{});
-}
+IniDocument::IniDocument() = default;
 
 IniDocument IniDocument::parse(const QByteArray& bytes) {
     return parsePartly(bytes, bytes.size(), {});
@@ -179,119 +76,24 @@ IniDocument IniDocument::parsePartly(const QByteArray& start, qint64 fileSize, F
     if (fileSize > maxBufferBytes)
         refuse(EFBIG);
     IniDocument doc;
-    doc.m_bytes = start;
-    doc.m_fileSize = fileSize;
-    doc.m_read = std::move(read);
+    doc.m_file = IniFileBuffer(start, fileSize, std::move(read));
     doc.m_utf8 = start.startsWith(utf8Mark);
-    const qsizetype textStart = doc.m_utf8 ? utf8Mark.size() : 0;
-    doc.m_sections.first().begin = quint32(textStart);
-    doc.m_sections.first().end = quint32(fileSize);
-    doc.m_scanFrom = textStart;
+    doc.m_sections.start(doc.m_utf8 ? utf8Mark.size() : 0, fileSize, doc.m_utf8);
     return doc;
 }
 
 std::pair<qint64, qint64> IniDocument::unreadTail() const {
-    return {m_bytes.size(), m_fileSize - m_bytes.size()};
+    return m_file.unreadTail();
 }
 
-void IniDocument::loadUpTo(qint64 end) const {
-    const qsizetype loaded = m_bytes.size();
-    if (loaded >= std::min(end, m_fileSize))
-        return;
-    // At least doubling: a scan that needs a little more at a time reads each byte once.
-    const qsizetype wanted = qsizetype(std::min(m_fileSize, std::max(end, qint64(loaded) * 2)));
-    if (m_bytes.capacity() < m_fileSize) {
-        // Room for the whole file at once: growing would move what was read, and only the
-        // pages read into are ever faulted in.
-        m_bytes.reserve(qsizetype(m_fileSize));
-        AtomicFile::preferHugePages(m_bytes.data(), qsizetype(m_fileSize));
-        // As many sections as the bytes read so far promise, within reason, so that
-        // finding them does not keep moving the ones found.
-        const qint64 expected = std::min(m_fileSize / 64, qint64(m_sections.size()) * m_fileSize / qint64(loaded + 1));
-        m_sections.reserve(qsizetype(expected));
-        m_sectionIndex.next.reserve(qsizetype(expected));
-        m_sectionIndex.first.reserve(qsizetype(expected));
-    }
-    m_bytes.resize(wanted);
-    const qsizetype got = m_read(loaded, m_bytes.data() + loaded, wanted - loaded);
-    if (got != wanted - loaded) {
-        m_bytes.truncate(loaded);
-        // The file shrank under the lock, changed by a program that does not take it.
-        refuse(EIO);
-    }
-}
-
-IniDocument::Line IniDocument::loadedLineAt(qsizetype pos) const {
-    for (;;) {
-        const qsizetype loaded = m_bytes.size();
-        if (lineEnd(m_bytes.constData(), pos, loaded) + 1 < loaded || loaded == m_fileSize)
-            return lineAt(m_bytes.constData(), loaded, pos);
-        loadUpTo(loaded + 1);
-    }
-}
-
-bool IniDocument::scanNextHeader() const {
-    const qsizetype start = m_sections.first().begin;
-    // A header is the one line whose first non-blank is "[": look only where one is.
-    for (;;) {
-        const char* data = m_bytes.constData();
-        const qsizetype size = m_bytes.size();
-        const void* found =
-            m_scanFrom < size ? std::memchr(data + m_scanFrom, '[', size_t(size - m_scanFrom)) : nullptr;
-        if (!found && size < m_fileSize) {
-            loadUpTo(size + 1);
-            continue;
-        }
-        if (!found)
-            break;
-        const qsizetype bracket = static_cast<const char*>(found) - data;
-        m_scanFrom = bracket + 1;
-        qsizetype lineStart = bracket;
-        while (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r' &&
-               IniNames::isBlank(data[lineStart - 1]))
-            --lineStart;
-        if (lineStart > start && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r')
-            continue;
-        const Line line = loadedLineAt(lineStart);
-        if (classify(textOf(line)) != LineKind::Header)
-            continue;
-        m_scanFrom = lineStart + line.length;
-        m_sections.last().end = quint32(lineStart);
-        Section& section = m_sections.emplaceBack();
-        section.header = line;
-        section.header.kind = LineKind::Header;
-        section.begin = quint32(lineStart);
-        section.end = quint32(m_fileSize);
-        section.hasHeader = true;
-        m_sectionIndex.next.append(noEntry);
-        addEntry(m_sectionIndex, hashName(nameOf(section.header)), quint32(m_sections.size() - 1));
-        return true;
-    }
-    const QByteArrayView text = QByteArrayView(m_bytes).sliced(start);
-    m_scanFrom = m_bytes.size();
-    m_scanned = true;
-    m_endsOpen = !text.isEmpty() && text.back() != '\n' && text.back() != '\r';
-    return false;
-}
-
-void IniDocument::scanAll() const {
-    while (scanNextHeader()) {
-    }
-}
-
-void IniDocument::findEnd(qsizetype index) const {
-    if (index == m_sections.size() - 1 && !m_scanned)
-        scanNextHeader();
-}
-
-template <typename Test>
-std::optional<IniDocument::Line> IniDocument::firstLine(const Section& section, Test test) const {
-    const char* data = m_bytes.constData();
+template <typename Test> std::optional<IniDocument::Line> IniDocument::firstLine(qsizetype index, Test test) const {
+    const IniSection& section = m_sections[index];
+    const char* data = m_file.bytes().constData();
     for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
         // The header was taken apart when the section was found.
-        const bool atHeader = section.hasHeader && pos == qsizetype(section.begin);
-        Line line = atHeader ? section.header : lineAt(data, section.end, pos);
-        pos = line.offset + line.length + endingBytes(quint8(line.ending)).size();
+        const bool atHeader = index > 0 && pos == qsizetype(section.begin);
+        Line line = atHeader ? section.header : IniLineScanner::lineAt(data, section.end, pos);
+        pos = line.offset + line.length + endingLength(line.ending);
         if (!atHeader)
             line.kind = classify(textOf(line));
         if (test(line))
@@ -300,20 +102,21 @@ std::optional<IniDocument::Line> IniDocument::firstLine(const Section& section, 
     return std::nullopt;
 }
 
-IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
-    findEnd(index);
-    Section& section = m_sections[index];
-    if (section.split)
-        return section;
-    section.split = true;
+IniSectionLines& IniDocument::splitSection(qsizetype index) const {
+    m_sections.findEnd(index, m_file);
+    if (m_sections[index].isSplit())
+        return m_sections.linesOf(index);
     // Gathered here, then stored at their exact size.
     QVarLengthArray<Line, 64> lines;
-    firstLine(section, [&](const Line& line) {
+    qsizetype listBytes = 1;
+    firstLine(index, [&](const Line& line) {
         if (line.kind == LineKind::Key)
-            section.listBytes += nameOf(line).size() + 1;
+            listBytes += nameOf(line).size() + 1;
         lines.append(line);
         return false;
     });
+    IniSectionLines& section = m_sections.linesOf(index);
+    section.listBytes = listBytes;
     section.lines = QList<Line>(lines.cbegin(), lines.cend());
     if (section.lines.size() > indexedSectionLines)
         indexKeys(section);
@@ -321,7 +124,7 @@ IniDocument::Section& IniDocument::splitSection(qsizetype index) const {
 }
 
 QByteArray IniDocument::serialize() const {
-    loadUpTo(m_fileSize);
+    m_file.loadUpTo(m_file.fileSize());
     const QList<QByteArrayView> parts = pieces();
     qsizetype size = 0;
     for (QByteArrayView part : parts)
@@ -343,7 +146,7 @@ QList<QByteArrayView> IniDocument::pieces() const {
         put(utf8Mark);
     // Lines read from the file that still stand as they were, one after the other, go
     // out as one run of the file's bytes.
-    const QByteArrayView file(m_bytes);
+    const QByteArrayView file(m_file.bytes());
     qsizetype runStart = 0;
     qsizetype runEnd = 0;
     auto extendRun = [&](qsizetype begin, qsizetype end) {
@@ -353,14 +156,15 @@ QList<QByteArrayView> IniDocument::pieces() const {
         }
         runEnd = end;
     };
-    for (const Section& section : m_sections) {
-        if (!section.split) {
+    for (qsizetype s = 0; s < m_sections.size(); ++s) {
+        const IniSection& section = m_sections[s];
+        if (!section.isSplit()) {
             // The last section found may reach into bytes not read yet: unreadTail().
-            extendRun(section.begin, std::min<qsizetype>(section.end, m_bytes.size()));
+            extendRun(section.begin, std::min<qsizetype>(section.end, file.size()));
             continue;
         }
-        for (const Line& line : section.lines) {
-            const QByteArrayView ending = endingBytes(quint8(line.ending));
+        for (const Line& line : m_sections.linesOf(s).lines) {
+            const QByteArrayView ending = endingBytes(line.ending);
             const qsizetype end = qsizetype(line.offset) + line.length;
             const bool asRead = !line.added && file.sliced(end).startsWith(ending) &&
                                 (line.ending != Ending::Cr || end + 1 >= file.size() || file[end + 1] != '\n');
@@ -379,7 +183,7 @@ QList<QByteArrayView> IniDocument::pieces() const {
 }
 
 bool IniDocument::isAsParsed() const {
-    const QByteArrayView file(m_bytes);
+    const QByteArrayView file(m_file.bytes());
     qsizetype offset = 0;
     for (QByteArrayView piece : pieces()) {
         if (piece.size() > file.size() - offset)
@@ -411,26 +215,88 @@ bool IniDocument::ReadBool(const QByteArray& section, const QByteArray& key, boo
 }
 
 bool IniDocument::SectionExists(const QByteArray& name) const {
-    const qsizetype index = findSection(toFile(trimmed(name)));
-    if (index < 0)
-        return false;
-    auto isKey = [](const Line& line) { return line.kind == LineKind::Key; };
-    std::optional<Line> key;
-    if (readsUnsplit(m_sections[index])) {
-        key = firstLine(m_sections[index], isKey);
-    } else {
-        const QList<Line>& lines = splitSection(index).lines;
-        if (const auto found = std::find_if(lines.cbegin(), lines.cend(), isKey); found != lines.cend())
-            key = *found;
+    return sectionExists(toFile(trimmed(name)));
+}
+
+int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const {
+    // Digits need no trimming or converting: only the prefix does, once.
+    const QByteArray withDigit = prefix.toByteArray() + '0';
+    const QByteArray filePrefix = toFile(trimmed(withDigit)).chopped(1);
+    // The number a section's name gives after the prefix, as "prefix" and n's decimal
+    // digits would be the same name, or 0.
+    auto numberOf = [&](QByteArrayView name) {
+        const qsizetype digits = name.size() - filePrefix.size();
+        if (digits < 1 || digits > 10 || name[filePrefix.size()] == '0')
+            return 0;
+        qint64 number = 0;
+        for (char c : name.sliced(filePrefix.size())) {
+            if (c < '0' || c > '9')
+                return 0;
+            number = number * 10 + (c - '0');
+        }
+        const QByteArrayView head = name.first(filePrefix.size());
+        const bool samePrefix = std::equal(head.begin(), head.end(), filePrefix.begin()) || sameName(head, filePrefix);
+        return number <= upTo && samePrefix ? int(number) : 0;
+    };
+    // Sections in file order, so the first of each number is the first of its name, as
+    // SectionExists takes it; numbers that come before their turn wait in ahead.
+    QHash<int, qsizetype> ahead;
+    int n = 0;
+    for (qsizetype s = 1; n < upTo && (s < m_sections.size() || m_sections.findNext(m_file)); ++s) {
+        const int number = numberOf(m_sections.nameOf(s, m_file));
+        if (number > n + 1 && !ahead.contains(number))
+            ahead.insert(number, s);
+        if (number != n + 1)
+            continue;
+        for (qsizetype first = s; n < upTo && first > 0; first = ahead.take(n + 1)) {
+            if (!hasListedKey(first))
+                return n;
+            m_sections.rememberFirstOfName(first);
+            ++n;
+        }
     }
-    return key && nameOf(*key).size() + 2 <= keyListBytes;
+    return n;
+}
+
+bool IniDocument::sectionExists(QByteArrayView name) const {
+    const qsizetype index = findSection(name);
+    return index >= 0 && hasListedKey(index);
+}
+
+bool IniDocument::hasListedKey(qsizetype index) const {
+    m_sections.findEnd(index, m_file);
+    // The key-name list holds the name when the whole line would fit.
+    auto listed = [&](QByteArrayView text) {
+        return text.size() + 2 <= keyListBytes || trimmed(text.first(equalsIn(text))).size() + 2 <= keyListBytes;
+    };
+    if (readsUnsplit(index)) {
+        // Line by line through the file's bytes, as firstLine goes, without keeping lines.
+        const IniSection& section = m_sections[index];
+        const char* data = m_file.bytes().constData();
+        const qsizetype end = section.end;
+        qsizetype pos = section.begin;
+        if (index > 0)
+            pos += section.header.length + endingLength(section.header.ending);
+        while (pos < end) {
+            const IniLine line = IniLineScanner::lineAt(data, end, pos);
+            const QByteArrayView text(data + pos, line.length);
+            if (classify(text) == LineKind::Key)
+                return listed(text);
+            pos += line.length + endingLength(line.ending);
+        }
+        return false;
+    }
+    const QList<Line>& lines = splitSection(index).lines;
+    const auto key =
+        std::find_if(lines.cbegin(), lines.cend(), [](const Line& line) { return line.kind == LineKind::Key; });
+    return key != lines.cend() && listed(textOf(*key));
 }
 
 bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) const {
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return false;
-    const Section& found = splitSection(index);
+    const IniSectionLines& found = splitSection(index);
     const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
     return line >= 0 && line < listEnd(found);
 }
@@ -463,7 +329,7 @@ void IniDocument::DeleteKey(const QByteArray& section, const QByteArray& key) {
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return;
-    Section& target = splitSection(index);
+    IniSectionLines& target = splitSection(index);
     const qsizetype line = firstCopy(target, toFile(trimmed(key)), false);
     if (line < 0)
         return;
@@ -475,7 +341,7 @@ void IniDocument::DeleteListedKeys(const QByteArray& section, const std::functio
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return;
-    Section& target = splitSection(index);
+    IniSectionLines& target = splitSection(index);
     // Chosen before any is removed: removing a first copy makes a later one first.
     QList<qsizetype> chosen;
     const qsizetype end = listEnd(target);
@@ -501,7 +367,7 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
 }
 
 void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
-    scanAll();
+    m_sections.findAll(m_file);
     QList<int> headerLines; // per section, the number of its header line
     int number = 0;
     for (qsizetype s = 0; s < m_sections.size(); ++s)
@@ -527,7 +393,7 @@ void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(Q
                              const std::function<void(const LineView&)>& visit) const {
     static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
                                            LineView::Kind::Header, LineView::Kind::Key};
-    const Section& section = splitSection(s);
+    const IniSectionLines& section = splitSection(s);
     // Line numbers of this section's lines, for pointing at a key's first copy.
     QList<int> numbers(section.lines.size(), 0);
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
@@ -564,38 +430,22 @@ int IniDocument::lineNumber(const QByteArray& section, const QByteArray& key) co
 int IniDocument::linesBefore(qsizetype section, qsizetype line) const {
     int count = 0;
     for (qsizetype s = 0; s < section; ++s)
-        count += int(splitSection(s).lines.size() - m_sections[s].deleted);
+        count += int(splitSection(s).lines.size() - splitSection(s).deleted);
     const QList<Line>& lines = splitSection(section).lines;
     for (qsizetype i = 0; i < line; ++i)
         count += lines[i].kind == LineKind::Deleted ? 0 : 1;
     return count;
 }
 
-IniDocument::Line IniDocument::lineAt(const char* data, qsizetype size, qsizetype pos) {
-    const qsizetype end = lineEnd(data, pos, size);
-    Line line;
-    line.offset = quint32(pos);
-    line.length = quint32(end - pos);
-    if (end < size) {
-        if (data[end] == '\n')
-            line.ending = Ending::Lf;
-        else if (end + 1 < size && data[end + 1] == '\n')
-            line.ending = Ending::CrLf;
-        else
-            line.ending = Ending::Cr;
-    }
-    return line;
-}
-
 QByteArrayView IniDocument::textOf(const Line& line) const {
-    return QByteArrayView(line.added ? m_added : m_bytes).sliced(line.offset, line.length);
+    return QByteArrayView(line.added ? m_added : m_file.bytes()).sliced(line.offset, line.length);
 }
 
 QByteArrayView IniDocument::nameOf(const Line& line) const {
     const QByteArrayView text = textOf(line);
     if (line.kind == LineKind::Header) {
         const QByteArrayView content = trimmed(text);
-        return trimmed(content.sliced(1, closingBracket(content, m_utf8) - 1));
+        return trimmed(content.sliced(1, IniNames::closingBracket(content, m_utf8) - 1));
     }
     return trimmed(text.first(equalsIn(text)));
 }
@@ -623,7 +473,7 @@ IniDocument::LineKind IniDocument::classify(QByteArrayView text) const {
     if (content.front() == ';')
         return LineKind::Comment;
     if (content.front() == '[')
-        return closingBracket(content, m_utf8) > 0 ? LineKind::Header : LineKind::Other;
+        return IniNames::closingBracket(content, m_utf8) > 0 ? LineKind::Header : LineKind::Other;
     // The content starts with no blank, so the name is empty only when "=" comes first.
     return equalsIn(content) > 0 ? LineKind::Key : LineKind::Other;
 }
@@ -638,7 +488,7 @@ IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
     line.added = true;
     m_added += text;
     line.kind = classify(text);
-    count(ending, 1);
+    m_endings.add(ending, 1);
     return line;
 }
 
@@ -651,53 +501,24 @@ QByteArray IniDocument::fromFile(QByteArrayView text) const {
     return m_utf8 ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
 }
 
-quint32 IniDocument::hashName(QByteArrayView name) const {
-    quint32 hash = 2166136261u;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (!m_utf8 && IniNames::isLeadByte(c) && i + 1 < name.size()) {
-            hash = (hash ^ quint8(c)) * 16777619u;
-            c = name[++i];
-        } else {
-            c = lowered(c);
-        }
-        hash = (hash ^ quint8(c)) * 16777619u;
-    }
-    return hash;
-}
-
 bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
-    return equalNames(a, b, m_utf8);
+    return IniNames::equalNames(a, b, m_utf8);
 }
 
 bool IniDocument::namesMatch(const QByteArray& a, const QByteArray& b) {
-    return equalNames(trimmed(a), trimmed(b), false);
+    return IniNames::equalNames(trimmed(a), trimmed(b), false);
 }
 
 qsizetype IniDocument::findSection(QByteArrayView name) const {
-    for (quint32 i = m_sectionIndex.head(hashName(name)); i != noEntry; i = m_sectionIndex.next[i]) {
-        if (sameName(nameOf(m_sections[i].header), name)) {
-            findEnd(i);
-            return i;
-        }
-    }
-    // Not among the sections found so far: the first of that name lies further on.
-    while (scanNextHeader()) {
-        const qsizetype found = m_sections.size() - 1;
-        if (sameName(nameOf(m_sections[found].header), name)) {
-            findEnd(found);
-            return found;
-        }
-    }
-    return -1;
+    return m_sections.find(name, m_file);
 }
 
-qsizetype IniDocument::firstCopy(const Section& section, QByteArrayView name, bool exact) const {
+qsizetype IniDocument::firstCopy(const IniSectionLines& section, QByteArrayView name, bool exact) const {
     auto matches = [&](const Line& line) {
         return line.kind == LineKind::Key && (exact ? nameOf(line) == name : sameName(nameOf(line), name));
     };
     if (section.indexed) {
-        for (quint32 i = section.keys.head(hashName(name)); i != noEntry; i = section.keys.next[i]) {
+        for (quint32 i = section.keys.head(IniNames::hashName(name)); i != noEntry; i = section.keys.next(i)) {
             if (matches(section.lines[i]))
                 return i;
         }
@@ -710,11 +531,11 @@ qsizetype IniDocument::firstCopy(const Section& section, QByteArrayView name, bo
     return -1;
 }
 
-bool IniDocument::isFirstCopy(const Section& section, qsizetype line) const {
+bool IniDocument::isFirstCopy(const IniSectionLines& section, qsizetype line) const {
     return firstCopy(section, nameOf(section.lines[line]), false) == line;
 }
 
-qsizetype IniDocument::listEnd(const Section& section) const {
+qsizetype IniDocument::listEnd(const IniSectionLines& section) const {
     if (section.listBytes <= keyListBytes)
         return section.lines.size();
     qsizetype bytes = 1;
@@ -734,7 +555,7 @@ QList<QByteArray> IniDocument::sectionValues(const QByteArray& section, bool who
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return lines;
-    const Section& found = splitSection(index);
+    const IniSectionLines& found = splitSection(index);
     const qsizetype end = listEnd(found);
     for (qsizetype i = 0; i < end; ++i) {
         const Line& line = found.lines[i];
@@ -750,39 +571,27 @@ std::optional<IniDocument::Line> IniDocument::findKey(const QByteArray& section,
     if (index < 0)
         return std::nullopt;
     const QByteArray name = toFile(trimmed(key));
-    if (readsUnsplit(m_sections[index]))
-        return firstLine(m_sections[index],
+    if (readsUnsplit(index))
+        return firstLine(index,
                          [&](const Line& line) { return line.kind == LineKind::Key && sameName(nameOf(line), name); });
-    const Section& found = splitSection(index);
+    const IniSectionLines& found = splitSection(index);
     const qsizetype line = firstCopy(found, name, false);
     return line < 0 ? std::nullopt : std::optional<Line>(found.lines[line]);
 }
 
-bool IniDocument::readsUnsplit(const Section& section) const {
+bool IniDocument::readsUnsplit(qsizetype index) const {
     // An entry of a few keys: reading its first lines again costs less than keeping them.
-    return !section.split && section.end - section.begin <= unsplitSectionBytes;
+    const IniSection& section = m_sections[index];
+    return !section.isSplit() && section.end - section.begin <= unsplitSectionBytes;
 }
 
-void IniDocument::indexKeys(Section& section) const {
+void IniDocument::indexKeys(IniSectionLines& section) const {
     section.indexed = true;
-    section.keys.first.clear();
-    section.keys.next.fill(noEntry, section.lines.size());
+    section.keys.reset(section.lines.size());
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         if (section.lines[i].kind == LineKind::Key)
-            addEntry(section.keys, hashName(nameOf(section.lines[i])), quint32(i));
+            section.keys.add(IniNames::hashName(nameOf(section.lines[i])), quint32(i));
     }
-}
-
-void IniDocument::addEntry(NameIndex& index, quint32 hash, quint32 entry) {
-    quint32& head = index.first[hash];
-    if (head == 0) {
-        head = entry + 1;
-        return;
-    }
-    quint32 last = head - 1;
-    while (index.next[last] != noEntry)
-        last = index.next[last];
-    index.next[last] = entry;
 }
 
 void IniDocument::write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase) {
@@ -798,7 +607,7 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
         appendSection(fileSection);
         index = m_sections.size() - 1;
     }
-    Section& target = splitSection(index);
+    IniSectionLines& target = splitSection(index);
     const qsizetype existing = firstCopy(target, fileKey, sameCase);
     if (existing >= 0) {
         Line& line = target.lines[existing];
@@ -812,14 +621,14 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
         if (replaced == text)
             return;
         const Ending ending = line.ending;
-        count(ending, -1);
+        m_endings.add(ending, -1);
         const Line made = makeLine(replaced, ending);
         target.lines[existing] = made;
     } else {
         // After the section's last key, before its closing blank and comment lines; lines
         // deleted there are gone from the file, so the new key goes where a reread puts it.
         qsizetype at = target.lines.size();
-        while (at > (target.hasHeader ? 1 : 0) &&
+        while (at > (index > 0 ? 1 : 0) &&
                (target.lines[at - 1].kind == LineKind::Blank || target.lines[at - 1].kind == LineKind::Comment ||
                 target.lines[at - 1].kind == LineKind::Deleted))
             --at;
@@ -829,11 +638,11 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
 }
 
 void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
-    Section& section = m_sections[index];
-    if (m_endsOpen && index == m_sections.size() - 1 && at == section.lines.size()) {
+    IniSectionLines& section = m_sections.linesOf(index);
+    if (m_sections.endsOpen() && index == m_sections.size() - 1 && at == section.lines.size()) {
         section.lines.last().ending = line.ending;
-        count(line.ending, 1);
-        m_endsOpen = false;
+        m_endings.add(line.ending, 1);
+        m_sections.closeEnd();
     }
     // A lone CR right before an empty LF line would read back as one CR LF.
     qsizetype next = at;
@@ -841,15 +650,15 @@ void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
         ++next;
     if (line.ending == Ending::Cr && next < section.lines.size() && section.lines[next].length == 0 &&
         section.lines[next].ending == Ending::Lf) {
-        count(Ending::Cr, -1);
-        count(Ending::CrLf, 1);
+        m_endings.add(Ending::Cr, -1);
+        m_endings.add(Ending::CrLf, 1);
         line.ending = Ending::CrLf;
     }
     section.lines.insert(at, line);
     if (section.indexed) {
-        section.keys.next.insert(at, noEntry);
+        section.keys.insertSlot(at);
         if (line.kind == LineKind::Key)
-            addEntry(section.keys, hashName(nameOf(line)), quint32(at));
+            section.keys.add(IniNames::hashName(nameOf(line)), quint32(at));
     } else if (section.lines.size() > indexedSectionLines) {
         indexKeys(section);
     }
@@ -858,13 +667,13 @@ void IniDocument::insertLine(qsizetype index, qsizetype at, Line line) {
 }
 
 void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
-    Section& section = m_sections[sectionIndex];
-    if (m_endsOpen && sectionIndex == m_sections.size() - 1 && index == section.lines.size() - 1)
-        m_endsOpen = false;
+    IniSectionLines& section = m_sections.linesOf(sectionIndex);
+    if (m_sections.endsOpen() && sectionIndex == m_sections.size() - 1 && index == section.lines.size() - 1)
+        m_sections.closeEnd();
     Line& line = section.lines[index];
     const bool wasFirst = isFirstCopy(section, index);
     const QByteArray name = nameOf(line).toByteArray();
-    count(line.ending, -1);
+    m_endings.add(line.ending, -1);
     line.kind = LineKind::Deleted;
     ++section.deleted;
     line.length = 0;
@@ -879,10 +688,10 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
     if (after == section.lines.size() || section.lines[after].length != 0 || section.lines[after].ending != Ending::Lf)
         return;
     if (Line* before = lastVisible(section, index); before && before->ending == Ending::Cr) {
-        count(Ending::Cr, -1);
-        count(Ending::CrLf, 1);
+        m_endings.add(Ending::Cr, -1);
+        m_endings.add(Ending::CrLf, 1);
         before->ending = Ending::CrLf;
-        count(Ending::Lf, -1);
+        m_endings.add(Ending::Lf, -1);
         section.lines[after].kind = LineKind::Deleted;
         ++section.deleted;
         section.lines[after].ending = Ending::None;
@@ -890,36 +699,29 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
 }
 
 void IniDocument::appendSection(QByteArrayView name) {
-    scanAll();
+    m_sections.findAll(m_file);
     const Ending ending = dominantEnding();
-    Section& last = splitSection(m_sections.size() - 1);
+    IniSectionLines& last = splitSection(m_sections.size() - 1);
     if (Line* previous = lastVisible(last, last.lines.size())) {
         if (previous->ending == Ending::None) {
             previous->ending = ending;
-            count(ending, 1);
-            m_endsOpen = false;
+            m_endings.add(ending, 1);
+            m_sections.closeEnd();
         }
         if (previous->kind != LineKind::Blank) {
             // An empty LF line after a lone CR would read back as part of a CR LF.
             const Ending blank = ending == Ending::Lf && previous->ending == Ending::Cr ? Ending::Cr : ending;
             last.lines.append(makeLine({}, blank));
             if (last.indexed)
-                last.keys.next.append(noEntry);
+                last.keys.appendSlot();
         }
     }
-    Section added;
-    added.hasHeader = true;
-    added.split = true;
-    added.header = makeLine('[' + name.toByteArray() + ']', ending);
-    added.lines.append(added.header);
-    m_sections.append(std::move(added));
-    m_sectionIndex.next.append(noEntry);
-    addEntry(m_sectionIndex, hashName(name), quint32(m_sections.size() - 1));
+    m_sections.append(makeLine('[' + name.toByteArray() + ']', ending), name);
 }
 
 // Within one section: a section's header is never removed, and the lines before any
 // section come first in the file.
-IniDocument::Line* IniDocument::lastVisible(Section& section, qsizetype before) {
+IniDocument::Line* IniDocument::lastVisible(IniSectionLines& section, qsizetype before) {
     for (qsizetype i = before - 1; i >= 0; --i) {
         if (section.lines[i].kind != LineKind::Deleted)
             return &section.lines[i];
@@ -930,42 +732,21 @@ IniDocument::Line* IniDocument::lastVisible(Section& section, qsizetype before) 
 IniDocument::Ending IniDocument::dominantEnding() {
     if (!m_fileEndingsCounted) {
         m_fileEndingsCounted = true;
-        countFileEndings();
+        const qsizetype start = m_sections.textStart();
+        const QByteArray& read = m_file.bytes();
+        IniLineScanner::EndingCounts file = IniLineScanner::countEndings(read.constData() + start, read.size() - start);
+        // The rest piece by piece, without keeping it; a CR LF may span two pieces.
+        char previous = read.size() > start ? read.back() : '\0';
+        m_file.forEachUnreadPiece([&](QByteArrayView piece) {
+            const IniLineScanner::EndingCounts counts = IniLineScanner::countEndings(piece.data(), piece.size());
+            file.lf += counts.lf;
+            file.cr += counts.cr;
+            file.crlf += counts.crlf + (previous == '\r' && piece.front() == '\n' ? 1 : 0);
+            previous = piece.back();
+        });
+        m_endings.addFile(file);
     }
-    const qsizetype lf = m_endings[quint8(Ending::Lf)];
-    const qsizetype crlf = m_endings[quint8(Ending::CrLf)];
-    const qsizetype cr = m_endings[quint8(Ending::Cr)];
-    if (crlf >= lf && crlf >= cr)
-        return Ending::CrLf;
-    return lf >= cr ? Ending::Lf : Ending::Cr;
-}
-
-void IniDocument::countFileEndings() {
-    const qsizetype start = m_sections.first().begin;
-    EndingCounts file = countEndings(m_bytes.constData() + start, m_bytes.size() - start);
-    char previous = m_bytes.size() > start ? m_bytes.back() : '\0';
-    QByteArray piece;
-    for (qint64 offset = m_bytes.size(); offset < m_fileSize;) {
-        if (piece.isEmpty())
-            piece.resize(qsizetype(std::min<qint64>(m_fileSize - offset, 256 * 1024)));
-        const qsizetype got =
-            m_read(offset, piece.data(), qsizetype(std::min<qint64>(m_fileSize - offset, piece.size())));
-        if (got <= 0)
-            refuse(EIO);
-        const EndingCounts counts = countEndings(piece.constData(), got);
-        file.lf += counts.lf;
-        file.cr += counts.cr;
-        file.crlf += counts.crlf + (previous == '\r' && piece[0] == '\n' ? 1 : 0);
-        previous = piece[got - 1];
-        offset += got;
-    }
-    m_endings[quint8(Ending::CrLf)] += file.crlf;
-    m_endings[quint8(Ending::Cr)] += file.cr - file.crlf;
-    m_endings[quint8(Ending::Lf)] += file.lf - file.crlf;
-}
-
-void IniDocument::count(Ending ending, int delta) {
-    m_endings[quint8(ending)] += delta;
+    return m_endings.dominant();
 }
 
 QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) const {
@@ -973,7 +754,7 @@ QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) con
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return keys;
-    const Section& found = splitSection(index);
+    const IniSectionLines& found = splitSection(index);
     const qsizetype end = listEnd(found);
     for (qsizetype i = 0; i < found.lines.size(); ++i) {
         const Line& line = found.lines[i];
@@ -983,15 +764,22 @@ QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) con
     return keys;
 }
 
+qsizetype IniDocument::keyLineSection(const QByteArray& section, QByteArrayView key, const QByteArray& value) {
+    if (breaksKeyLine(key, value))
+        refuse();
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index >= 0)
+        splitSection(index);
+    return index;
+}
+
 void IniDocument::ReplaceKeyLine(const QByteArray& section, qsizetype index, const QByteArray& key,
                                  const QByteArray& value) {
     const QByteArrayView keyName = trimmed(key);
-    if (breaksKeyLine(keyName, value))
-        refuse();
-    const qsizetype sectionIndex = findSection(toFile(trimmed(section)));
+    const qsizetype sectionIndex = keyLineSection(section, keyName, value);
     if (sectionIndex < 0)
         return;
-    Section& target = splitSection(sectionIndex);
+    IniSectionLines& target = m_sections.linesOf(sectionIndex);
     Line& line = target.lines[index];
     const QByteArray fileKey = toFile(keyName);
     const bool sameKey = sameName(nameOf(line), fileKey);
@@ -1005,7 +793,7 @@ void IniDocument::ReplaceKeyLine(const QByteArray& section, qsizetype index, con
     if (replaced == text)
         return;
     const Ending ending = line.ending;
-    count(ending, -1);
+    m_endings.add(ending, -1);
     target.lines[index] = makeLine(replaced, ending);
     if (!sameKey) {
         // The size of the key-name list may be overstated, never understated.
@@ -1027,19 +815,17 @@ void IniDocument::DeleteKeyLine(const QByteArray& section, qsizetype index) {
 void IniDocument::InsertKeyLine(const QByteArray& section, qsizetype after, const QByteArray& key,
                                 const QByteArray& value) {
     const QByteArrayView keyName = trimmed(key);
-    if (breaksKeyLine(keyName, value))
-        refuse();
-    const qsizetype sectionIndex = findSection(toFile(trimmed(section)));
+    const qsizetype sectionIndex = keyLineSection(section, keyName, value);
     if (sectionIndex < 0)
         return;
-    Section& target = splitSection(sectionIndex);
+    IniSectionLines& target = m_sections.linesOf(sectionIndex);
     // A line without an ending before the new one gets one.
     Line* previous = lastVisible(target, after + 1);
     const Ending ending = dominantEnding();
     if (previous && previous->ending == Ending::None) {
         previous->ending = ending;
-        count(ending, 1);
-        m_endsOpen = false;
+        m_endings.add(ending, 1);
+        m_sections.closeEnd();
     }
     const bool inMiddle = after + 1 < target.lines.size();
     insertLine(sectionIndex, after + 1, makeLine(toFile(keyName) + '=' + toFile(value), ending));

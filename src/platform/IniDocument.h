@@ -1,8 +1,12 @@
 #pragma once
 
+#include "IniEndingCounts.h"
+#include "IniFileBuffer.h"
+#include "IniLine.h"
+#include "IniSectionIndex.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QList>
 #include <functional>
 #include <optional>
@@ -48,22 +52,29 @@
 //   key name, a key name empty or beginning with "[" or ";") is refused with
 //   EIniFileError carrying an empty path.
 //
-// Storage: the file's bytes are kept once; a line is a few integers pointing into
-// them, or into a second buffer for the text of lines that edits wrote. Parsing reads
-// nothing yet: sections are found header by header as far as a lookup needs, a section
-// is split into lines the first time a read or an edit looks into it, and serialize()
-// copies whatever nobody looked into as it is, so a caller that needs one entry of a
-// large file pays for little more than that entry. Large sections carry a hash index of
-// their key names, so an edit costs the length of the lines it touches, not of the
+// Storage: the file's bytes are kept once (IniFileBuffer); a line is a few integers
+// pointing into them, or into a second buffer for the text of lines that edits wrote
+// (IniLine). Parsing reads nothing yet: sections are found header by header as far as a
+// lookup needs (IniSectionIndex, with IniLineScanner), a section is split into lines the
+// first time a read or an edit looks into it, and serialize() copies whatever nobody
+// looked into as it is, so a caller that needs one entry of a large file pays for little
+// more than that entry. Large sections carry a hash index of their key names
+// (IniNameIndex), so an edit costs the length of the lines it touches, not of the
 // section or the file. Because reads change this inner state, a document is not for use
 // from several threads at once.
+//
+// Reading the file: a document from parsePartly reads the rest of its file as its calls
+// need it, const ones included: every call that names a section (reads, writes,
+// KeyLines, lineNumber, NumberedSectionsExisting), forEachLine and serialize. Each of
+// them throws EIniFileError (EIO) when the file gives fewer bytes than its size
+// promised. unreadTail, pieces, isAsParsed, revision and isUtf8 read nothing and throw
+// nothing. A document from parse holds all its bytes and never reads.
 class IniDocument {
 public:
     IniDocument();
     static IniDocument parse(const QByteArray& bytes);
-    // Reads size bytes of a file from offset into to and gives how many it read, fewer
-    // only at the file's end; throws when the file cannot be read.
-    using FileReader = std::function<qsizetype(qint64 offset, char* to, qsizetype size)>;
+    // Reads the rest of a file: see IniFileBuffer.
+    using FileReader = IniFileBuffer::FileReader;
     // A document over a file of fileSize bytes whose first bytes are start, reading the
     // rest only as far as lookups and edits need it. pieces() then ends before the bytes
     // never read, which unreadTail() names, so a writer can copy them file to file.
@@ -89,6 +100,10 @@ public:
     int ReadInteger(const QByteArray& section, const QByteArray& key, int def) const;
     bool ReadBool(const QByteArray& section, const QByteArray& key, bool def) const;
     bool SectionExists(const QByteArray& section) const;
+    // How many of the sections prefix1, prefix2, ... exist as SectionExists finds them,
+    // counted from 1 up to the first that does not, and no further than upTo; a name for
+    // each number need not be built.
+    int NumberedSectionsExisting(QByteArrayView prefix, int upTo) const;
     bool ValueExists(const QByteArray& section, const QByteArray& key) const;
     QList<QByteArray> ReadSectionValues(const QByteArray& section) const;
     // As ReadSectionValues, each value uncut.
@@ -158,40 +173,10 @@ public:
     void InsertKeyLine(const QByteArray& section, qsizetype after, const QByteArray& key, const QByteArray& value);
 
 private:
-    // Told below that a section may be moved as bytes.
-    template <typename T> friend class QTypeInfo;
-    enum class LineKind : quint8 { Other, Blank, Comment, Header, Key, Deleted };
-    enum class Ending : quint8 { None, Lf, CrLf, Cr };
-    struct Line {
-        quint32 offset = 0; // of the text in m_bytes, or in m_added when added is set
-        quint32 length = 0; // of the text without its line ending
-        Ending ending = Ending::None;
-        LineKind kind = LineKind::Other;
-        bool added = false;
-    };
-    // Maps a name's hash to the first entry of that hash; each entry links to the next
-    // one of the same hash, in file order.
-    struct NameIndex {
-        QHash<quint32, quint32> first; // one more than the entry, so a new slot reads as none
-        QList<quint32> next;
-        quint32 head(quint32 hash) const { return first.value(hash) - 1; }
-    };
-    struct Section {
-        Line header;             // unused in the lines before any section
-        quint32 begin = 0;       // the section's bytes in the file, header included, that
-        quint32 end = 0;         // stand for its lines until it is split; the last section
-                                 // found ends at the file's end until the next is found
-        QList<Line> lines;       // once split: the header first, except in the lines before any section
-        NameIndex keys;          // line indices; only in large sections
-        qsizetype listBytes = 1; // the key-name list's size or more; listEnd measures it
-        qsizetype deleted = 0;   // lines of kind Deleted
-        bool hasHeader = false;
-        bool split = false;
-        bool indexed = false;
-    };
+    using Line = IniLine;
+    using LineKind = IniLine::Kind;
+    using Ending = IniEnding;
 
-    // The line that starts at pos, ending before size at the latest; its kind unset.
-    static Line lineAt(const char* data, qsizetype size, qsizetype pos);
     QByteArrayView textOf(const Line& line) const;
     QByteArrayView nameOf(const Line& line) const;
     QByteArrayView rawValueOf(const Line& line) const;
@@ -201,70 +186,54 @@ private:
 
     QByteArray toFile(QByteArrayView text) const;
     QByteArray fromFile(QByteArrayView text) const;
-    quint32 hashName(QByteArrayView name) const;
     bool sameName(QByteArrayView a, QByteArrayView b) const;
 
-    // Finds the next section header, true when there was one.
-    bool scanNextHeader() const;
-    void scanAll() const;
-    // Reads on until the first end bytes of the file are there, or all of it.
-    void loadUpTo(qint64 end) const;
-    // The line that starts at pos, with the byte after it read to tell CR LF from CR.
-    Line loadedLineAt(qsizetype pos) const;
-    // Adds the file's own line endings to the counts, reading what was not read yet
-    // piece by piece without keeping it.
-    void countFileEndings();
-    // Scans on until the section's end is known.
-    void findEnd(qsizetype index) const;
-    Section& splitSection(qsizetype index) const;
+    // These look up sections and so may read the file and throw as IniFileBuffer::loadUpTo.
     qsizetype findSection(QByteArrayView name) const;
-    qsizetype firstCopy(const Section& section, QByteArrayView name, bool exact) const;
-    bool isFirstCopy(const Section& section, qsizetype line) const;
-    qsizetype listEnd(const Section& section) const;
+    // SectionExists for a name as the file spells it.
+    bool sectionExists(QByteArrayView name) const;
+    // True when the section's first key is within the key-name list.
+    bool hasListedKey(qsizetype index) const;
+    IniSectionLines& splitSection(qsizetype index) const;
     QList<QByteArray> sectionValues(const QByteArray& section, bool whole) const;
     std::optional<Line> findKey(const QByteArray& section, const QByteArray& key) const;
+    // The first section of that name, split, for an edit of the key line key=value,
+    // which is refused when it would not stay one line; -1 when there is no such section.
+    qsizetype keyLineSection(const QByteArray& section, QByteArrayView key, const QByteArray& value);
+
+    // Within a section's bytes or lines; these read nothing.
+    qsizetype firstCopy(const IniSectionLines& section, QByteArrayView name, bool exact) const;
+    bool isFirstCopy(const IniSectionLines& section, qsizetype line) const;
+    qsizetype listEnd(const IniSectionLines& section) const;
     // The first of a section's lines, read from the file's bytes, that passes the test.
-    template <typename Test> std::optional<Line> firstLine(const Section& section, Test test) const;
+    template <typename Test> std::optional<Line> firstLine(qsizetype section, Test test) const;
     // True when a lookup in the section should read its bytes rather than split it.
-    bool readsUnsplit(const Section& section) const;
-    void indexKeys(Section& section) const;
-    static void addEntry(NameIndex& index, quint32 hash, quint32 entry);
+    bool readsUnsplit(qsizetype section) const;
+    void indexKeys(IniSectionLines& section) const;
 
     void write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase);
     void insertLine(qsizetype section, qsizetype at, Line line);
     void removeLine(qsizetype section, qsizetype line);
     void appendSection(QByteArrayView name);
-    Line* lastVisible(Section& section, qsizetype before);
+    Line* lastVisible(IniSectionLines& section, qsizetype before);
+    // Reads what was not read yet to count the file's own endings, once.
     Ending dominantEnding();
-    void count(Ending ending, int delta);
     int linesBefore(qsizetype section, qsizetype line) const;
     // Visits section s's lines numbered on from number; headerCopy gives, for a header
     // of that name on that line, the line of the first section of the name.
     void visitLines(qsizetype s, int& number, const std::function<int(QByteArrayView, int)>& headerCopy,
                     const std::function<void(const LineView&)>& visit) const;
 
-    // The file's bytes as far as they were read; m_fileSize is all of them.
-    mutable QByteArray m_bytes;
-    qint64 m_fileSize = 0;
-    FileReader m_read;
+    // The file's bytes as far as they were read, and the sections found in them; both
+    // mutable, as reads find sections and split them.
+    mutable IniFileBuffer m_file;
+    mutable IniSectionIndex m_sections;
+    // The text of lines that edits wrote.
     QByteArray m_added;
-    // The first holds the lines before any section. Mutable, as the index of their
-    // names: reads find sections and split them.
-    mutable QList<Section> m_sections;
-    mutable NameIndex m_sectionIndex;
-    // Where the search for further headers goes on; the sections were all found once it is done.
-    mutable qsizetype m_scanFrom = 0;
-    mutable bool m_scanned = false;
     quint64 m_revision = 0;
     // Lines per ending: those edits added less those they removed, plus, once a new
     // line first needs the dominant ending, the file's own.
-    qsizetype m_endings[4] = {0, 0, 0, 0};
+    IniEndingCounts m_endings;
     bool m_fileEndingsCounted = false;
     bool m_utf8 = false;
-    // The file's last line has no line ending: the last line of the last section, the
-    // one line that may need one.
-    mutable bool m_endsOpen = false;
 };
-
-// A section holds nothing that points into itself, so a growing list may move it as bytes.
-Q_DECLARE_TYPEINFO(IniDocument::Section, Q_RELOCATABLE_TYPE);

@@ -22,4 +22,14 @@ inline bool isLeadByte(char c) {
 // takes the other control bytes and the line feed.
 QByteArrayView trimmed(QByteArrayView text);
 
+// True when two names, as they stand in a file (code page 932, or UTF-8 when utf8 is
+// set), name the same section or key: letter case aside, second bytes of double-byte
+// characters compared as they are.
+bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8);
+// A hash under which names that equalNames finds equal meet, in either encoding.
+quint32 hashName(QByteArrayView name);
+// Where "]" closes a header's name in text that starts with "[", skipping second bytes
+// of double-byte characters; -1 when nothing closes it.
+qsizetype closingBracket(QByteArrayView text, bool utf8);
+
 } // namespace IniNames

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "IniLine.h"
+
+#include <QByteArrayView>
+
+// Finds lines and line endings in bytes, sixteen bytes at a time where SSE2 is there.
+// Knows nothing of what a line means; reads no file and throws nothing.
+class IniLineScanner {
+public:
+    // Where the line that starts at pos ends: its first LF or CR, or size.
+    static qsizetype lineEnd(const char* data, qsizetype pos, qsizetype size);
+    // The line that starts at pos, ending before size at the latest; its kind unset. A CR
+    // that is the last byte before size reads as a lone CR.
+    static IniLine lineAt(const char* data, qsizetype size, qsizetype pos) {
+        return lineBetween(data, size, pos, lineEnd(data, pos, size));
+    }
+    // The line from pos to end, a line's end that lineEnd gave. Inline, as the scans
+    // that find many lines call it once a line.
+    static IniLine lineBetween(const char* data, qsizetype size, qsizetype pos, qsizetype end) {
+        IniLine line;
+        line.offset = quint32(pos);
+        line.length = quint32(end - pos);
+        if (end < size) {
+            if (data[end] == '\n')
+                line.ending = IniEnding::Lf;
+            else if (end + 1 < size && data[end + 1] == '\n')
+                line.ending = IniEnding::CrLf;
+            else
+                line.ending = IniEnding::Cr;
+        }
+        return line;
+    }
+    // The bytes of a line ending.
+    static QByteArrayView endingBytes(IniEnding ending);
+
+    // Line endings in the bytes: LF, CR and, of those, CR LF pairs.
+    struct EndingCounts {
+        qsizetype lf = 0;
+        qsizetype cr = 0;
+        qsizetype crlf = 0;
+    };
+    static EndingCounts countEndings(const char* data, qsizetype size);
+
+    // Where the first "]" from pos on is, when no line ending and no byte of 0x80 or more
+    // comes before it within the first sixteen bytes, or at all when fewer bytes are
+    // left; -1 otherwise.
+    static qsizetype asciiBracketClose(const char* data, qsizetype pos, qsizetype size);
+
+    // Where the next line from position from on begins whose first non-blank is "[", a
+    // header at first sight; -1 when there is none before size. Lines begin at textStart
+    // at the earliest; from moves past the "[" found.
+    static qsizetype nextBracketLine(const char* data, qsizetype textStart, qsizetype& from, qsizetype size);
+};
