@@ -254,16 +254,18 @@ QList<UpdateInfoCheck::Finding> UpdateInfoCheck::entryFindings(const IniDocument
     QList<Finding> findings;
     if (n < 1)
         return findings;
-    // One pass over the entries up to n: that the item list reaches n, and which entry
-    // before it has its name first.
+    // The item list must reach n; then the first entry before it with its name. A save
+    // runs this, so the earlier entries cost one plain read each.
+    if (document.NumberedSectionsExisting("Soft", n) < n)
+        return findings;
     const QByteArray name = countedName(document, softSectionName(n));
     int firstWithName = 0;
-    for (int m = 1; m <= n; ++m) {
+    for (int m = 1; m < n && !name.isEmpty(); ++m) {
         const QByteArray section = softSectionName(m);
-        if (!document.SectionExists(section))
-            return findings;
-        if (m < n && firstWithName == 0 && !name.isEmpty() && countedName(document, section) == name)
+        if (document.ReadString(section, "DistinctName", {}) == name && countedName(document, section) == name) {
             firstWithName = m;
+            break;
+        }
     }
     Checker(document, findings, n).runEntry(n, firstWithName);
     sortByLine(findings);
