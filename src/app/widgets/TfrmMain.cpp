@@ -539,7 +539,7 @@ int TfrmMain::correctedVersion(int version) {
     Dialogs::message({this, QStringLiteral("WMX バージョンの自動修正"),
                       QStringLiteral("WMX バージョンを自動的に 6 に設定しました"), MessageIcon::Information,
                       MessageButtons::Ok});
-    return 6;
+    return minInfoVersion;
 }
 
 std::shared_ptr<const IniDocument> TfrmMain::currentFile() const {
