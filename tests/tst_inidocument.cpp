@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -40,6 +41,8 @@ private slots:
     void newLinesTakeTheDominantEndingOfALargeFile_data();
     void newLinesTakeTheDominantEndingOfALargeFile();
     void fileThatShrinksWhileReadIsRefused();
+    void copiesOfAPartlyReadDocumentReadOnTheirOwn_data();
+    void copiesOfAPartlyReadDocumentReadOnTheirOwn();
     void write_data();
     void write();
     void refusedWrite_data();
@@ -550,6 +553,42 @@ void TestIniDocument::fileThatShrinksWhileReadIsRefused() {
     } catch (const EIniFileError& error) {
         QCOMPARE(error.code(), EIO);
     }
+}
+
+void TestIniDocument::copiesOfAPartlyReadDocumentReadOnTheirOwn_data() {
+    QTest::addColumn<int>("readBeforeCopy");
+
+    QTest::newRow("nothing read beyond the start") << 0;
+    QTest::newRow("copied after reading on") << 1;
+    QTest::newRow("copied after reading all") << 2;
+}
+
+void TestIniDocument::copiesOfAPartlyReadDocumentReadOnTheirOwn() {
+    QFETCH(int, readBeforeCopy);
+    QByteArray bytes;
+    for (int n = 1; n <= 3000; ++n)
+        bytes += "[S" + QByteArray::number(n) + "]\r\nk=" + QByteArray::number(n) + "\r\n";
+    std::optional<IniDocument> original =
+        IniDocument::parsePartly(bytes.left(64), bytes.size(), [&bytes](qint64 offset, char* to, qsizetype size) {
+            const qsizetype got = std::min<qsizetype>(size, bytes.size() - offset);
+            std::copy_n(bytes.constData() + offset, got, to);
+            return got;
+        });
+    if (readBeforeCopy >= 1)
+        QCOMPARE(original->ReadString("S100", "k", {}), QByteArray("100"));
+    if (readBeforeCopy >= 2)
+        QCOMPARE(original->serialize(), bytes);
+    IniDocument copy = *original;
+    IniDocument assigned;
+    assigned = *original;
+    QCOMPARE(original->ReadString("S1500", "k", {}), QByteArray("1500"));
+    QCOMPARE(original->serialize(), bytes);
+    // The copies hold what they read in room of their own, which outlives the original.
+    original.reset();
+    QCOMPARE(copy.ReadString("S3000", "k", {}), QByteArray("3000"));
+    QCOMPARE(assigned.ReadString("S2999", "k", {}), QByteArray("2999"));
+    QCOMPARE(copy.serialize(), bytes);
+    QCOMPARE(assigned.serialize(), bytes);
 }
 
 void TestIniDocument::write_data() {
