@@ -1,11 +1,13 @@
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
+#include "platform/IniLineScanner.h"
 #include "platform/IntegerText.h"
 
 #include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -21,6 +23,8 @@ private slots:
     void sectionExists();
     void numberedSectionsExisting_data();
     void numberedSectionsExisting();
+    void bracketLinesAsLineByLine_data();
+    void bracketLinesAsLineByLine();
     void readSectionValuesLeavesOutEmptyValues();
     void readAsThePlatformReads_data();
     void readAsThePlatformReads();
@@ -37,6 +41,8 @@ private slots:
     void newLinesTakeTheDominantEndingOfALargeFile_data();
     void newLinesTakeTheDominantEndingOfALargeFile();
     void fileThatShrinksWhileReadIsRefused();
+    void copiesOfAPartlyReadDocumentReadOnTheirOwn_data();
+    void copiesOfAPartlyReadDocumentReadOnTheirOwn();
     void write_data();
     void write();
     void refusedWrite_data();
@@ -209,6 +215,54 @@ void TestIniDocument::numberedSectionsExisting() {
     while (n < upTo && doc.SectionExists("Soft" + QByteArray::number(n + 1)))
         ++n;
     QCOMPARE(n, existing);
+}
+
+void TestIniDocument::bracketLinesAsLineByLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("textStart");
+
+    // A "[" at every place of the blocks the scanner takes at once, after every kind of byte.
+    const QList<QPair<const char*, QByteArray>> before{
+        {"LF", "\n"},           {"CR", "\r"},       {"CR LF", "\r\n"},     {"space", " "},
+        {"LF space", "\n "},    {"LF tab", "\n\t"}, {"CR VT", "\r\v"},     {"LF FF", "\n\f"},
+        {"LF blanks", "\n \t"}, {"letter", "a"},    {"lead byte", "\x81"}, {"letter blank", "a "}};
+    for (const auto& [name, bytes] : before) {
+        for (int at = 0; at < 70; ++at) {
+            const QByteArray text = QByteArray(at, 'x') + bytes + "[S]" + QByteArray(40, 'y') + "\n[T]\nk=v";
+            QTest::addRow("%s before [ at %d", name, at) << text << 0;
+        }
+    }
+    QTest::newRow("[ first") << QByteArray("[S]\nk=v\n") << 0;
+    QTest::newRow("[ first after a mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << 3;
+    QTest::newRow("blanks first after a mark") << QByteArray("\xEF\xBB\xBF \t[S]\nk=v\n") << 3;
+    QTest::newRow("[ in double-byte text")
+        << QByteArray("[S]\nName=\x83\x63\x81\x5b\x83\x8b\n[T]\nNotice=\x81\x5b#r\x81\x5b\n") << 0;
+    QTest::newRow("only [ at the end") << QByteArray("k=v\n[") << 0;
+    QTest::newRow("no [") << QByteArray(100, 'z') << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void TestIniDocument::bracketLinesAsLineByLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, textStart);
+    // Line by line: every line whose first non-blank is "[".
+    QList<qsizetype> expected;
+    for (qsizetype start = textStart; start <= bytes.size();) {
+        qsizetype content = start;
+        while (content < bytes.size() && QByteArrayView(" \t\v\f").contains(bytes[content]))
+            ++content;
+        if (content < bytes.size() && bytes[content] == '[')
+            expected << start;
+        const qsizetype end = IniLineScanner::lineEnd(bytes.constData(), start, bytes.size());
+        start = end + (bytes.mid(end, 2) == "\r\n" ? 2 : 1);
+    }
+    QList<qsizetype> found;
+    qsizetype from = textStart;
+    for (qsizetype line;
+         (line = IniLineScanner::nextBracketLine(bytes.constData(), textStart, from, bytes.size())) >= 0;)
+        found << line;
+    QCOMPARE(found, expected);
+    QCOMPARE(from, bytes.size());
 }
 
 void TestIniDocument::readSectionValuesLeavesOutEmptyValues() {
@@ -499,6 +553,42 @@ void TestIniDocument::fileThatShrinksWhileReadIsRefused() {
     } catch (const EIniFileError& error) {
         QCOMPARE(error.code(), EIO);
     }
+}
+
+void TestIniDocument::copiesOfAPartlyReadDocumentReadOnTheirOwn_data() {
+    QTest::addColumn<int>("readBeforeCopy");
+
+    QTest::newRow("nothing read beyond the start") << 0;
+    QTest::newRow("copied after reading on") << 1;
+    QTest::newRow("copied after reading all") << 2;
+}
+
+void TestIniDocument::copiesOfAPartlyReadDocumentReadOnTheirOwn() {
+    QFETCH(int, readBeforeCopy);
+    QByteArray bytes;
+    for (int n = 1; n <= 3000; ++n)
+        bytes += "[S" + QByteArray::number(n) + "]\r\nk=" + QByteArray::number(n) + "\r\n";
+    std::optional<IniDocument> original =
+        IniDocument::parsePartly(bytes.left(64), bytes.size(), [&bytes](qint64 offset, char* to, qsizetype size) {
+            const qsizetype got = std::min<qsizetype>(size, bytes.size() - offset);
+            std::copy_n(bytes.constData() + offset, got, to);
+            return got;
+        });
+    if (readBeforeCopy >= 1)
+        QCOMPARE(original->ReadString("S100", "k", {}), QByteArray("100"));
+    if (readBeforeCopy >= 2)
+        QCOMPARE(original->serialize(), bytes);
+    IniDocument copy = *original;
+    IniDocument assigned;
+    assigned = *original;
+    QCOMPARE(original->ReadString("S1500", "k", {}), QByteArray("1500"));
+    QCOMPARE(original->serialize(), bytes);
+    // The copies hold what they read in room of their own, which outlives the original.
+    original.reset();
+    QCOMPARE(copy.ReadString("S3000", "k", {}), QByteArray("3000"));
+    QCOMPARE(assigned.ReadString("S2999", "k", {}), QByteArray("2999"));
+    QCOMPARE(copy.serialize(), bytes);
+    QCOMPARE(assigned.serialize(), bytes);
 }
 
 void TestIniDocument::write_data() {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -20,24 +22,49 @@ namespace {
 IniFileBuffer::IniFileBuffer(const QByteArray& start, qint64 fileSize, FileReader read)
     : m_bytes(start), m_fileSize(fileSize), m_read(std::move(read)), m_roomForAll(start.size() >= fileSize) {}
 
+IniFileBuffer::IniFileBuffer(const IniFileBuffer& other)
+    : m_bytes(other.m_bytes), m_fileSize(other.m_fileSize), m_read(other.m_read), m_roomForAll(other.m_roomForAll) {
+    if (other.m_room)
+        takeRoom();
+}
+
+IniFileBuffer& IniFileBuffer::operator=(const IniFileBuffer& other) {
+    if (this != &other)
+        *this = IniFileBuffer(other);
+    return *this;
+}
+
+void IniFileBuffer::FreeRoom::operator()(char* room) const {
+    std::free(room);
+}
+
+void IniFileBuffer::takeRoom() {
+    // Whole huge pages from the start on: faulting a large buffer in page by page costs
+    // more than reading into it, and only a huge page's own range can get one.
+    constexpr qint64 huge = 2 * 1024 * 1024;
+    const qint64 size = (m_fileSize + huge - 1) / huge * huge;
+    char* room = static_cast<char*>(std::aligned_alloc(size_t(huge), size_t(size)));
+    if (!room)
+        throw std::bad_alloc();
+    m_room.reset(room);
+    AtomicFile::preferHugePages(room, qsizetype(size));
+    std::copy_n(m_bytes.constData(), m_bytes.size(), room);
+    m_bytes = QByteArray::fromRawData(room, m_bytes.size());
+    m_roomForAll = true;
+}
+
 void IniFileBuffer::loadUpTo(qint64 end) {
     const qsizetype loaded = m_bytes.size();
     if (loaded >= std::min(end, m_fileSize))
         return;
     const qsizetype wanted = qsizetype(std::min(m_fileSize, std::max(end, qint64(loaded) * 2)));
-    if (!holdsRoomForAll()) {
-        // Room for the whole file at once: growing would move what was read, and only the
-        // pages read into are ever faulted in.
-        m_bytes.reserve(qsizetype(m_fileSize));
-        AtomicFile::preferHugePages(m_bytes.data(), qsizetype(m_fileSize));
-        m_roomForAll = true;
-    }
-    m_bytes.resize(wanted);
-    const qsizetype got = m_read(loaded, m_bytes.data() + loaded, wanted - loaded);
-    if (got != wanted - loaded) {
-        m_bytes.truncate(loaded);
+    // Room for the whole file at once: growing would move what was read, and only the
+    // pages read into are ever faulted in.
+    if (!m_room)
+        takeRoom();
+    if (m_read(loaded, m_room.get() + loaded, wanted - loaded) != wanted - loaded)
         refuseShortRead();
-    }
+    m_bytes = QByteArray::fromRawData(m_room.get(), wanted);
 }
 
 IniLine IniFileBuffer::lineAt(qsizetype pos) {

@@ -5,13 +5,14 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <functional>
+#include <memory>
 #include <utility>
 
 // The bytes of one file as far as they were read. A buffer either holds all of its
 // bytes from the start or reads the rest through a FileReader as far as asked, at least
 // doubling what it holds so that a scan that asks for a little more at a time reads each
 // byte once. Bytes once read never move: room for the whole file is taken at the first
-// read, so views into them stay valid while more is read.
+// read, so views into them stay valid while more is read; a copy takes room of its own.
 //
 // Which calls read the file, and may throw EIniFileError (EIO) when it gives fewer bytes
 // than its size promised (changed by a program that does not take its lock): loadUpTo,
@@ -25,6 +26,10 @@ public:
     IniFileBuffer() = default;
     // A file of fileSize bytes whose first bytes are start; read gives the rest.
     IniFileBuffer(const QByteArray& start, qint64 fileSize, FileReader read);
+    IniFileBuffer(const IniFileBuffer& other);
+    IniFileBuffer& operator=(const IniFileBuffer& other);
+    IniFileBuffer(IniFileBuffer&&) noexcept = default;
+    IniFileBuffer& operator=(IniFileBuffer&&) noexcept = default;
 
     // The bytes read so far, the file's first bytes.
     const QByteArray& bytes() const { return m_bytes; }
@@ -44,8 +49,16 @@ public:
     void forEachUnreadPiece(const std::function<void(QByteArrayView piece)>& take) const;
 
 private:
+    struct FreeRoom {
+        void operator()(char* room) const;
+    };
+    // Takes the room for the whole file and moves what was read into it.
+    void takeRoom();
+
+    // The bytes read: the start as given, then a view of the room.
     QByteArray m_bytes;
     qint64 m_fileSize = 0;
     FileReader m_read;
     bool m_roomForAll = false;
+    std::unique_ptr<char, FreeRoom> m_room;
 };

@@ -2,8 +2,8 @@
 
 #include "IniNames.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -92,15 +92,56 @@ qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype pos, qsi
     return -1;
 }
 
+namespace {
+
+// The first "[" from pos on that may begin a header: at textStart, or after a line
+// ending or a blank. A "[" after any other byte, such as the second byte of a code page
+// 932 character, is passed over without a call per "[".
+qsizetype nextBracketAfterSpace(const char* data, qsizetype textStart, qsizetype pos, qsizetype size) {
+    if (pos == textStart && pos < size && data[pos] == '[')
+        return pos;
+    pos = std::max(pos, textStart + 1);
+#ifdef __SSE2__
+    const __m128i bracket = _mm_set1_epi8('[');
+    // Tab, LF, VT, FF and CR are 9 to 13.
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i fromTab = _mm_set1_epi8(4);
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; pos + 32 <= size; pos += 32) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 16));
+        const unsigned brackets = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, bracket))) |
+                                  unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, bracket))) << 16;
+        if (brackets == 0)
+            continue;
+        auto spaces = [&](const char* at) {
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+            const __m128i aboveTab = _mm_sub_epi8(before, tab);
+            const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(aboveTab, fromTab), aboveTab);
+            return unsigned(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(before, space))));
+        };
+        const unsigned hits = brackets & (spaces(data + pos) | spaces(data + pos + 16) << 16);
+        if (hits != 0)
+            return pos + std::countr_zero(hits);
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (data[pos] == '[' && (IniNames::isBlank(data[pos - 1]) || data[pos - 1] == '\n'))
+            return pos;
+    }
+    return -1;
+}
+
+} // namespace
+
 qsizetype IniLineScanner::nextBracketLine(const char* data, qsizetype textStart, qsizetype& from, qsizetype size) {
     // A header is the one line whose first non-blank is "[": look only where one is.
     while (from < size) {
-        const void* found = std::memchr(data + from, '[', size_t(size - from));
-        if (!found) {
+        const qsizetype bracket = nextBracketAfterSpace(data, textStart, from, size);
+        if (bracket < 0) {
             from = size;
             return -1;
         }
-        const qsizetype bracket = static_cast<const char*>(found) - data;
         from = bracket + 1;
         qsizetype lineStart = bracket;
         while (lineStart > textStart && data[lineStart - 1] != '\n' && data[lineStart - 1] != '\r' &&
