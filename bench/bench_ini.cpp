@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,6 +51,45 @@ void BM_IniOpenLookups(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_IniOpenLookups)->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// Counting the entries of a whole file held in memory, as finding the last entry of a
+// large file does: every section header and each one's first line are looked at.
+// vs_line_count is its time over finding each of the file's line feeds, one plain pass.
+qsizetype lineFeeds(const QByteArray& bytes) {
+    qsizetype count = 0;
+    for (const char* at = bytes.constData();
+         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(bytes.constEnd() - at)))) != nullptr; ++at)
+        ++count;
+    return count;
+}
+
+void BM_CountEntries(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int entries = static_cast<int>(state.range(0));
+    QFile file(writeUpdateInfoFile(dir.path(), entries));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the generated file");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    double countSeconds = 0;
+    double passSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const IniDocument document = IniDocument::parse(bytes);
+        state.ResumeTiming();
+        countSeconds += secondsOf([&] {
+            if (document.NumberedSectionsExisting("Soft", entries) != entries)
+                state.SkipWithError("entries missing");
+        });
+        state.PauseTiming();
+        passSeconds += secondsOf([&] { benchmark::DoNotOptimize(lineFeeds(bytes)); });
+        state.ResumeTiming();
+    }
+    state.counters["vs_line_count"] = passSeconds > 0 ? countSeconds / passSeconds : 0;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CountEntries)->Arg(1000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // What opening asks of the document when nothing is cached: one read, one parse, the list.
 void BM_ParseAndList(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 class TestIniDocument : public QObject {
@@ -23,6 +24,8 @@ private slots:
     void sectionExists();
     void numberedSectionsExisting_data();
     void numberedSectionsExisting();
+    void firstLineAfterHeaderDecidesExistence_data();
+    void firstLineAfterHeaderDecidesExistence();
     void bracketLinesAsLineByLine_data();
     void bracketLinesAsLineByLine();
     void readSectionValuesLeavesOutEmptyValues();
@@ -215,6 +218,63 @@ void TestIniDocument::numberedSectionsExisting() {
     while (n < upTo && doc.SectionExists("Soft" + QByteArray::number(n + 1)))
         ++n;
     QCOMPARE(n, existing);
+}
+
+void TestIniDocument::firstLineAfterHeaderDecidesExistence_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+
+    // Each first line is followed by another section, so that more than a few bytes
+    // follow it in the file, in each line ending.
+    const QList<QPair<const char*, QByteArray>> firstLines{{"a key", "k=v"},
+                                                           {"a key of a long name", "AVeryVeryLongKeyName=v"},
+                                                           {"a key after blanks", " \tk=v"},
+                                                           {"a key of a double-byte name", "\x83\x63\x81\x5b=v"},
+                                                           {"a key named #h", "#h=v"},
+                                                           {"a comment", ";k=v"},
+                                                           {"an empty name", "=v"},
+                                                           {"[ without ]", "[k=v"},
+                                                           {"no equals", "key value"},
+                                                           {"a blank line", ""},
+                                                           {"blanks only", " \t"}};
+    const QList<QPair<const char*, QByteArray>> endings{{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    for (const auto& [ending, bytes] : endings) {
+        for (const auto& [line, text] : firstLines) {
+            const QByteArray tail = "[T]" + bytes + "Padding=0123456789abcdef" + bytes;
+            const bool isKey = QByteArrayView(line).startsWith("a key");
+            QTest::addRow("%s, %s", line, ending) << "[Soft1]" + bytes + text + bytes + tail << isKey;
+            QTest::addRow("%s then a key, %s", line, ending)
+                << "[Soft1]" + bytes + text + bytes + "k=v" + bytes + tail << true;
+        }
+        QTest::addRow("a line ending before equals, %s", ending)
+            << "[Soft1]" + bytes + "k" + bytes + "=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" << false;
+        QTest::addRow("the next header at once, %s", ending)
+            << "[Soft1]" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" + bytes << false;
+        QTest::addRow("the next header after blanks, %s", ending)
+            << "[Soft1]" + bytes + " [T]" + bytes + "Padding=0123456789abcdef" + bytes << false;
+    }
+}
+
+void TestIniDocument::firstLineAfterHeaderDecidesExistence() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QCOMPARE(IniDocument::parse(bytes).SectionExists("Soft1"), exists);
+    QCOMPARE(IniDocument::parse(bytes).NumberedSectionsExisting("Soft", 1), exists ? 1 : 0);
+    // The same bytes read in pieces, the first ending right after the header.
+    const QByteArray start = bytes.left(bytes.indexOf(']') + 2);
+    const IniDocument partly =
+        IniDocument::parsePartly(start, bytes.size(), [&](qint64 offset, char* to, qsizetype size) {
+            const QByteArray piece = bytes.mid(offset, size);
+            std::memcpy(to, piece.constData(), size_t(piece.size()));
+            return piece.size();
+        });
+    QCOMPARE(partly.NumberedSectionsExisting("Soft", 1), exists ? 1 : 0);
+    // An edited section is read from its lines, not from the file.
+    IniDocument edited = IniDocument::parse(bytes);
+    edited.WriteString("Soft1", "Added", "1");
+    QVERIFY(edited.SectionExists("Soft1"));
+    edited.DeleteKey("Soft1", "Added");
+    QCOMPARE(edited.SectionExists("Soft1"), exists);
 }
 
 void TestIniDocument::bracketLinesAsLineByLine_data() {

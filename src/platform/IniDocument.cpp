@@ -235,7 +235,11 @@ int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const
             number = number * 10 + (c - '0');
         }
         const QByteArrayView head = name.first(filePrefix.size());
-        const bool samePrefix = std::equal(head.begin(), head.end(), filePrefix.begin()) || sameName(head, filePrefix);
+        // Byte by byte: the prefix is a few bytes, too few to pay for a call.
+        qsizetype same = 0;
+        while (same < head.size() && head[same] == filePrefix[same])
+            ++same;
+        const bool samePrefix = same == head.size() || sameName(head, filePrefix);
         return number <= upTo && samePrefix ? int(number) : 0;
     };
     // Sections in file order, so the first of each number is the first of its name, as
@@ -264,6 +268,15 @@ bool IniDocument::sectionExists(QByteArrayView name) const {
 }
 
 bool IniDocument::hasListedKey(qsizetype index) const {
+    // Most sections begin with a key right after their header: one look, before their end
+    // is searched for. A line that starts with neither a blank nor "[" is no header, so
+    // the line after this header is this section's own.
+    const IniSection& found = m_sections[index];
+    if (index > 0 && !found.isSplit() &&
+        IniLineScanner::isShortKeyLine(m_file.bytes().constData(),
+                                       found.begin + found.header.length + endingLength(found.header.ending),
+                                       m_file.loadedSize()))
+        return true;
     m_sections.findEnd(index, m_file);
     // The key-name list holds the name when the whole line would fit.
     auto listed = [&](QByteArrayView text) {

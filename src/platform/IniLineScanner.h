@@ -46,6 +46,15 @@ public:
     // comes before it within the first sixteen bytes, or at all when fewer bytes are
     // left; -1 otherwise.
     static qsizetype asciiBracketClose(const char* data, qsizetype pos, qsizetype size);
+    // Where the line that starts at pos ends when it is shorter than sixteen bytes and
+    // they all were read; -1 otherwise. One look for the short header lines that most
+    // files are made of.
+    static qsizetype shortLineEnd(const char* data, qsizetype pos, qsizetype size);
+    // True when the line at pos, within the sixteen bytes from there, has "=" after a
+    // first byte that is neither a blank, a line ending, ";", "[" nor "=": a key line
+    // whose name is shorter than sixteen bytes. False says nothing; the line is to be
+    // read the slow way.
+    static bool isShortKeyLine(const char* data, qsizetype pos, qsizetype size);
 
     // Where the next line from position from on begins whose first non-blank is "[", a
     // header at first sight; -1 when there is none before size. Lines begin at textStart

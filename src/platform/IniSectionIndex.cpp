@@ -61,7 +61,9 @@ qsizetype IniSectionIndex::quickHeader(const IniFileBuffer& file, qsizetype line
     const qsizetype close = IniLineScanner::asciiBracketClose(data, open + 1, size);
     if (close < 0)
         return -1;
-    const qsizetype end = IniLineScanner::lineEnd(data, close + 1, size);
+    qsizetype end = IniLineScanner::shortLineEnd(data, lineStart, size);
+    if (end < 0)
+        end = IniLineScanner::lineEnd(data, close + 1, size);
     // The byte after the line tells CR LF from a lone CR.
     if (end + 1 >= size && !file.isComplete())
         return -1;
