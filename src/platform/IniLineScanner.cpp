@@ -69,61 +69,6 @@ IniLineScanner::EndingCounts IniLineScanner::countEndings(const char* data, qsiz
     return counts;
 }
 
-qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype pos, qsizetype size) {
-#ifdef __SSE2__
-    if (pos + 16 <= size) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const unsigned close = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(']'))));
-        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))))) |
-                              unsigned(_mm_movemask_epi8(chunk));
-        if (close == 0 || (stop & ((close & -close) - 1)) != 0)
-            return -1;
-        return pos + std::countr_zero(close);
-    }
-#endif
-    for (; pos < size; ++pos) {
-        const char c = data[pos];
-        if (c == ']')
-            return pos;
-        if (c == '\n' || c == '\r' || quint8(c) >= 0x80)
-            return -1;
-    }
-    return -1;
-}
-
-qsizetype IniLineScanner::shortLineEnd(const char* data, qsizetype pos, qsizetype size) {
-#ifdef __SSE2__
-    if (pos + 16 <= size) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const unsigned ends = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
-        return ends != 0 ? pos + std::countr_zero(ends) : -1;
-    }
-#endif
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-    return -1;
-}
-
-bool IniLineScanner::isShortKeyLine(const char* data, qsizetype pos, qsizetype size) {
-#ifdef __SSE2__
-    if (pos + 16 <= size) {
-        const char first = data[pos];
-        if (IniNames::isBlank(first) || first == '\n' || first == ';' || first == '[' || first == '=')
-            return false;
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const unsigned equals = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('='))));
-        const unsigned ends = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
-        return equals != 0 && (ends & ((equals & -equals) - 1)) == 0;
-    }
-#endif
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-    return false;
-}
-
 namespace {
 
 // The first "[" from pos on that may begin a header: at textStart, or after a line
