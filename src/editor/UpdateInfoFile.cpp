@@ -9,6 +9,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -79,10 +80,8 @@ QByteArray softEntryRow(const IniDocument& file, int n) {
 }
 
 int softEntryCount(const IniDocument& file) {
-    int n = 0;
-    while (file.SectionExists(softSectionName(n + 1)))
-        ++n;
-    return n;
+    // One walk through the sections rather than a lookup by name for each entry.
+    return file.NumberedSectionsExisting("Soft", std::numeric_limits<int>::max());
 }
 
 int softSectionNumber(const QByteArray& name) {
