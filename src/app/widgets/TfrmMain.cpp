@@ -77,8 +77,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyMainWindowArt({.localGuide = m_ui->btnHTMLWMX, .onlineGuide = m_ui->btnWMXOnline});
-    // Tooltips, file dialogs and boxes without an owner (the registration's, shown while this
-    // window is being built) are windows of their own: they take the window's Japanese font.
+    // Tooltips, file dialogs and boxes without an owner (the registration's) are windows of
+    // their own: they take the window's Japanese font.
     QApplication::setFont(font());
     QToolTip::setFont(font());
     setAccessibleNames();
