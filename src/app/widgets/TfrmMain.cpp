@@ -140,17 +140,26 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
     connectHandlers();
 
-    // What the window does not need to come up waits until it is shown: the search field's
-    // clear button, whose icon is looked up in the desktop's icon theme (it shows only once
-    // something is typed, and takes no room of its own in the layout), the notice list's
-    // columns (the list is hidden until an entry is opened), and registering with the
-    // update notifier, which reads and writes its file, many times on a first start.
     QTindral1 = createToolRegistration(this);
+}
+
+// What the window does not need to come up waits until it has been painted once, so that
+// the author sees it first: the search field's clear button, whose icon is looked up in
+// the desktop's icon theme (it shows only once something is typed, and takes no room of
+// its own in the layout), the notice list's columns (the list is hidden until an entry is
+// opened), and registering with the update notifier, which reads and writes its file,
+// many times on a first start. Work posted before the first paint would run before it.
+void TfrmMain::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_firstPainted)
+        return;
+    m_firstPainted = true;
     QTimer::singleShot(0, this, [this] {
         m_ui->edtFind->setClearButtonEnabled(true);
         fitNoticeColumns(m_ui->lsvNotice);
         if (QTindral1)
             QTindral1->Loaded();
+        emit startUpFinished();
     });
 }
 
