@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "app/ToolSettings.h"
+#include "app/widgets/Fonts.h"
 #include "app/widgets/LineEditFill.h"
 #include "app/widgets/MainWindowArt.h"
 #include "app/widgets/NoticeCellDelegate.h"
@@ -73,13 +74,15 @@ struct ChangeConflict {};
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
+    // Tooltips, file dialogs and boxes without an owner (the registration's) are windows of
+    // their own: they take the window's Japanese font. It is the application's before the form
+    // is built, as a line edit lays out its empty text in that font as it is made: the
+    // desktop's default font would be loaded for nothing.
+    QApplication::setFont(windowFont());
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyMainWindowArt({.localGuide = m_ui->btnHTMLWMX, .onlineGuide = m_ui->btnWMXOnline});
-    // Tooltips, file dialogs and boxes without an owner (the registration's, shown while this
-    // window is being built) are windows of their own: they take the window's Japanese font.
-    QApplication::setFont(font());
     QToolTip::setFont(font());
     setAccessibleNames();
     // The designed size is the smallest; the size the author left it at comes back, before
