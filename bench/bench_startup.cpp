@@ -169,11 +169,15 @@ double median(QList<double> values) {
     return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
-// The tool against a minimal Qt window of the same size (bench/MinimalWindow.cpp) on the
-// same X display, each started as a whole process, in turns: the time from starting the
-// process to the map of its window, and its resident memory once idle after that.
-// vs_minimal_map and vs_minimal_rss are the tool's medians over the minimal window's
-// (goals: at most 1.2 and 1.15). Needs a display: run under xvfb-run, for example.
+// The tool against two baselines of the same size on the same X display, each program
+// started as a whole process, in turns: the time from starting the process to the map of
+// its window, and its resident memory once idle after that. The blank window
+// (bench/MinimalWindow.cpp) draws no text, so it measures Qt's floor; a window that shows
+// Japanese must also start the font stack (font configuration, the Japanese font's file,
+// shaping), which the text window (bench/TextWindow.cpp, one label in the font the tool
+// picks) pays as the tool does, so against it the ratios show the tool's own start-up.
+// vs_minimal_* and vs_text_* are the tool's medians over each baseline's (goals: at most
+// 1.2 for the map and 1.15 for memory). Needs a display: run under xvfb-run, for example.
 void BM_StartUpVsMinimalWindow(benchmark::State& state) {
     Display display;
     if (qEnvironmentVariableIsEmpty("DISPLAY") || !display.ok()) {
@@ -214,20 +218,26 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state) {
     const QList<QByteArray> minimalArgs{QByteArrayLiteral(QRVL_MINIMAL_WINDOW_BINARY), QByteArray::number(first->width),
                                         QByteArray::number(first->height)};
     startUp(display, minimalArgs, env);
+    QList<QByteArray> textArgs = minimalArgs;
+    textArgs.first() = QByteArrayLiteral(QRVL_TEXT_WINDOW_BINARY);
+    startUp(display, textArgs, env);
 
-    QList<double> toolMap, minimalMap, toolRss, minimalRss;
+    QList<double> toolMap, minimalMap, textMap, toolRss, minimalRss, textRss;
     for (auto _ : state) {
         const std::optional<StartUp> mine = startUp(display, toolArgs, env);
         const std::optional<StartUp> minimal = startUp(display, minimalArgs, env);
-        if (!mine || !minimal) {
+        const std::optional<StartUp> text = startUp(display, textArgs, env);
+        if (!mine || !minimal || !text) {
             state.SkipWithError("a program mapped no window");
             return;
         }
         state.SetIterationTime(mine->secondsToMap);
         toolMap << mine->secondsToMap;
         minimalMap << minimal->secondsToMap;
+        textMap << text->secondsToMap;
         toolRss << mine->residentMiB;
         minimalRss << minimal->residentMiB;
+        textRss << text->residentMiB;
     }
     state.counters["map_ms"] = median(toolMap) * 1000;
     state.counters["minimal_map_ms"] = median(minimalMap) * 1000;
@@ -235,6 +245,10 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state) {
     state.counters["rss_mib"] = median(toolRss);
     state.counters["minimal_rss_mib"] = median(minimalRss);
     state.counters["vs_minimal_rss"] = median(toolRss) / median(minimalRss);
+    state.counters["text_map_ms"] = median(textMap) * 1000;
+    state.counters["vs_text_map"] = median(toolMap) / median(textMap);
+    state.counters["text_rss_mib"] = median(textRss);
+    state.counters["vs_text_rss"] = median(toolRss) / median(textRss);
 }
 BENCHMARK(BM_StartUpVsMinimalWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 

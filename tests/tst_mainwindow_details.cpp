@@ -36,6 +36,7 @@ void TestMainWindowDetails::cleanup() {
 
 void TestMainWindowDetails::ownWindowsTakeTheWindowsFont() {
     const QFont windowFont = fx->form->font();
+    QCOMPARE(QApplication::font(), windowFont);
     QCOMPARE(QToolTip::font().family(), windowFont.family());
     QCOMPARE(QToolTip::font().pointSize(), windowFont.pointSize());
     // A box without an owner, as the registration shows at start, is a new window.

@@ -4,6 +4,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QHeaderView>
@@ -20,7 +21,23 @@ class TestMainWindowStartUp : public QObject {
 private slots:
     void leftForLaterMovesNothing();
     void registersOnceWhenShown();
+    void leftForLaterWaitsForTheFirstPaint();
 };
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
 
 void TestMainWindowStartUp::leftForLaterMovesNothing() {
     MainWindowFixture fx;
@@ -80,6 +97,26 @@ void TestMainWindowStartUp::registersOnceWhenShown() {
     store.OpenKey(programKey, false);
     QCOMPARE(store.ReadString(QStringLiteral("DistinctName")), QStringLiteral("QRVL"));
     QCOMPARE(store.ReadString(QStringLiteral("FilePath")), fx.path(QStringLiteral("bin/qrvl")));
+}
+
+// The window is painted before the work left for later runs: work posted while it is
+// built would run first and hold back what the author sees.
+void TestMainWindowStartUp::leftForLaterWaitsForTheFirstPaint() {
+    MainWindowFixture fx;
+    fx.form = std::make_unique<TfrmMain>();
+    PaintCounter counter;
+    fx.form->installEventFilter(&counter);
+    int paintsBeforeFinish = -1;
+    connect(fx.form.get(), &TfrmMain::startUpFinished, this, [&] { paintsBeforeFinish = counter.paints; });
+    fx.form->show();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(paintsBeforeFinish, -1);
+    QVERIFY(!fx.widget<QLineEdit>("edtFind")->isClearButtonEnabled());
+
+    QVERIFY(QTest::qWaitForWindowExposed(fx.form.get()));
+    QTRY_VERIFY(paintsBeforeFinish != -1);
+    QVERIFY(paintsBeforeFinish > 0);
+    QVERIFY(fx.widget<QLineEdit>("edtFind")->isClearButtonEnabled());
 }
 
 QTEST_MAIN(TestMainWindowStartUp)

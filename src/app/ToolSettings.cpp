@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,9 +30,20 @@ bool canCreateFilesIn(const QString& folder) {
     return probe.open();
 }
 
+// No settings file, as on a first start, reads as empty without trying to read it: the
+// failed read would raise and catch an error, whose first raising is costly while the
+// window comes up.
+bool isMissing(const QString& path) {
+    struct stat st;
+    return ::stat(FilePath::toNative(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 // A settings file that cannot be read reads as empty: IniFile's plain reads never throw.
 QString read(const QByteArray& section, const QByteArray& key) {
-    const IniFile settings(ToolSettings::filePath());
+    const QString path = ToolSettings::filePath();
+    if (isMissing(path))
+        return {};
+    const IniFile settings(path);
     // Paths, UTF-8 but for the bytes of names that are no UTF-8, kept as they are.
     return FilePath::fromNative(settings.ReadString(section, key, {}));
 }

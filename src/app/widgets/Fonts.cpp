@@ -9,3 +9,10 @@ void installFontSubstitutions() {
                                   QStringLiteral("MS PGothic"), QStringLiteral("ＭＳ ゴシック")})
         QFont::insertSubstitutions(family, gothic);
 }
+
+QFont windowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS UI Gothic")});
+    font.setPointSize(9);
+    return font;
+}

@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "app/ToolSettings.h"
+#include "app/widgets/Fonts.h"
 #include "app/widgets/LineEditFill.h"
 #include "app/widgets/MainWindowArt.h"
 #include "app/widgets/NoticeCellDelegate.h"
@@ -73,13 +74,15 @@ struct ChangeConflict {};
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
+    // Tooltips, file dialogs and boxes without an owner (the registration's) are windows of
+    // their own: they take the window's Japanese font. It is the application's before the form
+    // is built, as a line edit lays out its empty text in that font as it is made: the
+    // desktop's default font would be loaded for nothing.
+    QApplication::setFont(windowFont());
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     applyMainWindowArt({.localGuide = m_ui->btnHTMLWMX, .onlineGuide = m_ui->btnWMXOnline});
-    // Tooltips, file dialogs and boxes without an owner (the registration's) are windows of
-    // their own: they take the window's Japanese font.
-    QApplication::setFont(font());
     QToolTip::setFont(font());
     setAccessibleNames();
     // The designed size is the smallest; the size the author left it at comes back, before
@@ -140,17 +143,26 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
     connectHandlers();
 
-    // What the window does not need to come up waits until it is shown: the search field's
-    // clear button, whose icon is looked up in the desktop's icon theme (it shows only once
-    // something is typed, and takes no room of its own in the layout), the notice list's
-    // columns (the list is hidden until an entry is opened), and registering with the
-    // update notifier, which reads and writes its file, many times on a first start.
     QTindral1 = createToolRegistration(this);
+}
+
+// What the window does not need to come up waits until it has been painted once, so that
+// the author sees it first: the search field's clear button, whose icon is looked up in
+// the desktop's icon theme (it shows only once something is typed, and takes no room of
+// its own in the layout), the notice list's columns (the list is hidden until an entry is
+// opened), and registering with the update notifier, which reads and writes its file,
+// many times on a first start. Work posted before the first paint would run before it.
+void TfrmMain::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_firstPainted)
+        return;
+    m_firstPainted = true;
     QTimer::singleShot(0, this, [this] {
         m_ui->edtFind->setClearButtonEnabled(true);
         fitNoticeColumns(m_ui->lsvNotice);
         if (QTindral1)
             QTindral1->Loaded();
+        emit startUpFinished();
     });
 }
 

@@ -77,8 +77,13 @@ public:
 
     bool isModified() const { return FModified; }
 
+signals:
+    // The work left until the window had been painted once is done.
+    void startUpFinished();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -175,6 +180,7 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QPointer<TQTindral> QTindral1;
+    bool m_firstPainted = false;
     bool FModified = false;
     // Set while fields are filled from the file: those changes are no edits.
     bool m_loading = false;

@@ -5,7 +5,6 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QScreen>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -28,10 +27,10 @@ int main(int argc, char** argv) {
         frmMain = &window;
         if (const QScreen* screen = window.screen())
             window.move(screen->availableGeometry().center() - window.rect().center());
-        window.show();
         // Start-up reads files into memory it lets go again (the icon theme's index, the
         // per-user registry file): once the window is up, the heap gives those pages back.
-        QTimer::singleShot(0, &window, [] { malloc_trim(0); });
+        QObject::connect(&window, &TfrmMain::startUpFinished, &window, [] { malloc_trim(0); });
+        window.show();
         Application::exec();
         frmMain = nullptr;
     } catch (const std::exception& error) {
