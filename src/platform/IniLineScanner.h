@@ -50,12 +50,10 @@ public:
 
     // Where the first "]" from pos on is, when no line ending and no byte of 0x80 or more
     // comes before it within the first sixteen bytes, or at all when fewer bytes are
-    // left; -1 otherwise.
-    static qsizetype asciiBracketClose(const char* data, qsizetype pos, qsizetype size);
-    // Where the line that starts at pos ends when it is shorter than sixteen bytes and
-    // they all were read; -1 otherwise. One look for the short header lines that most
-    // files are made of.
-    static qsizetype shortLineEnd(const char* data, qsizetype pos, qsizetype size);
+    // left; -1 otherwise. When a line ending follows the "]" within those sixteen bytes,
+    // lineEnd is where the first one is, so that a short header takes one look; -1
+    // otherwise.
+    static qsizetype asciiBracketClose(const char* data, qsizetype pos, qsizetype size, qsizetype& lineEnd);
     // True when the line at pos, within the sixteen bytes from there, has "=" after a
     // first byte that is neither a blank, a line ending, ";", "[" nor "=": a key line
     // whose name is shorter than sixteen bytes. False says nothing; the line is to be
@@ -69,16 +67,21 @@ public:
 };
 
 // Inline, as the walk through a file's sections calls them once a section.
-inline qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype pos, qsizetype size) {
+inline qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype pos, qsizetype size,
+                                                   qsizetype& lineEnd) {
+    lineEnd = -1;
 #ifdef __SSE2__
     if (pos + 16 <= size) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
         const unsigned close = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(']'))));
-        const unsigned stop = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')),
-                                                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r'))))) |
-                              unsigned(_mm_movemask_epi8(chunk));
-        if (close == 0 || (stop & ((close & -close) - 1)) != 0)
+        const unsigned ends = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
+        const unsigned stop = ends | unsigned(_mm_movemask_epi8(chunk));
+        const unsigned first = close & -close;
+        if (close == 0 || (stop & (first - 1)) != 0)
             return -1;
+        if (const unsigned after = ends & ~(first - 1); after != 0)
+            lineEnd = pos + std::countr_zero(after);
         return pos + std::countr_zero(close);
     }
 #endif
@@ -89,20 +92,6 @@ inline qsizetype IniLineScanner::asciiBracketClose(const char* data, qsizetype p
         if (c == '\n' || c == '\r' || quint8(c) >= 0x80)
             return -1;
     }
-    return -1;
-}
-
-inline qsizetype IniLineScanner::shortLineEnd(const char* data, qsizetype pos, qsizetype size) {
-#ifdef __SSE2__
-    if (pos + 16 <= size) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const unsigned ends = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')))));
-        return ends != 0 ? pos + std::countr_zero(ends) : -1;
-    }
-#endif
-    Q_UNUSED(data);
-    Q_UNUSED(size);
     return -1;
 }
 

@@ -58,10 +58,10 @@ bool IniSectionIndex::findNext(IniFileBuffer& file) {
 qsizetype IniSectionIndex::quickHeader(const IniFileBuffer& file, qsizetype lineStart, qsizetype open, IniLine& line) {
     const char* data = file.bytes().constData();
     const qsizetype size = file.loadedSize();
-    const qsizetype close = IniLineScanner::asciiBracketClose(data, open + 1, size);
+    qsizetype end = -1;
+    const qsizetype close = IniLineScanner::asciiBracketClose(data, open + 1, size, end);
     if (close < 0)
         return -1;
-    qsizetype end = IniLineScanner::shortLineEnd(data, lineStart, size);
     if (end < 0)
         end = IniLineScanner::lineEnd(data, close + 1, size);
     // The byte after the line tells CR LF from a lone CR.
