@@ -26,6 +26,8 @@ private slots:
     void numberedSectionsExisting();
     void firstLineAfterHeaderDecidesExistence_data();
     void firstLineAfterHeaderDecidesExistence();
+    void headerLineIsReadWhole_data();
+    void headerLineIsReadWhole();
     void bracketLinesAsLineByLine_data();
     void bracketLinesAsLineByLine();
     void readSectionValuesLeavesOutEmptyValues();
@@ -248,6 +250,9 @@ void TestIniDocument::firstLineAfterHeaderDecidesExistence_data() {
         }
         QTest::addRow("a line ending before equals, %s", ending)
             << "[Soft1]" + bytes + "k" + bytes + "=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" << false;
+        QTest::addRow("text after the header, %s", ending)
+            << "[Soft1] and some text after it" + bytes + "k=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef"
+            << true;
         QTest::addRow("the next header at once, %s", ending)
             << "[Soft1]" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" + bytes << false;
         QTest::addRow("the next header after blanks, %s", ending)
@@ -275,6 +280,35 @@ void TestIniDocument::firstLineAfterHeaderDecidesExistence() {
     QVERIFY(edited.SectionExists("Soft1"));
     edited.DeleteKey("Soft1", "Added");
     QCOMPARE(edited.SectionExists("Soft1"), exists);
+}
+
+void TestIniDocument::headerLineIsReadWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    // Headers that end within the bytes a short header is looked at in, and beyond them,
+    // followed by enough of the file that they are looked at that way.
+    const QList<QPair<const char*, QByteArray>> headers{{"short", "[S]"},
+                                                        {"blanks in the brackets", "[ S ]"},
+                                                        {"text after it", "[S] and some text after it"},
+                                                        {"blanks after it", "[S]             "},
+                                                        {"] as the 15th byte", "[S123456789abc]"},
+                                                        {"] as the 16th byte", "[S123456789abcd]"},
+                                                        {"] as the 17th byte", "[S123456789abcde]"}};
+    const QList<QPair<const char*, QByteArray>> endings{{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    for (const auto& [ending, bytes] : endings) {
+        for (const auto& [header, text] : headers)
+            QTest::addRow("%s, %s", header, ending)
+                << text + bytes + "k=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" + bytes;
+    }
+}
+
+void TestIniDocument::headerLineIsReadWhole() {
+    QFETCH(QByteArray, bytes);
+    const QByteArray name = bytes.mid(1, bytes.indexOf(']') - 1).trimmed();
+    IniDocument doc = IniDocument::parse(bytes);
+    QCOMPARE(doc.lineNumber(name, "k"), 2);
+    doc.WriteString(name, "k", "w");
+    QCOMPARE(doc.serialize(), QByteArray(bytes).replace("k=v", "k=w"));
 }
 
 void TestIniDocument::bracketLinesAsLineByLine_data() {
