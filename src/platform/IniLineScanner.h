@@ -11,7 +11,8 @@
 #endif
 
 // Finds lines and line endings in bytes, sixteen bytes at a time where SSE2 is there.
-// Knows nothing of what a line means; reads no file and throws nothing.
+// Knows nothing of what a line means beyond the plain shapes of a header and a key line
+// that a walk through many sections looks for; reads no file and throws nothing.
 class IniLineScanner {
 public:
     // Where the line that starts at pos ends: its first LF or CR, or size.
@@ -109,6 +110,7 @@ inline bool IniLineScanner::isShortKeyLine(const char* data, qsizetype pos, qsiz
     }
 #endif
     Q_UNUSED(data);
+    Q_UNUSED(pos);
     Q_UNUSED(size);
     return false;
 }
