@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     installFontSubstitutions();
     QWidget window;
-    window.setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
+    window.setFont(windowFont());
     window.setFixedSize(QByteArray(argv[1]).toInt(), QByteArray(argv[2]).toInt());
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("更新情報ファイル(&F)")));
