@@ -282,26 +282,13 @@ bool IniDocument::hasListedKey(qsizetype index) const {
     auto listed = [&](QByteArrayView text) {
         return text.size() + 2 <= keyListBytes || trimmed(text.first(equalsIn(text))).size() + 2 <= keyListBytes;
     };
+    auto isKey = [](const Line& line) { return line.kind == LineKind::Key; };
     if (readsUnsplit(index)) {
-        // Line by line through the file's bytes, as firstLine goes, without keeping lines.
-        const IniSection& section = m_sections[index];
-        const char* data = m_file.bytes().constData();
-        const qsizetype end = section.end;
-        qsizetype pos = section.begin;
-        if (index > 0)
-            pos += section.header.length + endingLength(section.header.ending);
-        while (pos < end) {
-            const IniLine line = IniLineScanner::lineAt(data, end, pos);
-            const QByteArrayView text(data + pos, line.length);
-            if (classify(text) == LineKind::Key)
-                return listed(text);
-            pos += line.length + endingLength(line.ending);
-        }
-        return false;
+        const std::optional<Line> key = firstLine(index, isKey);
+        return key && listed(textOf(*key));
     }
     const QList<Line>& lines = splitSection(index).lines;
-    const auto key =
-        std::find_if(lines.cbegin(), lines.cend(), [](const Line& line) { return line.kind == LineKind::Key; });
+    const auto key = std::find_if(lines.cbegin(), lines.cend(), isKey);
     return key != lines.cend() && listed(textOf(*key));
 }
 
