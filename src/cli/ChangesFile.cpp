@@ -29,58 +29,81 @@ namespace {
 }
 
 // Reads the members of one JSON object, each checked for its type; refuses members
-// the shape does not know, so a misspelt field is not silently ignored.
+// the shape does not know, so a misspelt field is not silently ignored. Its place in the
+// JSON is put into words only for a refusal.
 class Members {
 public:
-    Members(const QJsonValue& value, QString where, std::initializer_list<const char*> known)
-        : m_where(std::move(where)) {
-        if (!value.isObject())
-            refuse(QStringLiteral("%1 must be an object").arg(m_where));
-        m_object = value.toObject();
-        QSet<QString> names;
-        for (const char* name : known)
-            names.insert(QString::fromLatin1(name));
-        for (const QString& key : m_object.keys()) {
-            if (!names.contains(key))
-                refuse(QStringLiteral("%1 has an unknown member \"%2\"").arg(m_where, key));
-        }
+    // The root object, named as the file it came from.
+    Members(const QJsonValue& value, const QString& name, std::initializer_list<const char*> known) : m_name(name) {
+        read(value, known);
+    }
+    // The object parent holds as key, or as element index of the array key.
+    Members(const QJsonValue& value, const Members& parent, const char* key, qsizetype index,
+            std::initializer_list<const char*> known)
+        : m_parent(&parent), m_key(key), m_index(index) {
+        read(value, known);
     }
 
     bool has(const char* key) const { return m_object.contains(QLatin1String(key)); }
     QJsonValue value(const char* key) const { return m_object.value(QLatin1String(key)); }
-    QString where(const char* key) const { return m_where + QLatin1Char('.') + QLatin1String(key); }
+    QString where() const {
+        if (!m_parent)
+            return m_name;
+        const QString member = m_parent->where(m_key);
+        return m_index < 0 ? member : member + QStringLiteral("[%1]").arg(m_index);
+    }
+    QString where(const char* key) const { return where() + QLatin1Char('.') + QLatin1String(key); }
 
     std::optional<QString> text(const char* key) const {
-        if (!has(key))
+        const QJsonValue member = value(key);
+        if (member.isUndefined())
             return std::nullopt;
-        if (!value(key).isString())
+        if (!member.isString())
             refuse(QStringLiteral("%1 must be a string").arg(where(key)));
-        return value(key).toString();
+        return member.toString();
     }
     std::optional<qint32> integer(const char* key) const {
-        if (!has(key))
+        const QJsonValue member = value(key);
+        if (member.isUndefined())
             return std::nullopt;
-        const double number = value(key).toDouble(std::numeric_limits<double>::quiet_NaN());
-        if (!value(key).isDouble() || std::floor(number) != number ||
-            number < double(std::numeric_limits<qint32>::min()) || number > double(std::numeric_limits<qint32>::max()))
+        const double number = member.toDouble(std::numeric_limits<double>::quiet_NaN());
+        if (!member.isDouble() || std::floor(number) != number || number < double(std::numeric_limits<qint32>::min()) ||
+            number > double(std::numeric_limits<qint32>::max()))
             refuse(QStringLiteral("%1 must be an integer").arg(where(key)));
         return qint32(number);
     }
     std::optional<bool> boolean(const char* key) const {
-        if (!has(key))
+        const QJsonValue member = value(key);
+        if (member.isUndefined())
             return std::nullopt;
-        if (!value(key).isBool())
+        if (!member.isBool())
             refuse(QStringLiteral("%1 must be true or false").arg(where(key)));
-        return value(key).toBool();
+        return member.toBool();
     }
     QJsonArray array(const char* key) const {
-        if (!value(key).isArray())
+        const QJsonValue member = value(key);
+        if (!member.isArray())
             refuse(QStringLiteral("%1 must be an array").arg(where(key)));
-        return value(key).toArray();
+        return member.toArray();
     }
 
 private:
-    QString m_where;
+    void read(const QJsonValue& value, std::initializer_list<const char*> known) {
+        if (!value.isObject())
+            refuse(QStringLiteral("%1 must be an object").arg(where()));
+        m_object = value.toObject();
+        for (auto member = m_object.constBegin(); member != m_object.constEnd(); ++member) {
+            const QString key = member.key();
+            if (std::none_of(known.begin(), known.end(),
+                             [&key](const char* name) { return key == QLatin1String(name); }))
+                refuse(QStringLiteral("%1 has an unknown member \"%2\"").arg(where(), key));
+        }
+    }
+
+    QString m_name;
+    const Members* m_parent = nullptr;
+    const char* m_key = nullptr;
+    qsizetype m_index = -1;
     QJsonObject m_object;
 };
 
@@ -126,6 +149,25 @@ QString member(const QByteArray& key) {
         {"DownGrade", QStringLiteral("downGrade")},
     };
     return members.value(key);
+}
+
+// Two rows saved under one notice key would leave one line, whichever came last.
+void refuseSharedKeys(const QList<QPair<QString, QString>>& rows, const QString& where) {
+    QHash<QByteArray, int> first;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString at = where + QStringLiteral(".notices[%1]").arg(i);
+        const QByteArray key =
+            noticeKeyAndValue(Cp932::trimmed(CliText::toFile(rows[i].first, at + QStringLiteral(".build"))), {}).key;
+        const auto found = first.constFind(key.toLower());
+        if (found != first.cend())
+            refuse(QStringLiteral("%1: notices[%2] and notices[%3] are both for build \"%4\", saved under one key; "
+                                  "give one notice per build")
+                       .arg(where)
+                       .arg(*found)
+                       .arg(i)
+                       .arg(rows[i].first));
+        first.insert(key.toLower(), i);
+    }
 }
 
 // The member of an entry that holds the field at fault, a notice's as "notices[2].build".
@@ -222,10 +264,10 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
     const Members root(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), name,
                        {"info", "entries", "unreachable"});
     if (root.has("info")) {
-        const Members info(root.value("info"), root.where("info"), {"version", "author", "url", "notice", "base"});
+        const Members info(root.value("info"), root, "info", -1, {"version", "author", "url", "notice", "base"});
         Info read{{info.integer("version"), info.text("author"), info.text("url"), info.text("notice")}, std::nullopt};
         if (info.has("base")) {
-            const Members base(info.value("base"), info.where("base"), {"version", "author", "url", "notice"});
+            const Members base(info.value("base"), info, "base", -1, {"version", "author", "url", "notice"});
             read.base = InfoFields{base.integer("version"), base.text("author"), base.text("url"), base.text("notice")};
             if (!read.base->version || !read.base->author || !read.base->url || !read.base->notice)
                 refuse(
@@ -239,20 +281,19 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
         QList<Notice> notices;
         const QJsonArray rows = member.array("notices");
         for (qsizetype k = 0; k < rows.size(); ++k) {
-            const QString where = member.where("notices") + QStringLiteral("[%1]").arg(k);
-            const Members row(rows[k], where, {"build", "text"});
+            const Members row(rows[k], member, "notices", k, {"build", "text"});
             const std::optional<QString> build = row.text("build");
             const std::optional<QString> text = row.text("text");
             if (!build || !text)
-                refuse(QStringLiteral("%1 needs \"build\" and \"text\"").arg(where));
+                refuse(QStringLiteral("%1 needs \"build\" and \"text\"").arg(row.where()));
             notices << Notice{*build, *text};
         }
         return notices;
     };
     const QJsonArray entries = root.array("entries");
+    changes.m_entries.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString where = root.where("entries") + QStringLiteral("[%1]").arg(i);
-        const Members member(entries[i], where,
+        const Members member(entries[i], root, "entries", i,
                              {"number", "section", "name", "distinctName", "displayName", "build", "version", "update",
                               "getAt", "downGrade", "notices", "base"});
         Entry entry;
@@ -268,7 +309,7 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
         entry.getAt = member.text("getAt");
         entry.downGrade = member.boolean("downGrade");
         if (!entry.number && !entry.distinctName)
-            refuse(QStringLiteral("%1 needs \"number\" or \"distinctName\"").arg(where));
+            refuse(QStringLiteral("%1 needs \"number\" or \"distinctName\"").arg(member.where()));
         if (member.has("notices"))
             entry.notices = notices(member);
         if (member.has("base")) {
@@ -285,7 +326,7 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
             entry.base =
                 SoftBase{*distinctName, *displayName, *version, *update, *getAt, *build, *downGrade, notices(base)};
         }
-        changes.m_entries << entry;
+        changes.m_entries.append(std::move(entry));
     }
     return changes;
 }
@@ -439,6 +480,12 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
         after.build = *entry.build;
     if (entry.downGrade && (!base || *entry.downGrade != base->downGrade))
         after.downGrade = *entry.downGrade;
+    if (entry.notices) {
+        QList<QPair<QString, QString>> given;
+        for (const Notice& notice : *entry.notices)
+            given.append({notice.build, notice.text});
+        refuseSharedKeys(given, where);
+    }
     // Notices beyond the key list are not shown, so the JSON cannot mean them.
     QList<EditedNotice> rows =
         (entry.notices ? noticeRows(loaded, *entry.notices, where) : loaded.untouchedRows(false)) +

@@ -9,10 +9,30 @@ namespace {
 // member being read, or an array with the index of its element being read.
 struct Level {
     bool object = false;
-    QSet<QString> names;
     QString name;
     int index = 0;
     bool expectsName = false;
+
+    // False when the object has that name already.
+    bool addName(const QString& text) {
+        // Most objects hold a few members: a short list is searched faster than a set is
+        // built, and a set keeps an object of many members linear.
+        if (m_many.isEmpty() && m_few.size() < 16) {
+            if (m_few.contains(text))
+                return false;
+            m_few.append(text);
+            return true;
+        }
+        if (m_many.isEmpty())
+            m_many = QSet<QString>(m_few.cbegin(), m_few.cend());
+        const qsizetype before = m_many.size();
+        m_many.insert(text);
+        return m_many.size() > before;
+    }
+
+private:
+    QList<QString> m_few;
+    QSet<QString> m_many;
 };
 
 int hexDigit(char c) {
@@ -105,9 +125,8 @@ std::optional<QString> JsonDuplicates::first(const QByteArray& json) {
             Level& level = levels.last();
             level.name = readString(json, at);
             level.expectsName = false;
-            if (level.names.contains(level.name))
+            if (!level.addName(level.name))
                 return placeOf(levels);
-            level.names.insert(level.name);
             continue;
         }
         if (c == '{' || c == '[') {
