@@ -129,6 +129,15 @@ void refuseProblemIn(const LoadedSoftEntry& loaded, const SoftEntryFields& entry
                                                       CliText::fromFile(problem->valueIn(entry, rows))));
 }
 
+// A value saved whole that the notifier reads only in part.
+QByteArray longValueWarning(const QString& path, const QString& argument, qsizetype bytes) {
+    return QStringLiteral("%1: warning: %2: %3: %4 bytes, of which the notifier reads the first %5\n")
+        .arg(program, path, argument)
+        .arg(bytes)
+        .arg(IniDocument::maxValueBytes)
+        .toUtf8();
+}
+
 // The bytes of a changes file, or of standard input for "-".
 QByteArray readChanges(const QString& changesPath, bool fromStdin) {
     // Changes larger than any file they could apply to are no changes file.
@@ -435,6 +444,7 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
     const bool createsFile = (choice.isNew || choice.create) && !exists(path);
     int number = 0;
     int revivedUpTo = 0;
+    QList<EntryProblem::LongValue> longValues;
     save(path, [&](IniDocument& document) {
         if (createsFile && document.serialize().isEmpty())
             writeNewFile(document);
@@ -446,10 +456,21 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
         QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
         edit(entry, rows);
         refuseProblemIn(loaded, entry, rows, path, number);
+        longValues.clear();
+        for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(loaded, entry, rows))
+            longValues << value;
         softEntryChange(loaded, entry, rows).applyTo(document);
         // An entry that fills a gap in the numbering brings the sections after it back.
         revivedUpTo = added ? softEntryCount(document) : 0;
     });
+    const QHash<EntryProblem::Field, const char*> options = {
+        {EntryProblem::Field::DistinctName, "--distinct"}, {EntryProblem::Field::DisplayName, "--display"},
+        {EntryProblem::Field::Version, "--version"},       {EntryProblem::Field::Update, "--update"},
+        {EntryProblem::Field::GetAt, "--get-at"},          {EntryProblem::Field::NoticeTarget, "--add BUILD"},
+        {EntryProblem::Field::NoticeText, "--add TEXT"},
+    };
+    for (const EntryProblem::LongValue& value : longValues)
+        m_err += longValueWarning(path, QLatin1String(options.value(value.field)), value.bytes);
     if (revivedUpTo > number)
         m_err += QStringLiteral("%1: warning: %2: adding entry %3 brings back the entries up to %4, hidden behind "
                                 "the gap until now\n")
@@ -628,6 +649,10 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
             writeNewFile(document);
         infoChange(loadInfo(document), edit).applyTo(document);
     });
+    for (const auto& [option, value] : {std::pair{"--author", author}, {"--url", url}, {"--notice", notice}}) {
+        if (value && ValueProblem::isTooLong(Cp932::trimmed(*value)))
+            m_err += longValueWarning(path, QLatin1String(option), Cp932::trimmed(*value).size());
+    }
 }
 
 int InfCommands::check(const CliArguments& args) {
