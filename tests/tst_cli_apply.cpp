@@ -316,6 +316,18 @@ void TestCliApply::changesAgainstTheBase_data() {
         {"entry gone", gone, "qrvl-inf: a.inf: entries[0]: there is no entry 1 (the file has 0); nothing written\n"},
         {"file gone", missing, "qrvl-inf: a.inf: No such file or directory\n"},
     };
+    // Without the name show printed, the base still knows the entry.
+    const JsonEdit nameless = [](QJsonObject& root) {
+        editEntry(root, [](QJsonObject& entry) {
+            entry.remove(QStringLiteral("name"));
+            entry.insert(QStringLiteral("build"), 9);
+        });
+    };
+    for (const bool force : {false, true})
+        QTest::addRow("field changed, no name / entry renumbered%s", force ? ": --force" : "")
+            << renumbered << nameless << force << renumbered
+            << QByteArray("qrvl-inf: a.inf: entries[0]: entry 1 is now \"Two\", not \"One\" as the JSON's base saw "
+                          "it: the file changed since; nothing written\n");
     const std::pair<const char*, JsonEdit> edits[] = {
         {"field changed", fieldChange},   {"field removed", fieldRemoval},   {"field added", fieldAddition},
         {"notice changed", noticeChange}, {"notice removed", noticeRemoval}, {"notice added", noticeAddition},
@@ -437,6 +449,12 @@ void TestCliApply::valueRules_data() {
     QTest::newRow("apply: a blank notice")
         << apply << entry(R"("notices": [{"build": "0", "text": "all"}, {"build": "7", "text": "   "}])") << file
         << file
+        << QByteArray("qrvl-inf: entries[0].notices[1].text: the text is blank (nothing is left once spaces and "
+                      "control characters are trimmed); give the notice's text; nothing written\n")
+        << 1;
+    QTest::newRow("apply: a notice of full-width spaces, as check finds it empty")
+        << apply << entry(R"("notices": [{"build": "0", "text": "all"}, {"build": "7", "text": "\u3000 \u3000"}])")
+        << file << file
         << QByteArray("qrvl-inf: entries[0].notices[1].text: the text is blank (nothing is left once spaces and "
                       "control characters are trimmed); give the notice's text; nothing written\n")
         << 1;

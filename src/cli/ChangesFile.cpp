@@ -463,6 +463,14 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
     if (entry.base && !now.exists)
         refuse(QStringLiteral("%1: %2: the entry \"%3\" is gone from the file since the JSON was taken")
                    .arg(path, where, entry.base->distinctName));
+    // An entry is known by its DistinctName: under another one the section holds another
+    // entry (as after renumbering), which no answer may write into.
+    if (entry.base && changedSince(entry.base->distinctName, now.fields.distinctName))
+        refuse(QStringLiteral("%1: %2: entry %3 is now \"%4\", not \"%5\" as the JSON's base saw it: the file "
+                              "changed since")
+                   .arg(path, where)
+                   .arg(number)
+                   .arg(CliText::fromFile(now.fields.distinctName), entry.base->distinctName));
     const LoadedSoftEntry loaded = entry.base ? baseEntry(now, *entry.base) : now;
     SoftEntryFields after = loaded.fields;
     const std::optional<SoftBase>& base = entry.base;

@@ -27,16 +27,6 @@ bool validText(QByteArrayView bytes, bool utf8) {
     return !decoder.hasError();
 }
 
-// Blanks and full-width spaces only: a notice that says nothing.
-bool blankText(const QByteArray& value) {
-    QByteArray rest = Cp932::trimmed(value);
-    while (rest.startsWith("\x81\x40"))
-        rest = Cp932::trimmed(rest.mid(2));
-    while (rest.endsWith("\x81\x40"))
-        rest = Cp932::trimmed(rest.chopped(2));
-    return rest.isEmpty();
-}
-
 // The name the duplicate rule compares: DistinctName when it is there and not empty.
 QByteArray countedName(const IniDocument& document, const QByteArray& section) {
     static const QByteArray key = QByteArrayLiteral("DistinctName");
@@ -194,7 +184,7 @@ private:
                     firstUnseen = notice.line;
                 continue;
             }
-            if (blankText(notice.value)) {
+            if (ValueProblem::isBlank(notice.value)) {
                 add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs,
                     fileLine(notice.line), section, notice.name, notice.value);
                 continue;

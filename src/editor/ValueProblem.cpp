@@ -46,8 +46,8 @@ std::optional<ValueProblem> ValueProblem::inNoticeTarget(const QByteArray& targe
 std::optional<ValueProblem> ValueProblem::inNewNoticeText(const QByteArray& text) {
     if (auto problem = inOneLineValue(text))
         return problem;
-    // Saved trimmed, such a text would be an empty notice.
-    if (Cp932::trimmed(text).isEmpty())
+    // Saved trimmed, such a text would be an empty notice, or one that says nothing.
+    if (isBlank(text))
         return ValueProblem{Kind::Blank, {}};
     return firstControl(Cp932::trimmed(text));
 }
@@ -92,6 +92,15 @@ std::optional<ValueProblem> ValueProblem::inNewMemo(const QByteArray& value) {
 
 bool ValueProblem::hasControlCharacter(QByteArrayView value) {
     return std::any_of(value.begin(), value.end(), isControl);
+}
+
+bool ValueProblem::isBlank(const QByteArray& value) {
+    QByteArray rest = Cp932::trimmed(value);
+    while (rest.startsWith("\x81\x40"))
+        rest = Cp932::trimmed(rest.mid(2));
+    while (rest.endsWith("\x81\x40"))
+        rest = Cp932::trimmed(rest.chopped(2));
+    return rest.isEmpty();
 }
 
 bool ValueProblem::isTooLong(QByteArrayView value) {

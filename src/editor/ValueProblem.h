@@ -12,7 +12,7 @@ struct ValueProblem {
     enum class Kind {
         LineBreak,        // a CR or LF: every value is one line of the file
         EqualsSign,       // "=" in a notice's target build, where it would end the key name
-        Blank,            // nothing left once bytes 0 to 32 are trimmed away
+        Blank,            // nothing left once bytes 0 to 32 and full-width spaces are trimmed away
         ControlCharacter, // a byte below 32 or DEL, which the notifier shows as it is
         NotADate,         // an Update that is neither empty nor YYYY/MM/DD
         NotABuild,        // a notice's target build that is not decimal digits
@@ -41,6 +41,8 @@ struct ValueProblem {
     // A byte below 32 or DEL. Trail bytes of code page 932 start at 0x40, so such a
     // byte is always a character of its own.
     static bool hasControlCharacter(QByteArrayView value);
+    // Blanks, control characters and full-width spaces only: a notice that says nothing.
+    static bool isBlank(const QByteArray& value);
     // More than the notifier reads of a value: it cuts the rest off.
     static bool isTooLong(QByteArrayView value);
 };
