@@ -57,26 +57,27 @@ void cliApply(benchmark::State& state, const std::function<void(QJsonObject&)>& 
     edit(root);
     QFile changesFile(QFile::decodeName(changes));
     changesFile.open(QIODevice::WriteOnly);
-    changesFile.write(QJsonDocument(root).toJson());
+    // Compact, as a script's jq -c would: indented, the changes of a 10 MB file come near
+    // the limit of what apply reads.
+    changesFile.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
     changesFile.close();
 
     double applySeconds = 0;
     double showSeconds = 0;
+    bool failed = false;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(QFile::decodeName(work));
         QFile::copy(QFile::decodeName(source), QFile::decodeName(work));
         state.ResumeTiming();
-        applySeconds += secondsOf([&] {
-            if (!runInf({"apply", work, changes}, "/dev/null"))
-                state.SkipWithError("qrvl-inf apply failed");
-        });
+        applySeconds += secondsOf([&] { failed = !runInf({"apply", work, changes}, "/dev/null"); });
         state.PauseTiming();
-        showSeconds += secondsOf([&] {
-            if (!runInf({"show", source, "--json"}, "/dev/null"))
-                state.SkipWithError("qrvl-inf show failed");
-        });
+        showSeconds += secondsOf([&] { failed = !runInf({"show", source, "--json"}, "/dev/null") || failed; });
         state.ResumeTiming();
+        if (failed) {
+            state.SkipWithError("qrvl-inf failed");
+            break;
+        }
     }
     state.counters["entries"] = entries;
     state.counters["vs_show"] = showSeconds > 0 ? applySeconds / showSeconds : 0;
