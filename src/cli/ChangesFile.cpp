@@ -10,7 +10,6 @@
 #include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
-#include "platform/IniFile.h"
 
 #include <QHash>
 #include <QJsonArray>
