@@ -206,101 +206,87 @@ void TestCliApply::changesAgainstTheBase_data() {
     const JsonEdit noticeRemoval = [](QJsonObject& root) {
         editNotices(root, [](QJsonArray& notices) { notices.removeAt(1); });
     };
+    const JsonEdit authorChange = [](QJsonObject& root) {
+        QJsonObject header = root.value(QStringLiteral("info")).toObject();
+        header.insert(QStringLiteral("author"), QStringLiteral("You"));
+        root.insert(QStringLiteral("info"), header);
+    };
     const JsonEdit noticeAddition = [](QJsonObject& root) {
         editNotices(root, [](QJsonArray& notices) { notices.append(notice("9", "mine")); });
     };
 
-    const struct {
-        const char* name;
-        QByteArray file;
-        JsonEdit edit;
-        QByteArray after;          // applied, or with --force
-        QByteArray conflicts = {}; // refused without --force
-    } rows[] = {
-        // The author changed nothing: every change of the file stays.
-        {"field: unchanged / changed", fieldChanged, none, fieldChanged},
-        {"field: unchanged / removed", fieldRemoved, none, fieldRemoved},
-        {"field: unchanged / added", fieldAdded, none, fieldAdded},
-        {"notice: unchanged / changed", noticeChanged, none, noticeChanged},
-        {"notice: unchanged / removed", noticeRemoved, none, noticeRemoved},
-        {"notice: unchanged / added", noticeAdded, none, noticeAdded},
-
-        {"field: changed / unchanged", fileUnchanged, fieldChange,
-         fileWith(replaced("DisplayName=Disp", {"DisplayName=Mine"}))},
-        {"field: changed / changed", fieldChanged, fieldChange,
-         fileWith(replaced("DisplayName=Disp", {"DisplayName=Mine"})),
-         "entries[0].displayName (the file now holds \"Theirs\", the JSON \"Mine\")"},
-        {"field: changed / removed", fieldRemoved, fieldChange,
-         fileWith(QList<QByteArray>{"DistinctName=One", "Build=3", "Notice=all", "Notice7=seven", "DisplayName=Mine"}),
-         "entries[0].displayName (the file no longer holds it, the JSON \"Mine\")"},
-        {"field: changed / added", fieldAdded, fieldChange,
-         fileWith(QList<QByteArray>{"DistinctName=One", "DisplayName=Mine", "Build=3", "Notice=all", "Notice7=seven",
-                                    "GetAt=http://t/"})},
-        {"field: removed / unchanged", fileUnchanged, fieldRemoval,
-         fileWith(replaced("DisplayName=Disp", {"DisplayName="}))},
-        {"field: removed / changed", fieldChanged, fieldRemoval,
-         fileWith(replaced("DisplayName=Disp", {"DisplayName="})),
-         "entries[0].displayName (the file now holds \"Theirs\", the JSON \"\")"},
-        {"field: removed / added", fieldAdded, fieldRemoval,
-         fileWith(QList<QByteArray>{"DistinctName=One", "DisplayName=", "Build=3", "Notice=all", "Notice7=seven",
-                                    "GetAt=http://t/"})},
-        {"field: added / unchanged", fileUnchanged, fieldAddition, fileWith(added({"GetAt=http://m/"}))},
-        {"field: added / changed", fieldChanged, fieldAddition,
-         fileWith(replaced("DisplayName=Disp", {"DisplayName=Theirs"}) + QList<QByteArray>{"GetAt=http://m/"})},
-        {"field: added / removed", fieldRemoved, fieldAddition,
-         fileWith(replaced("DisplayName=Disp", {}) + QList<QByteArray>{"GetAt=http://m/"})},
-        {"field: added / added", fieldAdded, fieldAddition, fileWith(added({"GetAt=http://m/"})),
-         "entries[0].getAt (the file now holds \"http://t/\", the JSON \"http://m/\")"},
-
-        {"notice: changed / unchanged", fileUnchanged, noticeChange,
-         fileWith(replaced("Notice7=seven", {"Notice7=Mine"}))},
-        {"notice: changed / changed", noticeChanged, noticeChange,
-         fileWith(replaced("Notice7=seven", {"Notice7=Mine"})),
-         "entries[0].notices, Notice7 (the file now holds \"SEVEN\", the JSON \"Mine\")"},
-        {"notice: changed / removed", noticeRemoved, noticeChange,
-         fileWith(replaced("Notice7=seven", {"Notice7=Mine"})),
-         "entries[0].notices, Notice7 (the file no longer holds it, the JSON \"Mine\")"},
-        {"notice: changed / added", noticeAdded, noticeChange,
-         fileWith(replaced("Notice7=seven", {"Notice7=Mine"}) + QList<QByteArray>{"Notice9=theirs"})},
-        {"notice: removed / unchanged", fileUnchanged, noticeRemoval, fileWith(replaced("Notice7=seven", {}))},
-        {"notice: removed / changed", noticeChanged, noticeRemoval, fileWith(replaced("Notice7=seven", {})),
-         "entries[0].notices, Notice7 (the file now holds \"SEVEN\", the JSON removes it)"},
-        {"notice: removed / removed", noticeRemoved, noticeRemoval, noticeRemoved},
-        {"notice: removed / added", noticeAdded, noticeRemoval,
-         fileWith(replaced("Notice7=seven", {}) + QList<QByteArray>{"Notice9=theirs"})},
-        {"notice: added / unchanged", fileUnchanged, noticeAddition, fileWith(added({"Notice9=mine"}))},
-        {"notice: added / changed", noticeChanged, noticeAddition,
-         fileWith(replaced("Notice7=seven", {"Notice7=SEVEN", "Notice9=mine"}))},
-        {"notice: added / removed", noticeRemoved, noticeAddition,
-         fileWith(replaced("Notice7=seven", {"Notice9=mine"}))},
-        {"notice: added / added", noticeAdded, noticeAddition, fileWith(added({"Notice9=mine"})),
-         "entries[0].notices, Notice9 (the file now holds \"theirs\", the JSON \"mine\")"},
-
-        {"info: changed / another field changed",
-         fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=Me\r\nURL=u\r\n\r\n"),
-         [](QJsonObject& root) {
-             QJsonObject header = root.value(QStringLiteral("info")).toObject();
-             header.insert(QStringLiteral("author"), QStringLiteral("You"));
-             root.insert(QStringLiteral("info"), header);
-         },
-         fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=You\r\nURL=u\r\n\r\n")},
-        {"info: changed / changed", fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=Them\r\n\r\n"),
-         [](QJsonObject& root) {
-             QJsonObject header = root.value(QStringLiteral("info")).toObject();
-             header.insert(QStringLiteral("author"), QStringLiteral("You"));
-             root.insert(QStringLiteral("info"), header);
-         },
-         fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=You\r\n\r\n"),
-         "info.author (the file now holds \"Them\", the JSON \"You\")"},
-    };
-    for (const auto& row : rows) {
-        if (row.conflicts.isEmpty()) {
-            QTest::newRow(row.name) << row.file << row.edit << false << row.after << QByteArray();
-            continue;
+    auto add = [](const char* name, const QByteArray& file, const JsonEdit& edit, const QByteArray& after,
+                  const QByteArray& conflicts = {}) {
+        if (conflicts.isEmpty()) {
+            QTest::newRow(name) << file << edit << false << after << QByteArray();
+            return;
         }
-        QTest::addRow("%s: refused", row.name) << row.file << row.edit << false << row.file << row.conflicts;
-        QTest::addRow("%s: --force", row.name) << row.file << row.edit << true << row.after << QByteArray();
-    }
+        QTest::addRow("%s: refused", name) << file << edit << false << file << conflicts;
+        QTest::addRow("%s: --force", name) << file << edit << true << after << QByteArray();
+    };
+    // The author changed nothing: every change of the file stays.
+    add("field: unchanged / changed", fieldChanged, none, fieldChanged);
+    add("field: unchanged / removed", fieldRemoved, none, fieldRemoved);
+    add("field: unchanged / added", fieldAdded, none, fieldAdded);
+    add("notice: unchanged / changed", noticeChanged, none, noticeChanged);
+    add("notice: unchanged / removed", noticeRemoved, none, noticeRemoved);
+    add("notice: unchanged / added", noticeAdded, none, noticeAdded);
+
+    add("field: changed / unchanged", fileUnchanged, fieldChange,
+        fileWith(replaced("DisplayName=Disp", {"DisplayName=Mine"})));
+    add("field: changed / changed", fieldChanged, fieldChange,
+        fileWith(replaced("DisplayName=Disp", {"DisplayName=Mine"})),
+        "entries[0].displayName (the file now holds \"Theirs\", the JSON \"Mine\")");
+    add("field: changed / removed", fieldRemoved, fieldChange,
+        fileWith(QList<QByteArray>{"DistinctName=One", "Build=3", "Notice=all", "Notice7=seven", "DisplayName=Mine"}),
+        "entries[0].displayName (the file no longer holds it, the JSON \"Mine\")");
+    add("field: changed / added", fieldAdded, fieldChange,
+        fileWith(QList<QByteArray>{"DistinctName=One", "DisplayName=Mine", "Build=3", "Notice=all", "Notice7=seven",
+                                   "GetAt=http://t/"}));
+    add("field: removed / unchanged", fileUnchanged, fieldRemoval,
+        fileWith(replaced("DisplayName=Disp", {"DisplayName="})));
+    add("field: removed / changed", fieldChanged, fieldRemoval,
+        fileWith(replaced("DisplayName=Disp", {"DisplayName="})),
+        "entries[0].displayName (the file now holds \"Theirs\", the JSON \"\")");
+    add("field: removed / added", fieldAdded, fieldRemoval,
+        fileWith(QList<QByteArray>{"DistinctName=One", "DisplayName=", "Build=3", "Notice=all", "Notice7=seven",
+                                   "GetAt=http://t/"}));
+    add("field: added / unchanged", fileUnchanged, fieldAddition, fileWith(added({"GetAt=http://m/"})));
+    add("field: added / changed", fieldChanged, fieldAddition,
+        fileWith(replaced("DisplayName=Disp", {"DisplayName=Theirs"}) + QList<QByteArray>{"GetAt=http://m/"}));
+    add("field: added / removed", fieldRemoved, fieldAddition,
+        fileWith(replaced("DisplayName=Disp", {}) + QList<QByteArray>{"GetAt=http://m/"}));
+    add("field: added / added", fieldAdded, fieldAddition, fileWith(added({"GetAt=http://m/"})),
+        "entries[0].getAt (the file now holds \"http://t/\", the JSON \"http://m/\")");
+
+    add("notice: changed / unchanged", fileUnchanged, noticeChange,
+        fileWith(replaced("Notice7=seven", {"Notice7=Mine"})));
+    add("notice: changed / changed", noticeChanged, noticeChange, fileWith(replaced("Notice7=seven", {"Notice7=Mine"})),
+        "entries[0].notices, Notice7 (the file now holds \"SEVEN\", the JSON \"Mine\")");
+    add("notice: changed / removed", noticeRemoved, noticeChange, fileWith(replaced("Notice7=seven", {"Notice7=Mine"})),
+        "entries[0].notices, Notice7 (the file no longer holds it, the JSON \"Mine\")");
+    add("notice: changed / added", noticeAdded, noticeChange,
+        fileWith(replaced("Notice7=seven", {"Notice7=Mine"}) + QList<QByteArray>{"Notice9=theirs"}));
+    add("notice: removed / unchanged", fileUnchanged, noticeRemoval, fileWith(replaced("Notice7=seven", {})));
+    add("notice: removed / changed", noticeChanged, noticeRemoval, fileWith(replaced("Notice7=seven", {})),
+        "entries[0].notices, Notice7 (the file now holds \"SEVEN\", the JSON removes it)");
+    add("notice: removed / removed", noticeRemoved, noticeRemoval, noticeRemoved);
+    add("notice: removed / added", noticeAdded, noticeRemoval,
+        fileWith(replaced("Notice7=seven", {}) + QList<QByteArray>{"Notice9=theirs"}));
+    add("notice: added / unchanged", fileUnchanged, noticeAddition, fileWith(added({"Notice9=mine"})));
+    add("notice: added / changed", noticeChanged, noticeAddition,
+        fileWith(replaced("Notice7=seven", {"Notice7=SEVEN", "Notice9=mine"})));
+    add("notice: added / removed", noticeRemoved, noticeAddition,
+        fileWith(replaced("Notice7=seven", {"Notice9=mine"})));
+    add("notice: added / added", noticeAdded, noticeAddition, fileWith(added({"Notice9=mine"})),
+        "entries[0].notices, Notice9 (the file now holds \"theirs\", the JSON \"mine\")");
+
+    add("info: changed / another field changed",
+        fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=Me\r\nURL=u\r\n\r\n"), authorChange,
+        fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=You\r\nURL=u\r\n\r\n"));
+    add("info: changed / changed", fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=Them\r\n\r\n"), authorChange,
+        fileWith(baseLines(), "[Info]\r\nVersion=6\r\nAuthor=You\r\n\r\n"),
+        "info.author (the file now holds \"Them\", the JSON \"You\")");
 
     // The entry the JSON names is no longer there as it was: nothing is written, whatever
     // the author changed and whatever the answer.
