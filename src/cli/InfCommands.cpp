@@ -109,6 +109,17 @@ void refuseLineBreaksFrom(const QString& executable, const SoftEntryFields& entr
     }
 }
 
+// The option that gives a field of an entry.
+QString optionOf(EntryProblem::Field field) {
+    using Field = EntryProblem::Field;
+    static const QHash<Field, const char*> options = {
+        {Field::DistinctName, "--distinct"}, {Field::DisplayName, "--display"}, {Field::Version, "--version"},
+        {Field::Update, "--update"},         {Field::GetAt, "--get-at"},        {Field::NoticeTarget, "--add BUILD"},
+        {Field::NoticeText, "--add TEXT"},
+    };
+    return QLatin1String(options.value(field));
+}
+
 // What the file layer or the value rules refuse, named by the option that gives the field.
 void refuseProblemIn(const LoadedSoftEntry& loaded, const SoftEntryFields& entry, const QList<EditedNotice>& rows,
                      const QString& path, int number) {
@@ -120,12 +131,7 @@ void refuseProblemIn(const LoadedSoftEntry& loaded, const SoftEntryFields& entry
         throw CliError(
             CliError::Failed,
             QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written").arg(path).arg(number));
-    const QHash<Field, const char*> options = {
-        {Field::DistinctName, "--distinct"}, {Field::DisplayName, "--display"}, {Field::Version, "--version"},
-        {Field::Update, "--update"},         {Field::GetAt, "--get-at"},        {Field::NoticeTarget, "--add BUILD"},
-        {Field::NoticeText, "--add TEXT"},
-    };
-    throw CliError(CliError::Failed, CliText::refusal(*problem, QLatin1String(options.value(problem->field)),
+    throw CliError(CliError::Failed, CliText::refusal(*problem, optionOf(problem->field),
                                                       CliText::fromFile(problem->valueIn(entry, rows))));
 }
 
@@ -456,21 +462,13 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
         QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
         edit(entry, rows);
         refuseProblemIn(loaded, entry, rows, path, number);
-        longValues.clear();
-        for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(loaded, entry, rows))
-            longValues << value;
+        longValues = EntryProblem::longValuesIn(loaded, entry, rows);
         softEntryChange(loaded, entry, rows).applyTo(document);
         // An entry that fills a gap in the numbering brings the sections after it back.
         revivedUpTo = added ? softEntryCount(document) : 0;
     });
-    const QHash<EntryProblem::Field, const char*> options = {
-        {EntryProblem::Field::DistinctName, "--distinct"}, {EntryProblem::Field::DisplayName, "--display"},
-        {EntryProblem::Field::Version, "--version"},       {EntryProblem::Field::Update, "--update"},
-        {EntryProblem::Field::GetAt, "--get-at"},          {EntryProblem::Field::NoticeTarget, "--add BUILD"},
-        {EntryProblem::Field::NoticeText, "--add TEXT"},
-    };
     for (const EntryProblem::LongValue& value : longValues)
-        m_err += longValueWarning(path, QLatin1String(options.value(value.field)), value.bytes);
+        m_err += longValueWarning(path, optionOf(value.field), value.bytes);
     if (revivedUpTo > number)
         m_err += QStringLiteral("%1: warning: %2: adding entry %3 brings back the entries up to %4, hidden behind "
                                 "the gap until now\n")
