@@ -146,7 +146,8 @@ Taken takeInto(const LoadedSoftEntry& base, const SoftEntryFields& fields, const
 QByteArray otherProgram(const QByteArray& base, const QByteArray& key, const QByteArray& action) {
     QList<QByteArray> parts = base.split('|');
     const QByteArray theirs = key == "DisplayName" ? "DF" : "NF";
-    const auto at = std::find_if(parts.begin(), parts.end(), [&](const QByteArray& p) { return p.startsWith(key + '='); });
+    const auto at =
+        std::find_if(parts.begin(), parts.end(), [&](const QByteArray& p) { return p.startsWith(key + '='); });
     if (action == "changed") {
         if (at != parts.end())
             *at = key + '=' + theirs;
@@ -164,12 +165,12 @@ QByteArray otherProgram(const QByteArray& base, const QByteArray& key, const QBy
 } // namespace
 
 void TestEditModel::table_data() {
-    QTest::addColumn<QByteArray>("base");     // the entry as loaded
-    QTest::addColumn<QByteArray>("file");     // the whole file at save time
-    QTest::addColumn<QByteArray>("display");  // the author's DisplayName
-    QTest::addColumn<QByteArray>("notice80"); // the author's row of target 80; "-": none
-    QTest::addColumn<QString>("conflicts");   // named at the first save
-    QTest::addColumn<QByteArray>("saved");    // after the first save
+    QTest::addColumn<QByteArray>("base");      // the entry as loaded
+    QTest::addColumn<QByteArray>("file");      // the whole file at save time
+    QTest::addColumn<QByteArray>("display");   // the author's DisplayName
+    QTest::addColumn<QByteArray>("notice80");  // the author's row of target 80; "-": none
+    QTest::addColumn<QString>("conflicts");    // named at the first save
+    QTest::addColumn<QByteArray>("saved");     // after the first save
     QTest::addColumn<QByteArray>("overwrite"); // after overwriting; empty: not offered
     QTest::addColumn<QByteArray>("taken");     // after taking the file's contents and saving; "dup": two rows of 80
 
@@ -185,48 +186,80 @@ void TestEditModel::table_data() {
     };
     const QByteArray same = "=";
     const QList<Case> cases = {
-        {"DisplayName", "unchanged", loaded, "D0", "N0",
+        {"DisplayName",
+         "unchanged",
+         loaded,
+         "D0",
+         "N0",
          {{"unchanged", "", "DisplayName=D0|Build=6|Notice80=N0", {}, {}},
           {"changed", "", "DisplayName=DF|Build=6|Notice80=N0", {}, {}},
           {"removed", "", "Build=6|Notice80=N0", {}, {}},
           {"added", "", "DisplayName=D0|Build=6|Notice80=N0|GetAt=F", {}, {}}}},
-        {"DisplayName", "changed", loaded, "DA", "N0",
+        {"DisplayName",
+         "changed",
+         loaded,
+         "DA",
+         "N0",
          {{"unchanged", "", "DisplayName=DA|Build=6|Notice80=N0", {}, {}},
           {"changed", "Field:DisplayName", same, "DisplayName=DA|Build=6|Notice80=N0",
            "DisplayName=DF|Build=6|Notice80=N0"},
           {"removed", "Field:DisplayName", same, "Build=6|Notice80=N0|DisplayName=DA", "Build=6|Notice80=N0"},
           {"added", "", "DisplayName=DA|Build=6|Notice80=N0|GetAt=F", {}, {}}}},
-        {"DisplayName", "removed", loaded, "", "N0",
+        {"DisplayName",
+         "removed",
+         loaded,
+         "",
+         "N0",
          {{"unchanged", "", "DisplayName=|Build=6|Notice80=N0", {}, {}},
           {"changed", "Field:DisplayName", same, "DisplayName=|Build=6|Notice80=N0",
            "DisplayName=DF|Build=6|Notice80=N0"},
           // Both cleared it: nothing to ask.
           {"removed", "", "Build=6|Notice80=N0|DisplayName=", {}, {}},
           {"added", "", "DisplayName=|Build=6|Notice80=N0|GetAt=F", {}, {}}}},
-        {"DisplayName", "added", "Build=5|Notice80=N0", "DA", "N0",
+        {"DisplayName",
+         "added",
+         "Build=5|Notice80=N0",
+         "DA",
+         "N0",
          {{"unchanged", "", "Build=6|Notice80=N0|DisplayName=DA", {}, {}},
           {"changed", "Field:DisplayName", same, "Build=6|Notice80=N0|DisplayName=DA",
            "Build=6|Notice80=N0|DisplayName=DF"},
           {"removed", "", "Build=6|Notice80=N0|DisplayName=DA", {}, {}},
           {"added", "", "Build=6|Notice80=N0|GetAt=F|DisplayName=DA", {}, {}}}},
-        {"Notice80", "unchanged", loaded, "D0", "N0",
+        {"Notice80",
+         "unchanged",
+         loaded,
+         "D0",
+         "N0",
          {{"unchanged", "", "DisplayName=D0|Build=6|Notice80=N0", {}, {}},
           {"changed", "", "DisplayName=D0|Build=6|Notice80=NF", {}, {}},
           {"removed", "", "DisplayName=D0|Build=6", {}, {}},
           {"added", "", "DisplayName=D0|Build=6|Notice80=N0|Notice7=F7", {}, {}}}},
-        {"Notice80", "changed", loaded, "D0", "NA",
+        {"Notice80",
+         "changed",
+         loaded,
+         "D0",
+         "NA",
          {{"unchanged", "", "DisplayName=D0|Build=6|Notice80=NA", {}, {}},
           {"changed", "Notice:Notice80", same, "DisplayName=D0|Build=6|Notice80=NA", "dup"},
           {"removed", "Notice:Notice80", same, "DisplayName=D0|Build=6|Notice80=NA",
            "DisplayName=D0|Build=6|Notice80=NA"},
           {"added", "", "DisplayName=D0|Build=6|Notice80=NA|Notice7=F7", {}, {}}}},
-        {"Notice80", "removed", loaded, "D0", "-",
+        {"Notice80",
+         "removed",
+         loaded,
+         "D0",
+         "-",
          {{"unchanged", "", "DisplayName=D0|Build=6", {}, {}},
           {"changed", "Notice:Notice80", same, "DisplayName=D0|Build=6", "DisplayName=D0|Build=6|Notice80=NF"},
           // Both removed it: nothing to ask, as for a field.
           {"removed", "", "DisplayName=D0|Build=6", {}, {}},
           {"added", "", "DisplayName=D0|Build=6|Notice7=F7", {}, {}}}},
-        {"Notice80", "added", "DisplayName=D0|Build=5", "D0", "NA",
+        {"Notice80",
+         "added",
+         "DisplayName=D0|Build=5",
+         "D0",
+         "NA",
          {{"unchanged", "", "DisplayName=D0|Build=6|Notice80=NA", {}, {}},
           {"changed", "Notice:Notice80", same, "DisplayName=D0|Build=6|Notice80=NA", "dup"},
           {"removed", "", "DisplayName=D0|Build=6|Notice80=NA", {}, {}},
@@ -238,8 +271,11 @@ void TestEditModel::table_data() {
             const QByteArray file = withEntry(otherProgram(c.base, c.subject, action));
             QTest::addRow("%s %s, file %s", c.subject, c.author, action)
                 << c.base << file << c.display << author << QString::fromLatin1(conflicts)
-                << (saved == same ? file : withEntry(saved)) << (overwrite.isEmpty() ? QByteArray() : withEntry(overwrite))
-                << (taken == "dup" ? taken : taken.isEmpty() ? QByteArray() : withEntry(taken));
+                << (saved == same ? file : withEntry(saved))
+                << (overwrite.isEmpty() ? QByteArray() : withEntry(overwrite))
+                << (taken == "dup"    ? taken
+                    : taken.isEmpty() ? QByteArray()
+                                      : withEntry(taken));
         }
         // The entry renumbered: what the author loaded goes where it stands now, and only there.
         const QByteArray untouched = std::get<2>(c.outcomes.first());
@@ -276,7 +312,8 @@ void TestEditModel::table() {
 
     IniDocument first = IniDocument::parse(file);
     const SaveOutcome outcome = edit.save(first);
-    QCOMPARE(outcome.kind == SaveOutcome::Kind::FileGone ? QStringLiteral("FileGone") : conflictNames(outcome.conflicts),
+    QCOMPARE(outcome.kind == SaveOutcome::Kind::FileGone ? QStringLiteral("FileGone")
+                                                         : conflictNames(outcome.conflicts),
              conflicts);
     QCOMPARE(first.serialize(), saved);
     if (conflicts == QLatin1String("FileGone")) {
@@ -519,7 +556,8 @@ void TestEditModel::randomEditsKeepEveryChange() {
             const bool mine = authorChanged.contains(key);
             const bool theirs = otherChanged.contains(key);
             const std::optional<QByteArray> value = now(key);
-            const QString where = QStringLiteral("round %1 answer %2 key %3").arg(round).arg(answer).arg(QString::fromLatin1(key));
+            const QString where =
+                QStringLiteral("round %1 answer %2 key %3").arg(round).arg(answer).arg(QString::fromLatin1(key));
             if (mine && theirs && !same(authorChanged[key], otherChanged[key])) {
                 // Both changed it differently: one of them wins, and it was named.
                 QVERIFY2(isNamed(key), qPrintable(where));
