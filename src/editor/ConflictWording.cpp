@@ -77,9 +77,9 @@ QString ConflictWording::question(const QByteArray& section, const QList<EntryCh
 QString ConflictWording::recreateQuestion(const QString& shownPath, const QByteArray& section) {
     const QString what = section == "Info"
                              ? QStringLiteral("新しいファイルを作り、表示中の [Info] の内容を保存しますか？")
-                             : QStringLiteral("新しいファイルを作り（[Info] は新規作成と同じ内容になります）、"
-                                              "表示中のソフト情報を、すべての項目とお知らせごと、"
-                                              "最初のソフト情報 [Soft1] として保存しますか？");
+                             : QStringLiteral("新しいファイルを作り、表示中のソフト情報を保存しますか？\n"
+                                              "すべての項目とお知らせごと、最初のソフト情報 [Soft1] として保存します"
+                                              "（[Info] は新規作成と同じ内容になります）。");
     return QStringLiteral("保存先のファイルが見つかりません。移動または削除されたようです。\n%1\n%2")
         .arg(shownPath, what);
 }
