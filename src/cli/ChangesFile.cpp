@@ -494,22 +494,9 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
         refuseSharedKeys(given, where);
     }
     // Notices beyond the key list are not shown, so the JSON cannot mean them.
-    QList<EditedNotice> rows =
+    const QList<EditedNotice> rows =
         (entry.notices ? noticeRows(loaded, *entry.notices, where) : loaded.untouchedRows(false)) +
         loaded.untouchedRows(true);
-    if (base) {
-        // A notice the JSON removes and the file no longer holds is removed already.
-        QSet<int> named;
-        for (const EditedNotice& row : rows)
-            named.insert(row.origin);
-        for (int k = 0; k < loaded.notices.size(); ++k) {
-            const bool held = std::any_of(now.notices.cbegin(), now.notices.cend(), [&](const LoadedNotice& line) {
-                return IniDocument::namesMatch(line.key, loaded.notices[k].key);
-            });
-            if (!named.contains(k) && !held)
-                rows.append({k, loaded.notices[k].row()});
-        }
-    }
     const EntryChange change = softEntryChange(loaded, after, rows);
     if (change.isEmpty())
         return;
