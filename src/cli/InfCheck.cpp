@@ -1,13 +1,12 @@
 #include "InfCheck.h"
 
 #include "cli/CliText.h"
+#include "cli/JsonWriter.h"
 #include "editor/CheckWording.h"
 #include "editor/UpdateInfoCheck.h"
 #include "platform/IniDocument.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -103,17 +102,32 @@ QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
 }
 
 QByteArray InfCheck::json(const QString& path, const QList<Warning>& warnings) {
-    QJsonArray list;
-    for (const Warning& warning : warnings)
-        list.append(QJsonObject{
-            {QStringLiteral("line"), warning.line},
-            {QStringLiteral("entry"), warning.entry},
-            {QStringLiteral("section"), warning.section},
-            {QStringLiteral("field"), warning.field},
-            {QStringLiteral("kind"), warning.kind},
-            {QStringLiteral("effect"), warning.effect},
-            {QStringLiteral("message"), warning.text},
-        });
-    return QJsonDocument(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("warnings"), list}})
-        .toJson(QJsonDocument::Indented);
+    // Members in QJsonObject's order (sorted by name).
+    JsonWriter json;
+    json.beginObject();
+    json.key("file"_L1);
+    json.value(path);
+    json.key("warnings"_L1);
+    json.beginArray();
+    for (const Warning& warning : warnings) {
+        json.beginObject();
+        json.key("effect"_L1);
+        json.value(warning.effect);
+        json.key("entry"_L1);
+        json.value(warning.entry);
+        json.key("field"_L1);
+        json.value(warning.field);
+        json.key("kind"_L1);
+        json.value(warning.kind);
+        json.key("line"_L1);
+        json.value(warning.line);
+        json.key("message"_L1);
+        json.value(warning.text);
+        json.key("section"_L1);
+        json.value(warning.section);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    return json.take() + '\n';
 }

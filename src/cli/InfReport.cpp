@@ -1,13 +1,12 @@
 #include "InfReport.h"
 
 #include "cli/CliText.h"
+#include "cli/JsonWriter.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/IniDocument.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -23,30 +22,6 @@ QString infoNotice(const IniDocument& document) {
 // File text for the terminal.
 QString shown(const QByteArray& bytes) {
     return CliText::forTerminal(CliText::fromFile(bytes));
-}
-
-// An object as QJsonDocument::Indented writes it at this depth inside a larger document.
-QByteArray indented(const QJsonObject& object, int depth) {
-    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    const QByteArrayView indent = QByteArrayView("                ").first(depth * 4);
-    QByteArray result;
-    result.reserve(text.size() * 2);
-    qsizetype from = 0;
-    // Every line but the last (which ends the text) gets the indent after its break.
-    for (qsizetype end = text.indexOf('\n'); end >= 0 && end + 1 < text.size(); end = text.indexOf('\n', from)) {
-        result.append(QByteArrayView(text).sliced(from, end + 1 - from)).append(indent);
-        from = end + 1;
-    }
-    return result.append(QByteArrayView(text).sliced(from).chopped(1));
-}
-
-// "[" with the objects one per line at depth 2, "]" at depth 1, as Indented writes an
-// array that is a member of the top object.
-template <typename Each> void writeArray(const InfReport::Output& out, qsizetype count, Each objectAt) {
-    out("[");
-    for (qsizetype i = 0; i < count; ++i)
-        out((i == 0 ? "\n" : ",\n") + QByteArray(8, ' ') + indented(objectAt(i), 2));
-    out("\n    ]");
 }
 
 } // namespace
@@ -97,43 +72,74 @@ void InfReport::writeText(const Output& out) const {
 }
 
 void InfReport::writeJson(const Output& out) const {
+    // Members in QJsonObject's order (sorted by name); one entry per piece of output.
+    JsonWriter json(1);
     out("{\n    \"entries\": ");
+    json.beginArray();
     const int first = m_entry == 0 ? 1 : m_entry;
-    const int count = m_entry == 0 ? m_reachable : 1;
-    writeArray(out, count, [this, first](qsizetype i) {
-        const int n = first + int(i);
+    const int last = m_entry == 0 ? m_reachable : m_entry;
+    for (int n = first; n <= last; ++n) {
         const QByteArray section = softSectionName(n);
         const SoftEntryFields entry = readSoftEntry(m_document, section);
-        QJsonArray notices;
-        for (const NoticeLine& notice : entry.notices)
-            notices.append(QJsonObject{{QStringLiteral("build"), CliText::fromFile(notice.target)},
-                                       {QStringLiteral("text"), CliText::fromFile(notice.message)}});
-        return QJsonObject{
-            {QStringLiteral("number"), n},
-            {QStringLiteral("section"), QString::fromLatin1(section)},
-            {QStringLiteral("name"), entryName(m_document, section)},
-            {QStringLiteral("distinctName"), CliText::fromFile(entry.distinctName)},
-            {QStringLiteral("displayName"), CliText::fromFile(entry.displayName)},
-            {QStringLiteral("build"), entry.build},
-            {QStringLiteral("version"), CliText::fromFile(entry.version)},
-            {QStringLiteral("update"), CliText::fromFile(entry.update)},
-            {QStringLiteral("getAt"), CliText::fromFile(entry.getAt)},
-            {QStringLiteral("downGrade"), entry.downGrade},
-            {QStringLiteral("notices"), notices},
-        };
-    });
-    if (m_entry == 0) {
-        const QJsonObject info{
-            {QStringLiteral("version"), m_document.ReadInteger("Info", "Version", minInfoVersion)},
-            {QStringLiteral("author"), CliText::fromFile(m_document.ReadString("Info", "Author", {}))},
-            {QStringLiteral("url"), CliText::fromFile(m_document.ReadString("Info", "URL", {}))},
-            {QStringLiteral("notice"), infoNotice(m_document)},
-        };
-        out(",\n    \"info\": " + indented(info, 1) + ",\n    \"unreachable\": ");
-        writeArray(out, m_unreachable.size(), [this](qsizetype i) {
-            return QJsonObject{{QStringLiteral("section"), CliText::fromFile(m_unreachable[i].name)},
-                               {QStringLiteral("line"), m_unreachable[i].headerLine}};
-        });
+        json.beginObject();
+        json.key("build"_L1);
+        json.value(qint64(entry.build));
+        json.key("displayName"_L1);
+        json.value(CliText::fromFile(entry.displayName));
+        json.key("distinctName"_L1);
+        json.value(CliText::fromFile(entry.distinctName));
+        json.key("downGrade"_L1);
+        json.value(entry.downGrade);
+        json.key("getAt"_L1);
+        json.value(CliText::fromFile(entry.getAt));
+        json.key("name"_L1);
+        json.value(entryName(m_document, section));
+        json.key("notices"_L1);
+        json.beginArray();
+        for (const NoticeLine& notice : entry.notices) {
+            json.beginObject();
+            json.key("build"_L1);
+            json.value(CliText::fromFile(notice.target));
+            json.key("text"_L1);
+            json.value(CliText::fromFile(notice.message));
+            json.endObject();
+        }
+        json.endArray();
+        json.key("number"_L1);
+        json.value(n);
+        json.key("section"_L1);
+        json.value(QString::fromLatin1(section));
+        json.key("update"_L1);
+        json.value(CliText::fromFile(entry.update));
+        json.key("version"_L1);
+        json.value(CliText::fromFile(entry.version));
+        json.endObject();
+        out(json.take());
     }
-    out("\n}\n");
+    json.endArray();
+    out(json.take());
+    if (m_entry == 0) {
+        json.beginObject();
+        json.key("author"_L1);
+        json.value(CliText::fromFile(m_document.ReadString("Info", "Author", {})));
+        json.key("notice"_L1);
+        json.value(infoNotice(m_document));
+        json.key("url"_L1);
+        json.value(CliText::fromFile(m_document.ReadString("Info", "URL", {})));
+        json.key("version"_L1);
+        json.value(m_document.ReadInteger("Info", "Version", minInfoVersion));
+        json.endObject();
+        out(json.take().insert(0, ",\n    \"info\": ").append(",\n    \"unreachable\": "));
+        json.beginArray();
+        for (const UnreachableSections::Section& section : m_unreachable) {
+            json.beginObject();
+            json.key("line"_L1);
+            json.value(section.headerLine);
+            json.key("section"_L1);
+            json.value(CliText::fromFile(section.name));
+            json.endObject();
+        }
+        json.endArray();
+    }
+    out(json.take() + "\n}\n");
 }
