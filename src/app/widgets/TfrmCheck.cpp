@@ -1,5 +1,6 @@
 #include "TfrmCheck.h"
 
+#include "app/widgets/BackgroundWork.h"
 #include "editor/CheckListing.h"
 #include "platform/FilePath.h"
 #include "platform/IniDocument.h"
@@ -60,6 +61,8 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     connect(m_ui->btnOpenEntry, &QPushButton::clicked, this, &TfrmCheck::btnOpenEntryClick);
     connect(m_ui->btnRecheck, &QPushButton::clicked, this, &TfrmCheck::btnRecheckClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::close);
+    m_work = new BackgroundWork(this);
+    connect(m_work, &BackgroundWork::finished, this, &TfrmCheck::checkFinished);
     showCurrent();
 }
 
@@ -67,33 +70,52 @@ TfrmCheck::~TfrmCheck() = default;
 
 void TfrmCheck::checkFile(const QString& path, int selectEntry) {
     m_path = path;
+    m_work->cancel();
     m_ui->lsvFindings->clear();
     const QString shownPath = QDir::toNativeSeparators(FilePath::shown(path));
     if (path.isEmpty()) {
         m_ui->lblSummary->setText(QStringLiteral("アップデート情報ファイルが開かれていません。"));
+        emit checkFinished();
         return;
     }
     struct stat status {};
     if (::stat(FilePath::toNative(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         m_ui->lblSummary->setText(QStringLiteral("%1\nファイルがありません。").arg(shownPath));
+        emit checkFinished();
         return;
     }
-    std::shared_ptr<const IniDocument> file;
-    try {
-        file = IniFile(path).snapshot();
-    } catch (const EIniFileError& error) {
-        m_ui->lblSummary->setText(QStringLiteral("%1\nファイルを読み込めませんでした。%2")
-                                      .arg(shownPath, failureReason(error, Language::Japanese)));
-        return;
-    }
-    const QList<CheckListing::Row> rows = CheckListing(*file).rows();
+    m_ui->lblSummary->setText(QStringLiteral("%1\nチェックしています...").arg(shownPath));
+    m_work->start([this, path, shownPath, selectEntry]() -> std::function<void()> {
+        QList<CheckListing::Row> rows;
+        try {
+            rows = CheckListing(*IniFile(path).snapshot()).rows();
+        } catch (const EIniFileError& error) {
+            const QString failed = QStringLiteral("%1\nファイルを読み込めませんでした。%2")
+                                       .arg(shownPath, failureReason(error, Language::Japanese));
+            return [this, failed] { m_ui->lblSummary->setText(failed); };
+        } catch (...) {
+            return [this, shownPath] {
+                m_ui->lblSummary->setText(QStringLiteral("%1\nファイルを読み込めませんでした。").arg(shownPath));
+            };
+        }
+        return [this, rows, shownPath, selectEntry] { showFindings(rows, shownPath, selectEntry); };
+    });
+}
+
+bool TfrmCheck::isChecking() const {
+    return m_work->isRunning();
+}
+
+void TfrmCheck::showFindings(const QList<CheckListing::Row>& rows, const QString& shownPath, int selectEntry) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
     QTreeWidgetItem* selected = nullptr;
     for (const CheckListing::Row& row : rows) {
-        QTreeWidgetItem* item = findingItem(row);
-        m_ui->lsvFindings->addTopLevelItem(item);
+        items << findingItem(row);
         if (selected == nullptr && selectEntry > 0 && row.finding.entry == selectEntry)
-            selected = item;
+            selected = items.last();
     }
+    m_ui->lsvFindings->addTopLevelItems(items);
     const QString checkedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
     m_ui->lblSummary->setText(
         rows.isEmpty()
