@@ -623,12 +623,10 @@ int InfCommands::check(const CliArguments& args) {
     if (args.has(QStringLiteral("--json"))) {
         write(InfCheck::json(path, warnings));
     } else {
+        const QByteArray shownPath = CliText::forTerminal(FilePath::shown(path)).toUtf8();
         for (const InfCheck::Warning& warning : warnings)
-            write(QStringLiteral("%1:%2: %3\n")
-                      .arg(CliText::forTerminal(FilePath::shown(path)))
-                      .arg(warning.line)
-                      .arg(CliText::forTerminal(warning.text))
-                      .toUtf8());
+            write(shownPath + ':' + QByteArray::number(warning.line) + ": " +
+                  CliText::forTerminal(warning.text).toUtf8() + '\n');
     }
     return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
 }

@@ -32,8 +32,12 @@ InfReport::InfReport(const IniDocument& document, int entry, const QList<Unreach
 void InfReport::writeText(const Output& out) const {
     auto field = [](QString& text, const QString& name, const QString& value) {
         text += QStringLiteral("  ") + name + QLatin1Char(':');
-        if (!value.isEmpty())
-            text += QLatin1Char(' ') + QString(value).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+        if (!value.isEmpty()) {
+            text += QLatin1Char(' ');
+            text += value.contains(QLatin1Char('\n'))
+                        ? QString(value).replace(QLatin1Char('\n'), QStringLiteral("\n    "))
+                        : value;
+        }
         text += QLatin1Char('\n');
     };
     if (m_entry == 0) {

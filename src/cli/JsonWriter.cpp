@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,8 +24,10 @@ void appendEscape(QByteArray& out, char16_t unit) {
 JsonWriter::JsonWriter(int depth) : m_depth(depth) {}
 
 void JsonWriter::newLine(int depth) {
+    static constexpr char spaces[] = "                                ";
     m_text.append('\n');
-    m_text.append(QByteArray(depth * 4, ' '));
+    for (qsizetype left = qsizetype(depth) * 4; left > 0; left -= qsizetype(sizeof spaces - 1))
+        m_text.append(spaces, std::min(left, qsizetype(sizeof spaces - 1)));
 }
 
 void JsonWriter::beforeValue() {
