@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QScreen>
 #include <QTime>
+#include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -38,7 +40,25 @@ QTreeWidgetItem* findingItem(const CheckListing::Row& row) {
     return item;
 }
 
+QString summaryOf(const QString& shownPath, qsizetype findings) {
+    const QString checkedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    return findings == 0
+               ? QStringLiteral("%1\n保存されている内容に、問題は見つかりませんでした (%2)。").arg(shownPath, checkedAt)
+               : QStringLiteral("%1\n保存されている内容に、警告が %2 件あります (%3)。警告があっても保存はできます。")
+                     .arg(shownPath)
+                     .arg(findings)
+                     .arg(checkedAt);
+}
+
 } // namespace
+
+// The rows of a check, made off the window's thread; those never shown go with it.
+struct TfrmCheck::Findings {
+    QList<QTreeWidgetItem*> items;
+    QTreeWidgetItem* selected = nullptr;
+    QString summary;
+    ~Findings() { qDeleteAll(items); }
+};
 
 TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TfrmCheck>()) {
     m_ui->setupUi(this);
@@ -98,7 +118,16 @@ void TfrmCheck::checkFile(const QString& path, int selectEntry) {
                 m_ui->lblSummary->setText(QStringLiteral("%1\nファイルを読み込めませんでした。").arg(shownPath));
             };
         }
-        return [this, rows, shownPath, selectEntry] { showFindings(rows, shownPath, selectEntry); };
+        // The rows are made here too: a large file's many findings would hold the window.
+        auto found = std::make_shared<Findings>();
+        found->summary = summaryOf(shownPath, rows.size());
+        found->items.reserve(rows.size());
+        for (const CheckListing::Row& row : std::as_const(rows)) {
+            found->items << findingItem(row);
+            if (!found->selected && selectEntry > 0 && row.finding.entry == selectEntry)
+                found->selected = found->items.last();
+        }
+        return [this, found] { showFindings(*found); };
     });
 }
 
@@ -106,27 +135,13 @@ bool TfrmCheck::isChecking() const {
     return m_work->isRunning();
 }
 
-void TfrmCheck::showFindings(const QList<CheckListing::Row>& rows, const QString& shownPath, int selectEntry) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    QTreeWidgetItem* selected = nullptr;
-    for (const CheckListing::Row& row : rows) {
-        items << findingItem(row);
-        if (selected == nullptr && selectEntry > 0 && row.finding.entry == selectEntry)
-            selected = items.last();
-    }
-    m_ui->lsvFindings->addTopLevelItems(items);
-    const QString checkedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    m_ui->lblSummary->setText(
-        rows.isEmpty()
-            ? QStringLiteral("%1\n保存されている内容に、問題は見つかりませんでした (%2)。").arg(shownPath, checkedAt)
-            : QStringLiteral("%1\n保存されている内容に、警告が %2 件あります (%3)。警告があっても保存はできます。")
-                  .arg(shownPath)
-                  .arg(rows.size())
-                  .arg(checkedAt));
-    m_ui->lsvFindings->setCurrentItem(selected != nullptr ? selected : m_ui->lsvFindings->topLevelItem(0));
-    if (selected != nullptr)
-        m_ui->lsvFindings->scrollToItem(selected);
+void TfrmCheck::showFindings(Findings& found) {
+    // The list owns the rows from here on.
+    m_ui->lsvFindings->addTopLevelItems(std::exchange(found.items, {}));
+    m_ui->lblSummary->setText(found.summary);
+    m_ui->lsvFindings->setCurrentItem(found.selected != nullptr ? found.selected : m_ui->lsvFindings->topLevelItem(0));
+    if (found.selected != nullptr)
+        m_ui->lsvFindings->scrollToItem(found.selected);
 }
 
 void TfrmCheck::lsvFindingsActivated(QTreeWidgetItem* item) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "editor/CheckListing.h"
-
 #include <QDialog>
 #include <memory>
 
@@ -41,7 +39,8 @@ private:
     void btnOpenEntryClick();
     void btnRecheckClick();
     void showCurrent();
-    void showFindings(const QList<CheckListing::Row>& rows, const QString& shownPath, int selectEntry);
+    struct Findings;
+    void showFindings(Findings& found);
 
     std::unique_ptr<Ui::TfrmCheck> m_ui;
     BackgroundWork* m_work;
