@@ -101,8 +101,9 @@ QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
     return out;
 }
 
-QByteArray InfCheck::json(const QString& path, const QList<Warning>& warnings) {
-    // Members in QJsonObject's order (sorted by name).
+void InfCheck::writeJson(const QString& path, const QList<Warning>& warnings,
+                         const std::function<void(const QByteArray&)>& out) {
+    // Members in QJsonObject's order (sorted by name); one warning per piece of output.
     JsonWriter json;
     json.beginObject();
     json.key("file"_L1);
@@ -126,8 +127,9 @@ QByteArray InfCheck::json(const QString& path, const QList<Warning>& warnings) {
         json.key("section"_L1);
         json.value(warning.section);
         json.endObject();
+        out(json.take());
     }
     json.endArray();
     json.endObject();
-    return json.take() + '\n';
+    out(json.take() + '\n');
 }

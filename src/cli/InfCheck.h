@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class IniDocument;
 
@@ -19,6 +20,8 @@ public:
         QString text;
     };
     static QList<Warning> warnings(const IniDocument& document);
-    // UTF-8 JSON: {"file": path, "warnings": [...]}; its schema in the man page.
-    static QByteArray json(const QString& path, const QList<Warning>& warnings);
+    // UTF-8 JSON: {"file": path, "warnings": [...]}, its schema in the man page, given
+    // to out a piece at a time, so that it never stands whole in memory.
+    static void writeJson(const QString& path, const QList<Warning>& warnings,
+                          const std::function<void(const QByteArray&)>& out);
 };

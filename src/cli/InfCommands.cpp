@@ -621,7 +621,7 @@ int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
     const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
     if (args.has(QStringLiteral("--json"))) {
-        write(InfCheck::json(path, warnings));
+        InfCheck::writeJson(path, warnings, [this](const QByteArray& piece) { write(piece); });
     } else {
         const QByteArray shownPath = CliText::forTerminal(FilePath::shown(path)).toUtf8();
         for (const InfCheck::Warning& warning : warnings)
