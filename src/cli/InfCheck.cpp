@@ -3,7 +3,6 @@
 #include "cli/CliText.h"
 #include "cli/JsonWriter.h"
 #include "editor/CheckWording.h"
-#include "editor/UpdateInfoCheck.h"
 #include "platform/IniDocument.h"
 
 using namespace Qt::StringLiterals;
@@ -87,22 +86,16 @@ QString effectName(Effect effect) {
 
 } // namespace
 
-QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
-    QList<Warning> out;
-    const UpdateInfoCheck check(document);
-    for (const UpdateInfoCheck::Finding& finding : check.findings())
-        out << Warning{finding.line,
-                       finding.entry,
-                       text(finding.section),
-                       text(finding.field),
-                       kindName(finding.kind),
-                       effectName(finding.effect),
-                       CheckWording::english(finding, document.isUtf8())};
-    return out;
+InfCheck::InfCheck(const IniDocument& document)
+    : m_document(document), m_findings(UpdateInfoCheck(document).findings()) {}
+
+void InfCheck::forEachWarning(const std::function<void(const Warning&)>& visit) const {
+    for (const UpdateInfoCheck::Finding& finding : m_findings)
+        visit(Warning{finding.line, finding.entry, text(finding.section), text(finding.field), kindName(finding.kind),
+                      effectName(finding.effect), CheckWording::english(finding, m_document.isUtf8())});
 }
 
-void InfCheck::writeJson(const QString& path, const QList<Warning>& warnings,
-                         const std::function<void(const QByteArray&)>& out) {
+void InfCheck::writeJson(const QString& path, const std::function<void(const QByteArray&)>& out) const {
     // Members in QJsonObject's order (sorted by name); one warning per piece of output.
     JsonWriter json;
     json.beginObject();
@@ -110,7 +103,7 @@ void InfCheck::writeJson(const QString& path, const QList<Warning>& warnings,
     json.value(path);
     json.key("warnings"_L1);
     json.beginArray();
-    for (const Warning& warning : warnings) {
+    forEachWarning([&](const Warning& warning) {
         json.beginObject();
         json.key("effect"_L1);
         json.value(warning.effect);
@@ -128,7 +121,7 @@ void InfCheck::writeJson(const QString& path, const QList<Warning>& warnings,
         json.value(warning.section);
         json.endObject();
         out(json.take());
-    }
+    });
     json.endArray();
     json.endObject();
     out(json.take() + '\n');

@@ -619,16 +619,18 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
 
 int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
-    const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
+    const std::shared_ptr<const IniDocument> document = readDocument(path);
+    const InfCheck check(*document);
     if (args.has(QStringLiteral("--json"))) {
-        InfCheck::writeJson(path, warnings, [this](const QByteArray& piece) { write(piece); });
+        check.writeJson(path, [this](const QByteArray& piece) { write(piece); });
     } else {
         const QByteArray shownPath = CliText::forTerminal(FilePath::shown(path)).toUtf8();
-        for (const InfCheck::Warning& warning : warnings)
+        check.forEachWarning([&](const InfCheck::Warning& warning) {
             write(shownPath + ':' + QByteArray::number(warning.line) + ": " +
                   CliText::forTerminal(warning.text).toUtf8() + '\n');
+        });
     }
-    return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
+    return args.has(QStringLiteral("--strict")) && check.count() > 0 ? 1 : 0;
 }
 
 void InfCommands::apply(const CliArguments& args) {
