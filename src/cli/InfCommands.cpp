@@ -186,8 +186,13 @@ int InfCommands::run(const QStringList& args) {
 }
 
 void InfCommands::write(const QByteArray& bytes) {
-    m_out += bytes;
-    if (m_out.size() >= 64 * 1024)
+    constexpr qsizetype flushAt = 64 * 1024;
+    // One buffer for the whole output: growing a new one after each flush cost a tenth
+    // of a large report.
+    if (m_out.capacity() < flushAt)
+        m_out.reserve(2 * flushAt);
+    m_out.append(bytes);
+    if (m_out.size() >= flushAt)
         flushOutput();
 }
 
@@ -197,7 +202,7 @@ void InfCommands::flushOutput() {
     // After a failure the rest is dropped: the first reason is the one reported.
     if (m_outputError == 0)
         m_outputError = m_output(m_out);
-    m_out.clear();
+    m_out.truncate(0);
 }
 
 int InfCommands::execute(const QStringList& args) {
