@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QByteArray CliText::toFile(const QString& text, const QString& argument) {
     if (const auto bytes = Cp932::fromUnicode(text))
@@ -79,12 +80,18 @@ QString CliText::withCrLf(const QString& text) {
 }
 
 QString CliText::forTerminal(const QString& text) {
+    auto escaped = [](QChar c) {
+        const char16_t code = c.unicode();
+        return (code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0);
+    };
+    // Most text has nothing to escape: it goes as it is, unshared and uncopied.
+    if (std::none_of(text.cbegin(), text.cend(), escaped))
+        return text;
     QString shown;
     shown.reserve(text.size());
     for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if ((code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0))
-            shown += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
+        if (escaped(c))
+            shown += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
         else
             shown += c;
     }

@@ -212,8 +212,13 @@ int InfCommands::run(const QStringList& args) {
 }
 
 void InfCommands::write(const QByteArray& bytes) {
-    m_out += bytes;
-    if (m_out.size() >= 64 * 1024)
+    constexpr qsizetype flushAt = 64 * 1024;
+    // One buffer for the whole output: growing a new one after each flush cost a tenth
+    // of a large report.
+    if (m_out.capacity() < flushAt)
+        m_out.reserve(2 * flushAt);
+    m_out.append(bytes);
+    if (m_out.size() >= flushAt)
         flushOutput();
 }
 
@@ -223,7 +228,7 @@ void InfCommands::flushOutput() {
     // After a failure the rest is dropped: the first reason is the one reported.
     if (m_outputError == 0)
         m_outputError = m_output(m_out);
-    m_out.clear();
+    m_out.truncate(0);
 }
 
 int InfCommands::execute(const QStringList& args) {
@@ -655,18 +660,18 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
 
 int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
-    const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
+    const std::shared_ptr<const IniDocument> document = readDocument(path);
+    const InfCheck check(*document);
     if (args.has(QStringLiteral("--json"))) {
-        write(InfCheck::json(path, warnings));
+        check.writeJson(path, [this](const QByteArray& piece) { write(piece); });
     } else {
-        for (const InfCheck::Warning& warning : warnings)
-            write(QStringLiteral("%1:%2: %3\n")
-                      .arg(CliText::forTerminal(FilePath::shown(path)))
-                      .arg(warning.line)
-                      .arg(CliText::forTerminal(warning.text))
-                      .toUtf8());
+        const QByteArray shownPath = CliText::forTerminal(FilePath::shown(path)).toUtf8();
+        check.forEachWarning([&](const InfCheck::Warning& warning) {
+            write(shownPath + ':' + QByteArray::number(warning.line) + ": " +
+                  CliText::forTerminal(warning.text).toUtf8() + '\n');
+        });
     }
-    return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
+    return args.has(QStringLiteral("--strict")) && check.count() > 0 ? 1 : 0;
 }
 
 void InfCommands::apply(const CliArguments& args) {
