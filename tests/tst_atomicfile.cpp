@@ -91,6 +91,8 @@ private slots:
     void linkLoopIsBounded();
     void linksInSharedFoldersFollowTheKernelsRule_data();
     void linksInSharedFoldersFollowTheKernelsRule();
+    void everyLinkOfAChainFollowsTheKernelsRule_data();
+    void everyLinkOfAChainFollowsTheKernelsRule();
     void modeOfReplacement_data();
     void modeOfReplacement();
     void ownerKept();
@@ -215,6 +217,80 @@ void TestAtomicFile::linksInSharedFoldersFollowTheKernelsRule() {
         QCOMPARE(error.step(), Step::Link);
         QCOMPARE(error.code(), EACCES);
         QCOMPARE(error.path(), link);
+    }
+}
+
+// A chain whose first link is the saving user's own, in a sticky folder open to all,
+// and whose later link there is another user's: each hop is held to the rule, not only
+// the first. Links are "name>target" (target relative to the shared folder, or "/" and
+// then relative to the test's folder for an absolute one); "*" marks another user's.
+void TestAtomicFile::everyLinkOfAChainFollowsTheKernelsRule_data() {
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("refused"); // the link named in the refusal, empty: followed
+
+    QTest::newRow("two links, relative") << QStringList{QStringLiteral("update.inf>hop"),
+                                                        QStringLiteral("*hop>/secret")}
+                                         << QStringLiteral("shared/hop");
+    QTest::newRow("two links, absolute") << QStringList{QStringLiteral("update.inf>/shared/hop"),
+                                                        QStringLiteral("*hop>/secret")}
+                                         << QStringLiteral("shared/hop");
+    QTest::newRow("three links, relative")
+        << QStringList{QStringLiteral("update.inf>one"), QStringLiteral("one>two"), QStringLiteral("*two>/secret")}
+        << QStringLiteral("shared/two");
+    QTest::newRow("three links, absolute")
+        << QStringList{QStringLiteral("update.inf>/shared/one"), QStringLiteral("one>/shared/two"),
+                       QStringLiteral("*two>/secret")}
+        << QStringLiteral("shared/two");
+    QTest::newRow("through an own linked folder to another user's link")
+        << QStringList{QStringLiteral("update.inf>site/next.inf"), QStringLiteral("site>/other"),
+                       QStringLiteral("*../other/next.inf>/secret")}
+        << QStringLiteral("shared/site/next.inf");
+    QTest::newRow("through another user's linked folder")
+        << QStringList{QStringLiteral("update.inf>site/secret"), QStringLiteral("*site>/")}
+        << QStringLiteral("shared/site");
+    QTest::newRow("three own links are followed")
+        << QStringList{QStringLiteral("update.inf>one"), QStringLiteral("one>/shared/two"),
+                       QStringLiteral("two>/secret")}
+        << QString();
+}
+
+void TestAtomicFile::everyLinkOfAChainFollowsTheKernelsRule() {
+    QFETCH(QStringList, links);
+    QFETCH(QString, refused);
+    if (::geteuid() != 0)
+        QSKIP("links of another user need root to make");
+    const QString secret = path(QStringLiteral("secret"));
+    writeBytes(secret, "root only");
+    for (const QString folder : {QStringLiteral("shared"), QStringLiteral("other")}) {
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        QCOMPARE(::chmod(local(path(folder)).constData(), 01777), 0);
+    }
+    for (QString link : links) {
+        const bool foreign = link.startsWith(u'*');
+        if (foreign)
+            link.remove(0, 1);
+        const QString name = link.section(u'>', 0, 0);
+        QString target = link.section(u'>', 1);
+        if (target.startsWith(u'/'))
+            target = m_dir->path() + target;
+        // A name with a folder in it lies in that folder, which an earlier link may be.
+        const QByteArray at = local(path(QStringLiteral("shared/") + name));
+        QVERIFY2(::symlink(local(target).constData(), at.constData()) == 0, at.constData());
+        if (foreign)
+            QCOMPARE(::lchown(at.constData(), 65534, 65534), 0);
+    }
+    const QByteArray start = local(path(QStringLiteral("shared/update.inf")));
+    if (refused.isEmpty()) {
+        QCOMPARE(AtomicFile::resolveLinks(start), local(secret));
+        return;
+    }
+    try {
+        AtomicFile::resolveLinks(start);
+        QFAIL("another user's link in the chain was followed");
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), Step::Link);
+        QCOMPARE(error.code(), EACCES);
+        QCOMPARE(error.path(), local(path(refused)));
     }
 }
 
