@@ -167,8 +167,12 @@ QList<EntryChange::Conflict> EntryChange::conflictsWith(const IniDocument& file)
             notice.loaded ? std::optional(notice.loaded->value)
                           : (m_loadedNotices.contains(nameKey(key)) ? std::optional(m_loadedNotices.value(nameKey(key)))
                                                                     : std::nullopt);
-        if (now == before || (notice.wanted && now == ownValue && notice.loaded &&
-                              IniDocument::namesMatch(notice.loaded->key, notice.wanted->key)))
+        // As for fields: another program that made the very same change, removal
+        // included, conflicts with nobody.
+        const bool sameChange = notice.wanted ? now == ownValue && notice.loaded &&
+                                                    IniDocument::namesMatch(notice.loaded->key, notice.wanted->key)
+                                              : !now;
+        if (now == before || sameChange)
             continue;
         conflicts.append({Conflict::Kind::Notice, key, now.value_or(QByteArray()), ownValue, !notice.wanted});
     }
