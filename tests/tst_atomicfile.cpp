@@ -8,13 +8,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using Step = AtomicFile::Error::Step;
@@ -105,6 +108,8 @@ private slots:
     void missingTargetIsCreatedWhole_data();
     void missingTargetIsCreatedWhole();
     void newFileLeavesAnotherWritersFile();
+    void writersAtOnceKeepTheirTemporaries();
+    void leftoversBehindOthersAreReached();
     void heldLockIsWaitedForABoundedTime();
     void waitingWriterLocksTheReplacement();
     void longNamesFit_data();
@@ -261,7 +266,7 @@ void TestAtomicFile::everyLinkOfAChainFollowsTheKernelsRule() {
         QSKIP("links of another user need root to make");
     const QString secret = path(QStringLiteral("secret"));
     writeBytes(secret, "root only");
-    for (const QString folder : {QStringLiteral("shared"), QStringLiteral("other")}) {
+    for (const QString& folder : {QStringLiteral("shared"), QStringLiteral("other")}) {
         QVERIFY(QDir(m_dir->path()).mkdir(folder));
         QCOMPARE(::chmod(local(path(folder)).constData(), 01777), 0);
     }
@@ -487,6 +492,61 @@ void TestAtomicFile::newFileLeavesAnotherWritersFile() {
     }
     QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("theirs"));
     QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+// Two writers at once: each one's clean-up may find the other's temporary file in the
+// instant between its creation and its lock. Neither save may fail for it.
+void TestAtomicFile::writersAtOnceKeepTheirTemporaries() {
+    const QByteArray target = local(path(QStringLiteral("file")));
+    std::atomic<int> failures{0};
+    std::atomic<int> lastCode{0};
+    auto writer = [&](const QByteArray& bytes) {
+        for (int i = 0; i < 1000; ++i) {
+            try {
+                AtomicFile::replace(target, bytes);
+            } catch (const AtomicFile::Error& error) {
+                ++failures;
+                lastCode = error.code();
+            }
+        }
+    };
+    std::thread first(writer, QByteArray("first"));
+    std::thread second(writer, QByteArray("second"));
+    first.join();
+    second.join();
+    QVERIFY2(failures == 0, qPrintable(QStringLiteral("%1 saves failed, the last with %2")
+                                           .arg(failures.load())
+                                           .arg(QString::fromUtf8(std::strerror(lastCode)))));
+    QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+// Many names of other users' leftovers do not hide this user's own from the clean-up:
+// each save looks at another part of them.
+void TestAtomicFile::leftoversBehindOthersAreReached() {
+    if (::geteuid() != 0)
+        QSKIP("files of another user need root to make");
+    QCOMPARE(::chmod(local(m_dir->path()).constData(), 01777), 0);
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    QStringList mine;
+    for (int i = 0; i < 5; ++i) {
+        mine << path(QStringLiteral(".file.mine%1.tmp").arg(i, 3, 10, QLatin1Char('0')));
+        writeBytes(mine.last(), "partial");
+    }
+    const int theirs = 4 * AtomicFile::leftoversExaminedPerSave;
+    for (int i = 0; i < theirs; ++i) {
+        const QString name = path(QStringLiteral(".file.%1.tmp").arg(i, 7, 36, QLatin1Char('0')));
+        writeBytes(name, "his");
+        QCOMPARE(::chown(local(name).constData(), 65534, 65534), 0);
+    }
+
+    // Enough saves to look at every name once, each save a different part.
+    for (int i = 0; i <= theirs / AtomicFile::leftoversExaminedPerSave + 1; ++i)
+        AtomicFile::replace(local(target), "new");
+
+    for (const QString& name : mine)
+        QVERIFY2(!QFile::exists(name), qPrintable(name));
+    QCOMPARE(folderEntries().size(), 1 + theirs);
 }
 
 // Anyone who may read the file may hold its lock for as long as he likes.
