@@ -10,6 +10,15 @@
 QByteArray CliText::toFile(const QString& text, const QString& argument) {
     if (const auto bytes = Cp932::fromUnicode(text))
         return *bytes;
+    // A byte of no UTF-8 sequence is kept as U+DC80 + (byte - 0x80): named as that byte,
+    // not as a character it never was.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: the byte \\x%2 is not UTF-8, and arguments are read as UTF-8; "
+                                          "nothing written")
+                               .arg(argument, QString::number(c.unicode() - 0xDC00, 16).toUpper()));
+    }
     const QStringList unstorable = Cp932::unstorableCharacters(text);
     if (!unstorable.isEmpty()) {
         const QString character = unstorable.first();
@@ -68,15 +77,27 @@ QString CliText::withCrLf(const QString& text) {
     return lf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-QString CliText::forTerminal(const QString& text) {
+namespace {
+
+QString escapedControls(const QString& text, bool keepLineFeeds) {
     QString shown;
     shown.reserve(text.size());
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if ((code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0))
+        if ((code < 0x20 && !(keepLineFeeds && code == u'\n')) || (code >= 0x7f && code < 0xa0))
             shown += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
         else
             shown += c;
     }
     return shown;
+}
+
+} // namespace
+
+QString CliText::forTerminal(const QString& text) {
+    return escapedControls(text, true);
+}
+
+QString CliText::forTerminalLine(const QString& text) {
+    return escapedControls(text, false);
 }
