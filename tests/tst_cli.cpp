@@ -1505,18 +1505,46 @@ void TestCli::applyEditedShowJson() {
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
+// Each command's help and its line in the manual page's synopsis name every option it takes.
 void TestCli::helpForEveryCommand_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check", "apply"})
-        QTest::newRow(command) << QString::fromLatin1(command);
+    QTest::addColumn<QStringList>("options");
+    const QStringList entry = cmd({"--distinct", "--display", "--build", "--version", "--update", "--get-at",
+                                   "--downgrade", "--name", "--new", "--create", "--dry-run", "--wait"});
+    const QStringList info = cmd({"--version", "--author", "--url", "--notice", "--dry-run", "--wait"});
+    QTest::newRow("new") << QStringLiteral("new") << info;
+    QTest::newRow("show") << QStringLiteral("show") << cmd({"--json", "--name"});
+    QTest::newRow("set") << QStringLiteral("set") << entry;
+    QTest::newRow("fill") << QStringLiteral("fill")
+                          << cmd({"--name", "--new", "--create", "--from", "--block", "--dry-run", "--wait"});
+    QTest::newRow("notice") << QStringLiteral("notice")
+                            << cmd({"--add", "--remove", "--clear", "--name", "--dry-run", "--wait"});
+    QTest::newRow("info") << QStringLiteral("info") << info;
+    QTest::newRow("check") << QStringLiteral("check") << cmd({"--json", "--strict"});
+    QTest::newRow("apply") << QStringLiteral("apply") << cmd({"--dry-run", "--wait"});
 }
 
 void TestCli::helpForEveryCommand() {
     QFETCH(QString, command);
+    QFETCH(QStringList, options);
     const Run result = run({command, QStringLiteral("--help")});
     QCOMPARE(result.status, 0);
     QVERIFY(result.out.startsWith("Usage: qrvl-inf " + command.toLatin1() + " FILE"));
     QCOMPARE(result.err, QByteArray());
+
+    const QByteArray page = readBytes(QStringLiteral(QRVL_TEST_DATA_DIR "/../../doc/qrvl-inf.1"));
+    const qsizetype start = page.indexOf("\n.B qrvl-inf " + command.toLatin1() + "\n");
+    QVERIFY(start >= 0);
+    const QByteArray synopsis = page.mid(start, page.indexOf("\n.br\n", start) - start);
+    for (const QString& option : options) {
+        QVERIFY2(result.out.contains(option.toLatin1()), qPrintable(option));
+        // In the manual's escapes; --name where the synopsis gives ENTRY, and fill's
+        // options shared with set as "set options", which say it.
+        QVERIFY2(synopsis.contains(option.toLatin1().replace("-", "\\-")) ||
+                     (option == QLatin1String("--name") && synopsis.contains("ENTRY")) ||
+                     synopsis.contains("\"set options\""),
+                 qPrintable(option));
+    }
 }
 
 void TestCli::heldFileFailsAfterTheWait_data() {
