@@ -517,35 +517,31 @@ void InfCommands::set(const CliArguments& args, bool fill) {
             const bool takesNames =
                 unnamed &&
                 !(choice.create && (source.block.isEmpty() || !reader->BlockValue(source.block, "ProductName")));
-            QString missing = takesNames ? QStringLiteral("ProductName") : QStringLiteral("FileVersion");
-            try {
-                fillFromVersionResource(
-                    *reader, source, takesNames,
-                    [&](const QByteArray& productName) {
-                        entry.distinctName = productName;
-                        entry.displayName = productName;
-                        missing = QStringLiteral("FileVersion");
-                    },
-                    [&](const SplitVersion& version) {
-                        entry.version = version.displayVersion;
-                        // The window puts the build into its field and saves it by the integer rule.
-                        const std::optional<qint32> build = parseInteger(Cp932::trimmed(version.build));
-                        if (!build)
-                            throw CliError(CliError::Failed,
-                                           QStringLiteral("%1: the build \"%2\" of its FileVersion is not an "
-                                                          "integer; nothing written")
-                                               .arg(executable, CliText::fromFile(version.build)));
-                        entry.build = *build;
-                    });
-            } catch (const EVersionInfoError&) {
+            const QByteArray missing = fillFromVersionResource(
+                *reader, source, takesNames,
+                [&](const QByteArray& productName) {
+                    entry.distinctName = productName;
+                    entry.displayName = productName;
+                },
+                [&](const SplitVersion& version) {
+                    entry.version = version.displayVersion;
+                    // The window puts the build into its field and saves it by the integer rule.
+                    const std::optional<qint32> build = parseInteger(Cp932::trimmed(version.build));
+                    if (!build)
+                        throw CliError(CliError::Failed,
+                                       QStringLiteral("%1: the build \"%2\" of its FileVersion is not an "
+                                                      "integer; nothing written")
+                                           .arg(executable, CliText::fromFile(version.build)));
+                    entry.build = *build;
+                });
+            if (!missing.isEmpty())
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: no %2 in %3 of its version resource (%4); nothing written")
-                                   .arg(executable, missing,
+                                   .arg(executable, QLatin1String(missing),
                                         source.block.isEmpty()
                                             ? QStringLiteral("any block")
                                             : QStringLiteral("block %1").arg(QString::fromLatin1(source.block)),
                                         blocksFound(*reader)));
-            }
         }
         // An entry added by name is filled as an empty one is, then takes that name.
         if (choice.create && unnamed)
