@@ -235,6 +235,9 @@ void TestEditorRules::entryChangeWritesOnlyItsLines_data() {
     QTest::newRow("target of another row: one key, one message")
         << entry << QList<EditedNotice>{{0, {"5", "A"}}, {1, {"5", "five"}}}
         << QByteArray(entry).replace("Notice=A\r\n", "").replace("=five", "=A");
+    QTest::newRow("row moved to the key of a removed row")
+        << entry << QList<EditedNotice>{{0, {"5", "A"}}}
+        << QByteArray(entry).replace("Notice=A", "Notice5=A").replace("Notice5=five\r\n", "");
     QTest::newRow("removed row takes its line")
         << entry << QList<EditedNotice>{{1, {"5", "five"}}} << QByteArray(entry).replace("Notice=A\r\n", "");
     QTest::newRow("added row after the last notice")
