@@ -110,6 +110,9 @@ void TestUpdateInfoCheck::findings_data() {
     QTest::newRow("double-byte characters are no control characters")
         << "[Soft1]\nDistinctName=A\nDisplayName=" + sjis(QStringLiteral("ソフト表示")) + "\n"
         << QList<QByteArray>{};
+    QTest::newRow("a value as long as the notifier reads")
+        << "[Soft1]\nDistinctName=A\nGetAt=" + QByteArray(2047, 'u') + "\n"
+        << QList<QByteArray>{};
     QTest::newRow("a value longer than the notifier reads")
         << "[Soft1]\nDistinctName=A\nGetAt=" + QByteArray(2048, 'u') + "\n"
         << QList<QByteArray>{described(3, 1, "Soft1", "GetAt", Kind::ValueTooLong, Effect::ReadCut, 2048)};
