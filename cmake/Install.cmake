@@ -23,8 +23,6 @@ install(TARGETS qrvl-inf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT c
 find_program(QRVL_GZIP gzip REQUIRED)
 set(qrvl_doc_out ${PROJECT_BINARY_DIR}/doc)
 set(VERSION ${PROJECT_VERSION})
-# The manual page names where the schema of the command line's JSON is installed.
-set(QRVL_SCHEMA_FILE ${CMAKE_INSTALL_FULL_DATADIR}/qrvl-inf/qrvl-inf.schema.json)
 configure_file(${PROJECT_SOURCE_DIR}/doc/debian/copyright.in ${qrvl_doc_out}/copyright @ONLY)
 set(qrvl_compressed)
 foreach(page qrvl-inf.1 qrvl.1 debian/changelog.in)

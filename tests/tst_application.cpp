@@ -20,7 +20,7 @@ class ThrowingObject : public QObject {
 public:
     bool event(QEvent* event) override {
         if (event->type() == QEvent::User)
-            throw std::runtime_error("書き込めません");
+            throw std::runtime_error("cannot write");
         return QObject::event(event);
     }
 };
@@ -42,7 +42,9 @@ void TestApplication::escapedExceptionIsShownAndEventLoopGoesOn() {
     QCOMPARE(dialogs.messages.size(), 2);
     for (const MessageRequest& shown : dialogs.messages) {
         QCOMPARE(shown.caption, QStringLiteral("QRVL for ZORP Release 6"));
-        QCOMPARE(shown.text, QStringLiteral("書き込めません"));
+        // In the window's language, the exception's own text only as the detail.
+        QCOMPARE(shown.text, QStringLiteral("予期しないエラーが起きました。\n\n"
+                                            "詳細: cannot write"));
         QCOMPARE(shown.icon, MessageIcon::Error);
         QCOMPARE(shown.owner, nullptr);
     }

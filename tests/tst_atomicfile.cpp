@@ -8,13 +8,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using Step = AtomicFile::Error::Step;
@@ -91,6 +94,8 @@ private slots:
     void linkLoopIsBounded();
     void linksInSharedFoldersFollowTheKernelsRule_data();
     void linksInSharedFoldersFollowTheKernelsRule();
+    void everyLinkOfAChainFollowsTheKernelsRule_data();
+    void everyLinkOfAChainFollowsTheKernelsRule();
     void modeOfReplacement_data();
     void modeOfReplacement();
     void ownerKept();
@@ -103,6 +108,8 @@ private slots:
     void missingTargetIsCreatedWhole_data();
     void missingTargetIsCreatedWhole();
     void newFileLeavesAnotherWritersFile();
+    void writersAtOnceKeepTheirTemporaries();
+    void leftoversBehindOthersAreReached();
     void heldLockIsWaitedForABoundedTime();
     void waitingWriterLocksTheReplacement();
     void longNamesFit_data();
@@ -215,6 +222,80 @@ void TestAtomicFile::linksInSharedFoldersFollowTheKernelsRule() {
         QCOMPARE(error.step(), Step::Link);
         QCOMPARE(error.code(), EACCES);
         QCOMPARE(error.path(), link);
+    }
+}
+
+// A chain whose first link is the saving user's own, in a sticky folder open to all,
+// and whose later link there is another user's: each hop is held to the rule, not only
+// the first. Links are "name>target" (target relative to the shared folder, or "/" and
+// then relative to the test's folder for an absolute one); "*" marks another user's.
+void TestAtomicFile::everyLinkOfAChainFollowsTheKernelsRule_data() {
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("refused"); // the link named in the refusal, empty: followed
+
+    QTest::newRow("two links, relative") << QStringList{QStringLiteral("update.inf>hop"),
+                                                        QStringLiteral("*hop>/secret")}
+                                         << QStringLiteral("shared/hop");
+    QTest::newRow("two links, absolute") << QStringList{QStringLiteral("update.inf>/shared/hop"),
+                                                        QStringLiteral("*hop>/secret")}
+                                         << QStringLiteral("shared/hop");
+    QTest::newRow("three links, relative")
+        << QStringList{QStringLiteral("update.inf>one"), QStringLiteral("one>two"), QStringLiteral("*two>/secret")}
+        << QStringLiteral("shared/two");
+    QTest::newRow("three links, absolute")
+        << QStringList{QStringLiteral("update.inf>/shared/one"), QStringLiteral("one>/shared/two"),
+                       QStringLiteral("*two>/secret")}
+        << QStringLiteral("shared/two");
+    QTest::newRow("through an own linked folder to another user's link")
+        << QStringList{QStringLiteral("update.inf>site/next.inf"), QStringLiteral("site>/other"),
+                       QStringLiteral("*../other/next.inf>/secret")}
+        << QStringLiteral("shared/site/next.inf");
+    QTest::newRow("through another user's linked folder")
+        << QStringList{QStringLiteral("update.inf>site/secret"), QStringLiteral("*site>/")}
+        << QStringLiteral("shared/site");
+    QTest::newRow("three own links are followed")
+        << QStringList{QStringLiteral("update.inf>one"), QStringLiteral("one>/shared/two"),
+                       QStringLiteral("two>/secret")}
+        << QString();
+}
+
+void TestAtomicFile::everyLinkOfAChainFollowsTheKernelsRule() {
+    QFETCH(QStringList, links);
+    QFETCH(QString, refused);
+    if (::geteuid() != 0)
+        QSKIP("links of another user need root to make");
+    const QString secret = path(QStringLiteral("secret"));
+    writeBytes(secret, "root only");
+    for (const QString& folder : {QStringLiteral("shared"), QStringLiteral("other")}) {
+        QVERIFY(QDir(m_dir->path()).mkdir(folder));
+        QCOMPARE(::chmod(local(path(folder)).constData(), 01777), 0);
+    }
+    for (QString link : links) {
+        const bool foreign = link.startsWith(u'*');
+        if (foreign)
+            link.remove(0, 1);
+        const QString name = link.section(u'>', 0, 0);
+        QString target = link.section(u'>', 1);
+        if (target.startsWith(u'/'))
+            target = m_dir->path() + target;
+        // A name with a folder in it lies in that folder, which an earlier link may be.
+        const QByteArray at = local(path(QStringLiteral("shared/") + name));
+        QVERIFY2(::symlink(local(target).constData(), at.constData()) == 0, at.constData());
+        if (foreign)
+            QCOMPARE(::lchown(at.constData(), 65534, 65534), 0);
+    }
+    const QByteArray start = local(path(QStringLiteral("shared/update.inf")));
+    if (refused.isEmpty()) {
+        QCOMPARE(AtomicFile::resolveLinks(start), local(secret));
+        return;
+    }
+    try {
+        AtomicFile::resolveLinks(start);
+        QFAIL("another user's link in the chain was followed");
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), Step::Link);
+        QCOMPARE(error.code(), EACCES);
+        QCOMPARE(error.path(), local(path(refused)));
     }
 }
 
@@ -411,6 +492,61 @@ void TestAtomicFile::newFileLeavesAnotherWritersFile() {
     }
     QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("theirs"));
     QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+// Two writers at once: each one's clean-up may find the other's temporary file in the
+// instant between its creation and its lock. Neither save may fail for it.
+void TestAtomicFile::writersAtOnceKeepTheirTemporaries() {
+    const QByteArray target = local(path(QStringLiteral("file")));
+    std::atomic<int> failures{0};
+    std::atomic<int> lastCode{0};
+    auto writer = [&](const QByteArray& bytes) {
+        for (int i = 0; i < 1000; ++i) {
+            try {
+                AtomicFile::replace(target, bytes);
+            } catch (const AtomicFile::Error& error) {
+                ++failures;
+                lastCode = error.code();
+            }
+        }
+    };
+    std::thread first(writer, QByteArray("first"));
+    std::thread second(writer, QByteArray("second"));
+    first.join();
+    second.join();
+    QVERIFY2(failures == 0, qPrintable(QStringLiteral("%1 saves failed, the last with %2")
+                                           .arg(failures.load())
+                                           .arg(QString::fromUtf8(std::strerror(lastCode)))));
+    QCOMPARE(folderEntries(), QStringList{QStringLiteral("file")});
+}
+
+// Many names of other users' leftovers do not hide this user's own from the clean-up:
+// each save looks at another part of them.
+void TestAtomicFile::leftoversBehindOthersAreReached() {
+    if (::geteuid() != 0)
+        QSKIP("files of another user need root to make");
+    QCOMPARE(::chmod(local(m_dir->path()).constData(), 01777), 0);
+    const QString target = path(QStringLiteral("file"));
+    writeBytes(target, "old");
+    QStringList mine;
+    for (int i = 0; i < 5; ++i) {
+        mine << path(QStringLiteral(".file.mine%1.tmp").arg(i, 3, 10, QLatin1Char('0')));
+        writeBytes(mine.last(), "partial");
+    }
+    const int theirs = 4 * AtomicFile::leftoversExaminedPerSave;
+    for (int i = 0; i < theirs; ++i) {
+        const QString name = path(QStringLiteral(".file.%1.tmp").arg(i, 7, 36, QLatin1Char('0')));
+        writeBytes(name, "his");
+        QCOMPARE(::chown(local(name).constData(), 65534, 65534), 0);
+    }
+
+    // Enough saves to look at every name once, each save a different part.
+    for (int i = 0; i <= theirs / AtomicFile::leftoversExaminedPerSave + 1; ++i)
+        AtomicFile::replace(local(target), "new");
+
+    for (const QString& name : mine)
+        QVERIFY2(!QFile::exists(name), qPrintable(name));
+    QCOMPARE(folderEntries().size(), 1 + theirs);
 }
 
 // Anyone who may read the file may hold its lock for as long as he likes.

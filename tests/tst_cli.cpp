@@ -73,6 +73,9 @@ private slots:
     void releaseOptions_data();
     void releaseOptions();
     void checkNamesAPathWithPercentSignsAsItIs();
+    void argumentBytesThatAreNoUtf8AreNamed();
+    void fillCreateFromFixedVersionOnly_data();
+    void fillCreateFromFixedVersionOnly();
 
 private:
     struct Run {
@@ -344,6 +347,43 @@ void TestCli::command_data() {
                                       << 2;
     QTest::newRow("set: entry number 0") << cmd({"set", "a.inf", "0", "--build", "2"}) << base << base << QByteArray()
                                          << QByteArray("\"0\" is no entry number") << 2;
+    QTest::newRow("set: --option=value") << cmd({"set", "a.inf", "1", "--build=4", "--update=2026/02/03"}) << base
+                                         << savedEntry1("4", "2026/02/03") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("set: --option= gives an empty value")
+        << cmd({"set", "a.inf", "1", "--get-at="}) << base << QByteArray(base).replace("http://x/", "") << QByteArray()
+        << QByteArray() << 0;
+    QTest::newRow("set: = after an option without a value")
+        << cmd({"set", "a.inf", "1", "--dry-run=yes", "--build", "4"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: set: --dry-run takes 0 value(s), not one after \"=\"\n"
+                      "Try \"qrvl-inf set --help\".\n")
+        << 2;
+    QTest::newRow("set: a usage error points at the command's help")
+        << cmd({"set", "a.inf", "1", "--colour=red"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: set: unknown option --colour\nTry \"qrvl-inf set --help\".\n") << 2;
+    QTest::newRow("an unknown command points at the overview")
+        << cmd({"sett", "a.inf"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: unknown command \"sett\"\nTry \"qrvl-inf --help\".\n") << 2;
+    QTest::newRow("show: a refusal writes nothing, and does not say so")
+        << cmd({"show", "a.inf", "--name", "\xE2\x82\xAC"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: --name: the character \"\xE2\x82\xAC\" (U+20AC) cannot be stored in code page "
+                      "932\n")
+        << 1;
+    QTest::newRow("set --dry-run: the file's control characters are escaped")
+        << cmd({"set", "a.inf", "1", "--build", "4", "--dry-run"})
+        << QByteArray("[Soft1]\r\nDistinctName=A\r\nDisplayName=\x1b]0;TITLE\x07\x1b[2J\r\nBuild=3\r\n")
+        << QByteArray("[Soft1]\r\nDistinctName=A\r\nDisplayName=\x1b]0;TITLE\x07\x1b[2J\r\nBuild=3\r\n")
+        << QByteArray("--- a.inf\n+++ a.inf\n@@ -1,4 +1,4 @@\n [Soft1]\n DistinctName=A\n"
+                      " DisplayName=\\u001b]0;TITLE\\u0007\\u001b[2J\n-Build=3\n+Build=4\n")
+        << QByteArray() << 3;
+    QTest::newRow("set: a line break in a file name is escaped in messages")
+        << cmd({"set", "line\nbreak.inf", "1", "--build", "4"}) << missing << missing << QByteArray()
+        << QByteArray("qrvl-inf: line\\u000abreak.inf: No such file or directory\n") << 1;
+    QTest::newRow("set --dry-run: the file name is escaped in the diff")
+        << cmd({"set", "t\x1b]0;X\x07.inf", "--new", "--distinct", "One", "--dry-run"}) << missing << missing
+        << QByteArray("--- /dev/null\n+++ t\\u001b]0;X\\u0007.inf\n@@ -0,0 +1,13 @@\n+[Info]\n+Version=6\n+Author=\n"
+                      "+URL=\n+Notice=\n+\n+[Soft1]\n+DistinctName=One\n+DisplayName=\n+Build=1\n+Version=\n+Update=\n"
+                      "+GetAt=\n")
+        << QByteArray() << 3;
     QTest::newRow("set: option without value") << cmd({"set", "a.inf", "1", "--build"}) << base << base << QByteArray()
                                                << QByteArray("--build needs 1 value(s)") << 2;
 
@@ -354,7 +394,7 @@ void TestCli::command_data() {
                                         << QByteArray() << QByteArray("a.inf: No such file or directory") << 1;
     QTest::newRow("fill --new: the executable is read before a file is created")
         << cmd({"fill", "a.inf", "--new", "--from", "a.inf"}) << missing << missing << QByteArray()
-        << QByteArray("a.inf: no readable version resource; nothing written") << 1;
+        << QByteArray("qrvl-inf: a.inf: No such file or directory; nothing written\n") << 1;
     QTest::newRow("fill --new: creates a missing file as new does")
         << QStringList{QStringLiteral("fill"), QStringLiteral("a.inf"), QStringLiteral("--new"),
                        QStringLiteral("--from"), ownExecutable}
@@ -848,6 +888,13 @@ void TestCli::saveOverTheSizeLimitIsRefused() {
     const QString file = path(QStringLiteral("a.inf"));
     writeBytes(file, base);
     QCOMPARE(::truncate(QFile::encodeName(file).constData(), limit - 2), 0);
+
+    // The dry run refuses what the save refuses, as a refusal, not as a change.
+    const Run dryRun = run(cmd({"set", "a.inf", "1", "--display", "Eleven", "--dry-run"}));
+    QCOMPARE(dryRun.status, 1);
+    QCOMPARE(dryRun.out, QByteArray());
+    QVERIFY2(dryRun.err.contains(QByteArray::number(limit + 1) + " bytes, more than the limit"),
+             dryRun.err.constData());
 
     const Run result = run(cmd({"set", "a.inf", "1", "--display", "Eleven"}));
     QCOMPARE(result.status, 1);
@@ -1459,18 +1506,46 @@ void TestCli::applyEditedShowJson() {
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 
+// Each command's help and its line in the manual page's synopsis name every option it takes.
 void TestCli::helpForEveryCommand_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check", "apply"})
-        QTest::newRow(command) << QString::fromLatin1(command);
+    QTest::addColumn<QStringList>("options");
+    const QStringList entry = cmd({"--distinct", "--display", "--build", "--version", "--update", "--get-at",
+                                   "--downgrade", "--name", "--new", "--create", "--dry-run", "--wait"});
+    const QStringList info = cmd({"--version", "--author", "--url", "--notice", "--dry-run", "--wait"});
+    QTest::newRow("new") << QStringLiteral("new") << info;
+    QTest::newRow("show") << QStringLiteral("show") << cmd({"--json", "--name"});
+    QTest::newRow("set") << QStringLiteral("set") << entry;
+    QTest::newRow("fill") << QStringLiteral("fill")
+                          << cmd({"--name", "--new", "--create", "--from", "--block", "--dry-run", "--wait"});
+    QTest::newRow("notice") << QStringLiteral("notice")
+                            << cmd({"--add", "--remove", "--clear", "--name", "--dry-run", "--wait"});
+    QTest::newRow("info") << QStringLiteral("info") << info;
+    QTest::newRow("check") << QStringLiteral("check") << cmd({"--json", "--strict"});
+    QTest::newRow("apply") << QStringLiteral("apply") << cmd({"--dry-run", "--wait"});
 }
 
 void TestCli::helpForEveryCommand() {
     QFETCH(QString, command);
+    QFETCH(QStringList, options);
     const Run result = run({command, QStringLiteral("--help")});
     QCOMPARE(result.status, 0);
     QVERIFY(result.out.startsWith("Usage: qrvl-inf " + command.toLatin1() + " FILE"));
     QCOMPARE(result.err, QByteArray());
+
+    const QByteArray page = readBytes(QStringLiteral(QRVL_TEST_DATA_DIR "/../../doc/qrvl-inf.1"));
+    const qsizetype start = page.indexOf("\n.B qrvl-inf " + command.toLatin1() + "\n");
+    QVERIFY(start >= 0);
+    const QByteArray synopsis = page.mid(start, page.indexOf("\n.br\n", start) - start);
+    for (const QString& option : options) {
+        QVERIFY2(result.out.contains(option.toLatin1()), qPrintable(option));
+        // In the manual's escapes; --name where the synopsis gives ENTRY, and fill's
+        // options shared with set as "set options", which say it.
+        QVERIFY2(synopsis.contains(option.toLatin1().replace("-", "\\-")) ||
+                     (option == QLatin1String("--name") && synopsis.contains("ENTRY")) ||
+                     synopsis.contains("\"set options\""),
+                 qPrintable(option));
+    }
 }
 
 void TestCli::heldFileFailsAfterTheWait_data() {
@@ -1602,6 +1677,19 @@ void TestCli::releaseOptions_data() {
         << base << base << QByteArray()
         << QByteArray("qrvl-inf: SOURCE_DATE_EPOCH: \"soon\" is not a number of seconds since 1970; nothing written\n")
         << 1;
+    QTest::newRow("SOURCE_DATE_EPOCH in milliseconds")
+        << cmd({"set", "a.inf", "1", "--update", "today"})
+        << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=1767225599000")} << base << base << QByteArray()
+        << QByteArray("qrvl-inf: SOURCE_DATE_EPOCH: \"1767225599000\" is past the year 9999 as seconds since 1970 "
+                      "(milliseconds, perhaps?); nothing written\n")
+        << 1;
+    QTest::newRow("SOURCE_DATE_EPOCH on the last day of 9999")
+        << cmd({"set", "a.inf", "1", "--update", "today"})
+        << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=253402300799")} << base << savedEntry1("3", "9999/12/31")
+        << QByteArray() << QByteArray() << 0;
+    QTest::newRow("fill: a missing executable is named as missing")
+        << cmd({"fill", "a.inf", "1", "--from", "missing.exe"}) << QStringList() << base << base << QByteArray()
+        << QByteArray("qrvl-inf: missing.exe: No such file or directory; nothing written\n") << 1;
     QTest::newRow("SOURCE_DATE_EPOCH leaves a given date alone")
         << cmd({"set", "a.inf", "1", "--update", "2026/02/03"}) << QStringList{QStringLiteral("SOURCE_DATE_EPOCH=0")}
         << base << savedEntry1("3", "2026/02/03") << QByteArray() << QByteArray() << 0;
@@ -1703,6 +1791,65 @@ void TestCli::checkNamesAPathWithPercentSignsAsItIs() {
     QCOMPARE(result.out, QByteArray("x%2y%1.inf:3: Build 0 of [Soft1] is not above 0: no user is notified\n"
                                     "x%2y%1.inf:6: Build 0 of [Soft2] is not above 0: no user is notified\n"));
     QCOMPARE(result.status, 0);
+}
+
+// A byte of an argument that is no UTF-8 is named as that byte, not as a character.
+void TestCli::argumentBytesThatAreNoUtf8AreNamed() {
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, base);
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" set a.inf 1 --display \"$(printf 'a\\377')\""), inf});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("qrvl-inf: --display: the byte \\xFF is not UTF-8, and arguments are read as UTF-8; nothing "
+                        "written\n"));
+    QCOMPARE(readBytes(file), base);
+}
+
+// An executable whose resource has the fixed file information only: an entry made by
+// name takes its version and build; one without a name has none to take.
+void TestCli::fillCreateFromFixedVersionOnly_data() {
+    QTest::addColumn<QStringList>("entry");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("errContains");
+
+    const QByteArray filled = "[Soft1]\r\nDistinctName=App\r\nDisplayName=\r\nBuild=84\r\nVersion=1.20\r\n"
+                              "Update=\r\nGetAt=\r\n";
+    QTest::newRow("--create adds the entry")
+        << cmd({"--name", "App", "--create"}) << QByteArray() << filled << QByteArray();
+    QTest::newRow("--create fills the entry of that name")
+        << cmd({"--name", "App", "--create"}) << QByteArray("[Soft1]\r\nDistinctName=App\r\nBuild=1\r\n")
+        << QByteArray("[Soft1]\r\nDistinctName=App\r\nBuild=84\r\nVersion=1.20\r\n") << QByteArray();
+    QTest::newRow("--new has no name to take")
+        << cmd({"--new"}) << QByteArray() << QByteArray()
+        << QByteArray(": no ProductName in any block of its version resource (it has no string blocks); nothing "
+                      "written\n");
+}
+
+void TestCli::fillCreateFromFixedVersionOnly() {
+    QFETCH(QStringList, entry);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, errContains);
+    VersionInfoContent content;
+    content.fileVersion = {1, 2, 0, 84};
+    content.productVersion = content.fileVersion;
+    writeBytes(path(QStringLiteral("app.exe")), writePeImage(PeKind::Pe32, writeVersionInfo(content)).bytes);
+    const QString file = path(QStringLiteral("a.inf"));
+    writeBytes(file, before);
+
+    const Run result =
+        run(QStringList{QStringLiteral("fill"), QStringLiteral("a.inf")} + entry + cmd({"--from", "app.exe"}));
+    if (errContains.isEmpty())
+        QVERIFY2(result.status == 0 && result.err.isEmpty(), result.err.constData());
+    else
+        QVERIFY2(result.status == 1 && result.err.contains(errContains), result.err.constData());
+    QCOMPARE(readBytes(file), after);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -38,6 +38,8 @@ private slots:
     void entryChangeWritesOnlyItsLines();
     void entryChangeConflicts_data();
     void entryChangeConflicts();
+    void noticeRemovedMeanwhile_data();
+    void noticeRemovedMeanwhile();
     void settingsFileName_data();
     void settingsFileName();
     void entryProblemNamesTheField_data();
@@ -235,6 +237,9 @@ void TestEditorRules::entryChangeWritesOnlyItsLines_data() {
     QTest::newRow("target of another row: one key, one message")
         << entry << QList<EditedNotice>{{0, {"5", "A"}}, {1, {"5", "five"}}}
         << QByteArray(entry).replace("Notice=A\r\n", "").replace("=five", "=A");
+    QTest::newRow("row moved to the key of a removed row")
+        << entry << QList<EditedNotice>{{0, {"5", "A"}}}
+        << QByteArray(entry).replace("Notice=A", "Notice5=A").replace("Notice5=five\r\n", "");
     QTest::newRow("removed row takes its line")
         << entry << QList<EditedNotice>{{1, {"5", "five"}}} << QByteArray(entry).replace("Notice=A\r\n", "");
     QTest::newRow("added row after the last notice")
@@ -265,29 +270,51 @@ void TestEditorRules::entryChangeWritesOnlyItsLines() {
     QCOMPARE(document.serialize(), after);
 }
 
+// The author changes DisplayName and does to the notice what the rows say (none: removes
+// it) while another program changes the file meanwhile.
 void TestEditorRules::entryChangeConflicts_data() {
     QTest::addColumn<QByteArray>("meanwhile");
+    QTest::addColumn<QList<EditedNotice>>("rows");
     QTest::addColumn<QList<int>>("kinds");
     QTest::addColumn<QByteArray>("fileValue");
 
     const QByteArray entry = "[Soft1]\r\nDistinctName=a\r\nDisplayName=d\r\nBuild=3\r\nNotice=A\r\n";
+    const QByteArray noticeGone = QByteArray(entry).replace("Notice=A\r\n", "");
+    const QList<EditedNotice> removed;
+    const QList<EditedNotice> kept{{0, {"0", "A"}}};
+    const QList<EditedNotice> rewritten{{0, {"0", "B"}}};
     using Kind = EntryChange::Conflict::Kind;
-    QTest::newRow("none") << entry << QList<int>{} << QByteArray();
+    QTest::newRow("none") << entry << removed << QList<int>{} << QByteArray();
     QTest::newRow("field the change leaves")
-        << QByteArray(entry).replace("Build=3", "Build=4") << QList<int>{} << QByteArray();
-    QTest::newRow("same field") << QByteArray(entry).replace("=d", "=theirs") << QList<int>{int(Kind::Field)}
+        << QByteArray(entry).replace("Build=3", "Build=4") << removed << QList<int>{} << QByteArray();
+    QTest::newRow("same field") << QByteArray(entry).replace("=d", "=theirs") << removed << QList<int>{int(Kind::Field)}
                                 << QByteArray("theirs");
-    QTest::newRow("same change") << QByteArray(entry).replace("=d", "=mine") << QList<int>{} << QByteArray();
+    QTest::newRow("same change") << QByteArray(entry).replace("=d", "=mine") << removed << QList<int>{} << QByteArray();
     QTest::newRow("notice the change removes")
-        << QByteArray(entry).replace("=A", "=B") << QList<int>{int(Kind::Notice)} << QByteArray("B");
-    QTest::newRow("entry gone") << QByteArray("[Soft2]\r\nDistinctName=a\r\n") << QList<int>{int(Kind::EntryGone)}
-                                << QByteArray();
-    QTest::newRow("entry renumbered") << QByteArray("[Soft1]\r\nDistinctName=b\r\n")
+        << QByteArray(entry).replace("=A", "=B") << removed << QList<int>{int(Kind::Notice)} << QByteArray("B");
+    QTest::newRow("notice the change removes, removed meanwhile too")
+        << noticeGone << removed << QList<int>{} << QByteArray();
+    QTest::newRow("notice the change rewrites, removed meanwhile")
+        << noticeGone << rewritten << QList<int>{int(Kind::Notice)} << QByteArray();
+    QTest::newRow("notice the change rewrites, emptied meanwhile")
+        << QByteArray(entry).replace("=A", "=") << rewritten << QList<int>{int(Kind::Notice)} << QByteArray();
+    QTest::newRow("notice the change rewrites, rewritten the same meanwhile")
+        << QByteArray(entry).replace("=A", "=B") << rewritten << QList<int>{} << QByteArray();
+    QTest::newRow("notice the change removes, emptied meanwhile")
+        << QByteArray(entry).replace("=A", "=") << removed << QList<int>{} << QByteArray();
+    QTest::newRow("notice the change adds, an empty key of its build added meanwhile")
+        << entry + "Notice7=\r\n"
+        << QList<EditedNotice>{{0, {"0", "A"}}, {-1, {"7", "seven"}}} << QList<int>{} << QByteArray();
+    QTest::newRow("notice the change leaves, removed meanwhile") << noticeGone << kept << QList<int>{} << QByteArray();
+    QTest::newRow("entry gone") << QByteArray("[Soft2]\r\nDistinctName=a\r\n") << removed
+                                << QList<int>{int(Kind::EntryGone)} << QByteArray();
+    QTest::newRow("entry renumbered") << QByteArray("[Soft1]\r\nDistinctName=b\r\n") << removed
                                       << QList<int>{int(Kind::EntryReplaced)} << QByteArray("b");
 }
 
 void TestEditorRules::entryChangeConflicts() {
     QFETCH(QByteArray, meanwhile);
+    QFETCH(QList<EditedNotice>, rows);
     QFETCH(QList<int>, kinds);
     QFETCH(QByteArray, fileValue);
     const IniDocument document =
@@ -295,7 +322,7 @@ void TestEditorRules::entryChangeConflicts() {
     const LoadedSoftEntry loaded = loadSoftEntry(document, "Soft1");
     SoftEntryFields edited = loaded.fields;
     edited.displayName = "mine";
-    const EntryChange change = softEntryChange(loaded, edited, {});
+    const EntryChange change = softEntryChange(loaded, edited, rows);
     QList<int> seen;
     const QList<EntryChange::Conflict> conflicts = change.conflictsWith(IniDocument::parse(meanwhile));
     for (const EntryChange::Conflict& conflict : conflicts)
@@ -303,6 +330,34 @@ void TestEditorRules::entryChangeConflicts() {
     QCOMPARE(seen, kinds);
     if (!conflicts.isEmpty())
         QCOMPARE(conflicts.first().fileValue, fileValue);
+}
+
+// A notice another program removed after the author loaded the entry, whatever the
+// author did to its row: written over the file as it is then, it stays removed unless
+// the author's row says otherwise.
+void TestEditorRules::noticeRemovedMeanwhile_data() {
+    QTest::addColumn<QList<EditedNotice>>("rows");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray rest = "[Soft1]\r\nDistinctName=a\r\nNotice5=five\r\nX=1\r\n";
+    QTest::newRow("row left alone") << QList<EditedNotice>{{0, {"0", "A"}}, {1, {"5", "five"}}} << rest;
+    QTest::newRow("row removed") << QList<EditedNotice>{{1, {"5", "five"}}} << rest;
+    QTest::newRow("row rewritten") << QList<EditedNotice>{{0, {"0", "B"}}, {1, {"5", "five"}}}
+                                   << QByteArray(rest).replace("five\r\n", "five\r\nNotice=B\r\n");
+    QTest::newRow("row moved to the key of another row")
+        << QList<EditedNotice>{{0, {"5", "B"}}, {1, {"5", "five"}}} << QByteArray(rest).replace("=five", "=B");
+}
+
+void TestEditorRules::noticeRemovedMeanwhile() {
+    QFETCH(QList<EditedNotice>, rows);
+    QFETCH(QByteArray, after);
+    const IniDocument loadedFrom =
+        IniDocument::parse("[Soft1]\r\nNotice=A\r\nDistinctName=a\r\nNotice5=five\r\nX=1\r\n");
+    const LoadedSoftEntry loaded = loadSoftEntry(loadedFrom, "Soft1");
+    const EntryChange change = softEntryChange(loaded, loaded.fields, rows);
+    IniDocument file = IniDocument::parse("[Soft1]\r\nDistinctName=a\r\nNotice5=five\r\nX=1\r\n");
+    change.applyTo(file);
+    QCOMPARE(file.serialize(), after);
 }
 
 void TestEditorRules::settingsFileName_data() {

@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +134,8 @@ private slots:
     void largeFileSavesAsIfReadWhole();
     void fileAroundThePartialReadEdgeSavesAsIfReadWhole_data();
     void fileAroundThePartialReadEdgeSavesAsIfReadWhole();
+    void lineAcrossAPieceEdge_data();
+    void lineAcrossAPieceEdge();
     void utf16FileRoundTrips_data();
     void utf16FileRoundTrips();
     void brokenUtf16IsNotWritten();
@@ -670,6 +673,65 @@ void TestIniFile::fileAroundThePartialReadEdgeSavesAsIfReadWhole() {
     QVERIFY(expected.contains(from));
     expected.replace(expected.indexOf(from), from.size(), to);
     QCOMPARE(readBytes(m_path), encoded(expected, textEncoding));
+}
+
+// A file over the partial-read limit, as it is by default, is read in pieces that
+// double from the first. A line lies across the end of a piece, cut at each of its
+// bytes: a header of double-byte characters whose trail bytes are "]" and "[" (ゾ 0x835D,
+// ー 0x815B), a short ASCII header, and the section's one key line, which two saves
+// delete and then add a key after the header.
+void TestIniFile::lineAcrossAPieceEdge_data() {
+    QTest::addColumn<qint64>("edge");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("keyLine"); // the key line lies across the edge, else the header
+    QTest::addColumn<int>("cut");      // bytes of that line before the edge
+
+    const IniFile::PartialRead defaults;
+    const qint64 first = defaults.firstPiece;
+    const QList<std::tuple<const char*, QByteArray, bool>> lines{
+        {"double-byte header", sjis(QStringLiteral("ゾーン")), false},
+        {"ASCII header", "S", false},
+        {"key line", "S", true},
+    };
+    for (const qint64 edge : {first, 2 * first, defaults.above}) {
+        for (const auto& [what, name, keyLine] : lines) {
+            const qsizetype length = keyLine ? 7 : name.size() + 4;
+            for (int cut = 1; cut < length; ++cut)
+                QTest::addRow("%s, edge at %lld, %d bytes before it", what, edge, cut)
+                    << edge << name << keyLine << cut;
+        }
+    }
+}
+
+void TestIniFile::lineAcrossAPieceEdge() {
+    QFETCH(qint64, edge);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, keyLine);
+    QFETCH(int, cut);
+    QByteArray before = "[A]\r\nk=1\r\n";
+    const qint64 lineAt = edge - cut - (keyLine ? name.size() + 4 : 0);
+    while (before.size() < lineAt) {
+        const qsizetype room = qsizetype(lineAt) - before.size();
+        // A comment line of 3 bytes at least: ";", then its end.
+        const qsizetype line = room >= 200 ? 100 : (room >= 6 ? room - 3 : room);
+        before += line >= 3 ? ";" + QByteArray(line - 3, 'x') + "\r\n" : QByteArray(line, '\n');
+    }
+    QCOMPARE(before.size(), lineAt);
+    before += "[" + name + "]\r\nk=old\r\n[Z]\r\n";
+    while (before.size() < IniFile::partialRead().above * 3 / 2)
+        before += ";" + QByteArray(97, 'z') + "\r\n";
+    before += "z=1\r\n";
+    writeBytes(m_path, before);
+
+    QCOMPARE(IniFile(m_path).ReadString(name, "k", {}), QByteArray("old"));
+    IniFile(m_path).DeleteKey(name, "k");
+    IniFile(m_path).WriteString(name, "added", "1");
+    QCOMPARE(IniFile(m_path).ReadString(name, "added", {}), QByteArray("1"));
+
+    IniDocument whole = IniDocument::parse(before);
+    whole.DeleteKey(name, "k");
+    whole.WriteString(name, "added", "1");
+    QCOMPARE(readBytes(m_path), whole.serialize());
 }
 
 void TestIniFile::utf16FileRoundTrips_data() {

@@ -27,9 +27,16 @@ private:
             preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild"))->clear();
         return preview;
     }
-    // Types the build and waits for the answer, which comes once typing pauses.
+    // Types the build and waits for the answer, which comes once typing pauses. Key
+    // clicks give ASCII only; an input method's characters arrive as inserted text.
     [[nodiscard]] static bool typeBuild(TfrmPreview* preview, const QString& build) {
-        QTest::keyClicks(preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild")), build);
+        auto* edit = preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild"));
+        for (const QChar c : build) {
+            if (c.unicode() < 0x80)
+                QTest::keyClicks(edit, QString(c));
+            else
+                edit->insert(QString(c));
+        }
         return QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000);
     }
 
@@ -69,6 +76,13 @@ void TestMainWindowPreview::showsWhatAUserOnABuildIsTold_data() {
                                       "    お知らせ (すべてのビルド向け)：\n        Back to 100\n"),
                        QStringLiteral("3. Same (ビルド 110)\n    通知されません (同じビルドです)\n")}
         << QStringList{};
+    // Typed builds are read as the entry editor reads them.
+    QTest::newRow("build in hexadecimal")
+        << QStringLiteral("0x6E") << QStringList{QStringLiteral("3. Same (ビルド 110)\n    通知されません")}
+        << QStringList{};
+    QTest::newRow("a full-width space after the build")
+        << QStringLiteral("110\u3000") << QStringList{QStringLiteral("ビルド番号を整数で入力してください。")}
+        << QStringList{QStringLiteral("App")};
     QTest::newRow("build 50") << QStringLiteral("50")
                               << QStringList{QStringLiteral("3. Same (ビルド 110)\n    通知されます\n"
                                                             "    お知らせはありません\n")}

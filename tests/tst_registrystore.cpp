@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kHeader = QByteArrayLiteral("Windows Registry Editor Version 5.00\n\n");
@@ -47,6 +48,7 @@ private slots:
     void symlinkFollowed();
     void unwritableFolderIsError();
     void fileFailureCarriesItsReason();
+    void hiveOverTheLimitIsWordedAsAnyFile();
 
 private:
     QString hive() const { return m_dir->filePath(QStringLiteral("winreg/HKEY_CURRENT_USER.reg")); }
@@ -313,6 +315,25 @@ void TestRegistryStore::unwritableFolderIsError() {
     writeBytes(m_dir->filePath(QStringLiteral("winreg")), "not a folder");
     RegistryStore store(hive());
     QVERIFY_THROWS_EXCEPTION(ERegistryError, store.OpenKey(kVanecall, true));
+}
+
+// A hive over the size limit is refused in the words every file over it gets.
+void TestRegistryStore::hiveOverTheLimitIsWordedAsAnyFile() {
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("winreg")));
+    writeBytes(hive(), "Windows Registry Editor Version 5.00\r\n");
+    const qint64 size = 64 * 1024 * 1024 + 1;
+    QCOMPARE(::truncate(QFile::encodeName(hive()).constData(), size), 0);
+    RegistryStore store(hive());
+    try {
+        store.KeyExists(kVanecall);
+        QFAIL("a hive over the limit was read");
+    } catch (const ERegistryError& error) {
+        QVERIFY(error.failure());
+        QCOMPARE(QString::fromStdString(error.what()),
+                 QStringLiteral("cannot read ") + hive() + QStringLiteral(": ") +
+                     failureReason(FileFailure{FileFailure::Step::Read, EFBIG, hive(), size}, Language::English));
+        QVERIFY2(QString::fromStdString(error.what()).contains(QStringLiteral("more than the limit")), error.what());
+    }
 }
 
 // A hive that cannot be read: the file and the errno as a value, worded as the tool words

@@ -104,6 +104,15 @@ void TestUpdateInfoCheck::findings_data() {
         << QByteArray("[Info]\nURL=a\x01\n[Soft1]\nDistinctName=A\x1F\n")
         << QList<QByteArray>{described(2, 0, "Info", "URL", Kind::ControlCharacters, Effect::ShownAsIs),
                              described(4, 1, "Soft1", "DistinctName", Kind::ControlCharacters, Effect::ShownAsIs)};
+    QTest::newRow("DEL in a value") << QByteArray("[Soft1]\nDistinctName=A\nDisplayName=a\x7F\n")
+                                    << QList<QByteArray>{described(3, 1, "Soft1", "DisplayName",
+                                                                   Kind::ControlCharacters, Effect::ShownAsIs)};
+    QTest::newRow("double-byte characters are no control characters")
+        << "[Soft1]\nDistinctName=A\nDisplayName=" + sjis(QStringLiteral("ソフト表示")) + "\n"
+        << QList<QByteArray>{};
+    QTest::newRow("a value as long as the notifier reads")
+        << "[Soft1]\nDistinctName=A\nGetAt=" + QByteArray(2047, 'u') + "\n"
+        << QList<QByteArray>{};
     QTest::newRow("a value longer than the notifier reads")
         << "[Soft1]\nDistinctName=A\nGetAt=" + QByteArray(2048, 'u') + "\n"
         << QList<QByteArray>{described(3, 1, "Soft1", "GetAt", Kind::ValueTooLong, Effect::ReadCut, 2048)};

@@ -47,7 +47,7 @@ void TestVersionFill::readsTheChosenBlock_data() {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<bool>("fixedVersion");
     QTest::addColumn<QByteArray>("names");   // what the name fields receive; empty when untouched
-    QTest::addColumn<QByteArray>("version"); // display version and build, or "throws"
+    QTest::addColumn<QByteArray>("version"); // display version and build, or "no" and the value missing
 
     const QByteArray en = "040904B0";
     QTest::newRow("Japanese code page 932 first")
@@ -75,17 +75,18 @@ void TestVersionFill::readsTheChosenBlock_data() {
     QTest::newRow("no strings at all: the fixed file version")
         << QStringList() << QByteArray(kDefaultFillBlock) << true << false << QByteArray() << true << QByteArray()
         << QByteArray("7.10 9");
-    QTest::newRow("no strings at all, name needed") << QStringList() << QByteArray(kDefaultFillBlock) << true << true
-                                                    << QByteArray() << true << QByteArray() << QByteArray("throws");
+    QTest::newRow("no strings at all, name needed")
+        << QStringList() << QByteArray(kDefaultFillBlock) << true << true << QByteArray() << true << QByteArray()
+        << QByteArray("no ProductName");
     QTest::newRow("exact block missing") << QStringList{QStringLiteral("040904B0")} << QByteArray(kDefaultFillBlock)
                                          << false << false << QByteArray() << false << QByteArray()
-                                         << QByteArray("throws");
+                                         << QByteArray("no FileVersion");
     QTest::newRow("exact block asked for")
         << QStringList{QStringLiteral("041103A4"), QStringLiteral("040904B0")} << en << false << true << en << false
         << QByteArray("P 040904B0") << QByteArray("3.45 1");
     QTest::newRow("exact block without FileVersion")
         << QStringList{QStringLiteral("041103A4:name")} << QByteArray(kDefaultFillBlock) << false << true
-        << QByteArray("041103A4") << false << QByteArray("P 041103A4") << QByteArray("throws");
+        << QByteArray("041103A4") << false << QByteArray("P 041103A4") << QByteArray("no FileVersion");
 }
 
 void TestVersionFill::readsTheChosenBlock() {
@@ -102,12 +103,13 @@ void TestVersionFill::readsTheChosenBlock() {
     QTEST(source.versionFromFixedInfo, "fixedVersion");
 
     QByteArray names;
-    QByteArray version = "throws";
-    try {
-        fillFromVersionResource(
-            reader, source, distinctNameEmpty, [&](const QByteArray& productName) { names = productName; },
-            [&](const SplitVersion& split) { version = split.displayVersion + ' ' + split.build; });
-    } catch (const EVersionInfoError&) {
+    QByteArray version;
+    const QByteArray missing = fillFromVersionResource(
+        reader, source, distinctNameEmpty, [&](const QByteArray& productName) { names = productName; },
+        [&](const SplitVersion& split) { version = split.displayVersion + ' ' + split.build; });
+    if (!missing.isEmpty()) {
+        QVERIFY(version.isEmpty());
+        version = "no " + missing;
     }
     QTEST(names, "names");
     QTEST(version, "version");

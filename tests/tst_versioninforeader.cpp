@@ -70,6 +70,8 @@ private slots:
     void craftedText();
     void craftedDirectoryChoice_data();
     void craftedDirectoryChoice();
+    void fixedVersionWithinItsRecord_data();
+    void fixedVersionWithinItsRecord();
     void malformedImage_data();
     void malformedImage();
 
@@ -275,6 +277,14 @@ void TestVersionInfoReader::craftedDirectoryChoice_data() {
     QTest::newRow("only language English") << patched32(pe.bytes, languageId, 0x0409) << true;
     QTest::newRow("ID 2") << patched32(pe.bytes, nameId, 2) << false;
     QTest::newRow("named entry") << patched32(pe.bytes, nameId, 0x80000001) << false;
+    // The root holds a second type, ID 1, whose directory is the language level; the
+    // version type points back at the root, so a walk that does not notice the loop takes
+    // the root's ID 1 for the version resource's name and reads the other type's data.
+    const qsizetype root = pe.resourceDirectory;
+    QByteArray loop = patched16(pe.bytes, root + 14, 2);
+    loop = patched32(loop, root + 20, 0x80000000);
+    loop = patched32(patched32(loop, root + 24, 1), root + 28, 0x80000030);
+    QTest::newRow("version type pointing back at the root beside another type") << loop << false;
 }
 
 void TestVersionInfoReader::craftedDirectoryChoice() {
@@ -292,6 +302,29 @@ void TestVersionInfoReader::craftedDirectoryChoice() {
 // Each row damages one field of an image that reads well. Damage to the image's
 // structure leaves no version resource to find; damage inside the version data leaves
 // the resource found and its values missing.
+// The fixed file information is 52 bytes after the root's key; a root whose length
+// ends before its file version has none, whatever bytes follow.
+void TestVersionInfoReader::fixedVersionWithinItsRecord_data() {
+    QTest::addColumn<int>("rootLength"); // 0: as written
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("whole") << 0 << QByteArray("5.6.7.8");
+    QTest::newRow("record up to the file version") << 40 + 16 << QByteArray("5.6.7.8");
+    QTest::newRow("cut within the file version") << 40 + 12 << QByteArray();
+    QTest::newRow("cut within the signature") << 40 + 2 << QByteArray();
+}
+
+void TestVersionInfoReader::fixedVersionWithinItsRecord() {
+    QFETCH(int, rootLength);
+    QFETCH(QByteArray, expected);
+    const QByteArray resource = craftedResource();
+    // The key "VS_VERSION_INFO" and its NUL, from byte 6, end at byte 40.
+    QCOMPARE(resource.mid(6, 30), QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0", 30));
+    const PeImage pe = writePeImage(PeKind::Pe32, rootLength ? patched16(resource, 0, quint16(rootLength)) : resource);
+    const TVersionInfoReader reader(write(QStringLiteral("fixed"), pe.bytes));
+    QCOMPARE(reader.FixedFileVersion().value_or(QByteArray()), expected);
+}
+
 void TestVersionInfoReader::malformedImage_data() {
     QTest::addColumn<QByteArray>("intact");
     QTest::addColumn<QByteArray>("image");

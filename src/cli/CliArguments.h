@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // One command's arguments: positionals in order and options, each option taking the
-// number of values its table gives. "--" makes every later argument a positional.
+// number of values its table gives, an option of one value also as "--option=value". "--"
+// makes every later argument a positional.
 // Throws CliError (usage) for an unknown or repeated option or a missing value.
 class CliArguments {
 public:

@@ -37,12 +37,13 @@ QString CliHelp::overview() {
 QString CliHelp::forCommand(const QString& command) {
     if (command == QLatin1String("new"))
         return QStringLiteral("Usage: qrvl-inf new FILE [--version N] [--author T] [--url T] [--notice T] [--dry-run]\n"
+                              "                      [--wait SECONDS]\n"
                               "Creates FILE with an Info header, as the window creates a file: Version 6 (or N,\n"
                               "%1 to %2), Author, URL and Notice, in code page 932 with CR LF line ends. A FILE\n"
                               "that exists is refused.\n")
                    .arg(minInfoVersion)
                    .arg(maxInfoVersion) +
-               QLatin1String(dryRunText);
+               QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("show"))
         return QStringLiteral("Usage: qrvl-inf show FILE [ENTRY] [--json]\n"
                               "Prints the Info header and every soft entry as the window lists them, and\n"
@@ -73,7 +74,9 @@ QString CliHelp::forCommand(const QString& command) {
                               "names another, such as 040904B0; a block EXE lacks is refused, naming those it\n"
                               "has. --block auto reads as the window does: 041103A4, else 041104B0, a neutral\n"
                               "block, 040904B0 or the first, and the version from the fixed file information\n"
-                              "when the block has no FileVersion; it says on stderr what it read.\n") +
+                              "when the block has no FileVersion; it says on stderr what it read. An EXE without\n"
+                              "any string block gives the version from the fixed file information, and the\n"
+                              "entry --create adds takes NAME alone.\n") +
                QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("notice"))
         return QStringLiteral("Usage: qrvl-inf notice FILE ENTRY --add BUILD TEXT | --remove BUILD | --clear\n"

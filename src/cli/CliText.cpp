@@ -11,6 +11,15 @@
 QByteArray CliText::toFile(const QString& text, const QString& argument) {
     if (const auto bytes = Cp932::fromUnicode(text))
         return *bytes;
+    // A byte of no UTF-8 sequence is kept as U+DC80 + (byte - 0x80): named as that byte,
+    // not as a character it never was.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: the byte \\x%2 is not UTF-8, and arguments are read as UTF-8; "
+                                          "nothing written")
+                               .arg(argument, QString::number(c.unicode() - 0xDC00, 16).toUpper()));
+    }
     const QStringList unstorable = Cp932::unstorableCharacters(text);
     if (!unstorable.isEmpty()) {
         const QString character = unstorable.first();
@@ -79,10 +88,12 @@ QString CliText::withCrLf(const QString& text) {
     return lf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-QString CliText::forTerminal(const QString& text) {
-    auto escaped = [](QChar c) {
+namespace {
+
+QString escapedControls(const QString& text, bool keepLineFeeds) {
+    auto escaped = [keepLineFeeds](QChar c) {
         const char16_t code = c.unicode();
-        return (code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0);
+        return (code < 0x20 && !(keepLineFeeds && code == u'\n')) || (code >= 0x7f && code < 0xa0);
     };
     // Most text has nothing to escape: it goes as it is, unshared and uncopied.
     if (std::none_of(text.cbegin(), text.cend(), escaped))
@@ -96,4 +107,14 @@ QString CliText::forTerminal(const QString& text) {
             shown += c;
     }
     return shown;
+}
+
+} // namespace
+
+QString CliText::forTerminal(const QString& text) {
+    return escapedControls(text, true);
+}
+
+QString CliText::forTerminalLine(const QString& text) {
+    return escapedControls(text, false);
 }

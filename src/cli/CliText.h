@@ -24,6 +24,9 @@ public:
     // Text for a terminal: control characters (C0 but the line feed, DEL, C1) as "\u001b",
     // so that bytes in a file cannot move the cursor or retitle the terminal.
     static QString forTerminal(const QString& text);
+    // The same for text that must stay on one line, a file name or a message: the line
+    // feed too.
+    static QString forTerminalLine(const QString& text);
     // Line breaks typed as LF (or CR LF) in the form the file's escape expects: CR LF.
     static QString withCrLf(const QString& text);
 };

@@ -38,6 +38,7 @@
 namespace {
 
 const QString program = QStringLiteral("qrvl-inf");
+const QString nothingWritten = QStringLiteral("; nothing written");
 
 const QHash<QString, int> entryFieldOptions = {
     {QStringLiteral("--distinct"), 1},  {QStringLiteral("--display"), 1}, {QStringLiteral("--build"), 1},
@@ -256,11 +257,20 @@ int InfCommands::execute(const QStringList& args) {
     } catch (const CliError& error) {
         // A file name that is no UTF-8 shows readably; the file itself keeps its bytes. Messages
         // quote file names, arguments and file text: none of it may steer the terminal.
-        m_err += (program + QStringLiteral(": ") + CliText::forTerminal(FilePath::shown(error.message())) +
-                  QLatin1Char('\n'))
-                     .toUtf8();
-        if (error.status() == CliError::Usage)
-            m_err += QStringLiteral("Try \"%1 --help\".\n").arg(program).toUtf8();
+        // A command that only reads has nothing to write: its refusals do not promise it.
+        QString message = error.message();
+        if (!args.isEmpty() && (args.first() == QLatin1String("show") || args.first() == QLatin1String("check")) &&
+            message.endsWith(nothingWritten))
+            message.chop(nothingWritten.size());
+        m_err +=
+            (program + QStringLiteral(": ") + CliText::forTerminalLine(FilePath::shown(message)) + QLatin1Char('\n'))
+                .toUtf8();
+        if (error.status() == CliError::Usage) {
+            const bool command = !args.isEmpty() && !CliHelp::forCommand(args.first()).isEmpty();
+            m_err += QStringLiteral("Try \"%1 --help\".\n")
+                         .arg(command ? program + QLatin1Char(' ') + args.first() : program)
+                         .toUtf8();
+        }
         return error.status();
     }
 }
@@ -440,6 +450,9 @@ void InfCommands::save(const QString& path, const std::function<void(IniDocument
         const IniFile::Preview preview = IniFile(path).UpdatePreview(edits);
         const QByteArray before = preview.before->serialize();
         const QByteArray after = preview.after->serialize();
+        // What the real save refuses is a refusal here too, not a change to show.
+        if (after != before && after.size() > IniFile::maxFileSize)
+            throw EIniFileError(FileFailure{FileFailure::Step::Edit, EFBIG, path, after.size()});
         m_wouldChange = after != before;
         m_out +=
             UnifiedDiff::of(before, after, preview.after->isUtf8(), found ? path : QStringLiteral("/dev/null"), path);
@@ -477,7 +490,7 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
     if (revivedUpTo > number)
         m_err += QStringLiteral("%1: warning: %2: adding entry %3 brings back the entries up to %4, hidden behind "
                                 "the gap until now\n")
-                     .arg(program, path)
+                     .arg(program, CliText::forTerminalLine(FilePath::shown(path)))
                      .arg(number)
                      .arg(revivedUpTo)
                      .toUtf8();
@@ -507,6 +520,11 @@ void InfCommands::set(const CliArguments& args, bool fill) {
             throw CliError(
                 CliError::Usage,
                 QStringLiteral("--block: \"%1\" is neither auto nor a block name such as 040904B0").arg(block));
+        // A missing or unreadable executable is named as such, not as one without a resource.
+        if (struct stat status{}; ::stat(FilePath::toNative(executable).constData(), &status) != 0)
+            throw CliError(
+                CliError::Failed,
+                QStringLiteral("%1: %2; nothing written").arg(executable, systemReason(errno, Language::English)));
         try {
             reader.emplace(executable);
         } catch (const EVersionInfoError&) {
@@ -516,47 +534,51 @@ void InfCommands::set(const CliArguments& args, bool fill) {
         source = block == QLatin1String("auto")
                      ? versionFillSource(*reader, kDefaultFillBlock, BlockFallback::OtherBlocks)
                      : versionFillSource(*reader, block.toLatin1(), BlockFallback::None);
+        // Without any string block, the fixed file information is all there is to read.
+        if (source.block.isEmpty() && reader->StringBlocks().isEmpty() && reader->FixedFileVersion())
+            source.versionFromFixedInfo = true;
         if (source.block.isEmpty() && !source.versionFromFixedInfo)
             throw CliError(CliError::Failed,
                            QStringLiteral("%1: no block %2 in its version resource (%3); nothing written")
                                .arg(executable, block == QLatin1String("auto") ? QStringLiteral("of strings") : block,
                                     blocksFound(*reader)));
         if (block == QLatin1String("auto"))
-            m_err += (program + QStringLiteral(": %1: read %2\n")).arg(executable, sourceText(source)).toUtf8();
+            m_err += (program + QStringLiteral(": %1: read %2\n"))
+                         .arg(CliText::forTerminalLine(FilePath::shown(executable)), sourceText(source))
+                         .toUtf8();
     }
     const int number = saveEntry(path, choice, [&](SoftEntryFields& entry, QList<EditedNotice>&) {
         const bool unnamed = entry.distinctName.isEmpty();
         if (reader) {
-            QString missing =
-                entry.distinctName.isEmpty() ? QStringLiteral("ProductName") : QStringLiteral("FileVersion");
-            try {
-                fillFromVersionResource(
-                    *reader, source, entry.distinctName.isEmpty(),
-                    [&](const QByteArray& productName) {
-                        entry.distinctName = productName;
-                        entry.displayName = productName;
-                        missing = QStringLiteral("FileVersion");
-                    },
-                    [&](const SplitVersion& version) {
-                        entry.version = version.displayVersion;
-                        // The window puts the build into its field and saves it by the integer rule.
-                        const std::optional<qint32> build = parseInteger(Cp932::trimmed(version.build));
-                        if (!build)
-                            throw CliError(CliError::Failed,
-                                           QStringLiteral("%1: the build \"%2\" of its FileVersion is not an "
-                                                          "integer; nothing written")
-                                               .arg(executable, CliText::fromFile(version.build)));
-                        entry.build = *build;
-                    });
-            } catch (const EVersionInfoError&) {
+            // An entry created by name needs no ProductName: it takes what the executable has.
+            const bool takesNames =
+                unnamed &&
+                !(choice.create && (source.block.isEmpty() || !reader->BlockValue(source.block, "ProductName")));
+            const QByteArray missing = fillFromVersionResource(
+                *reader, source, takesNames,
+                [&](const QByteArray& productName) {
+                    entry.distinctName = productName;
+                    entry.displayName = productName;
+                },
+                [&](const SplitVersion& version) {
+                    entry.version = version.displayVersion;
+                    // The window puts the build into its field and saves it by the integer rule.
+                    const std::optional<qint32> build = parseInteger(Cp932::trimmed(version.build));
+                    if (!build)
+                        throw CliError(CliError::Failed,
+                                       QStringLiteral("%1: the build \"%2\" of its FileVersion is not an "
+                                                      "integer; nothing written")
+                                           .arg(executable, CliText::fromFile(version.build)));
+                    entry.build = *build;
+                });
+            if (!missing.isEmpty())
                 throw CliError(CliError::Failed,
                                QStringLiteral("%1: no %2 in %3 of its version resource (%4); nothing written")
-                                   .arg(executable, missing,
+                                   .arg(executable, QLatin1String(missing),
                                         source.block.isEmpty()
                                             ? QStringLiteral("any block")
                                             : QStringLiteral("block %1").arg(QString::fromLatin1(source.block)),
                                         blocksFound(*reader)));
-            }
         }
         // An entry added by name is filled as an empty one is, then takes that name.
         if (choice.create && unnamed)
@@ -665,7 +687,7 @@ int InfCommands::check(const CliArguments& args) {
     if (args.has(QStringLiteral("--json"))) {
         check.writeJson(path, [this](const QByteArray& piece) { write(piece); });
     } else {
-        const QByteArray shownPath = CliText::forTerminal(FilePath::shown(path)).toUtf8();
+        const QByteArray shownPath = CliText::forTerminalLine(FilePath::shown(path)).toUtf8();
         check.forEachWarning([&](const InfCheck::Warning& warning) {
             write(shownPath + ':' + QByteArray::number(warning.line) + ": " +
                   CliText::forTerminal(warning.text).toUtf8() + '\n');

@@ -26,7 +26,15 @@ QDate today() {
             CliError::Failed,
             QStringLiteral("SOURCE_DATE_EPOCH: \"%1\" is not a number of seconds since 1970; nothing written")
                 .arg(epoch));
-    return QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), QTimeZone::utc()).date();
+    const QDate day = QDateTime::fromSecsSinceEpoch(epoch.toLongLong(), QTimeZone::utc()).date();
+    // A date is written with four digits for the year; milliseconds read as seconds
+    // land tens of thousands of years on.
+    if (!day.isValid() || day.year() > 9999)
+        throw CliError(CliError::Failed,
+                       QStringLiteral("SOURCE_DATE_EPOCH: \"%1\" is past the year 9999 as seconds since 1970 "
+                                      "(milliseconds, perhaps?); nothing written")
+                           .arg(epoch));
+    return day;
 }
 
 } // namespace

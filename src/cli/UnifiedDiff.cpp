@@ -1,6 +1,8 @@
 #include "UnifiedDiff.h"
 
+#include "cli/CliText.h"
 #include "platform/Cp932.h"
+#include "platform/FilePath.h"
 
 #include <QList>
 #include <algorithm>
@@ -97,10 +99,14 @@ QByteArray UnifiedDiff::of(const QByteArray& before, const QByteArray& after, bo
     auto shown = [utf8](QByteArrayView line) {
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        return utf8 ? QString::fromUtf8(line) : Cp932::toUnicode(line.toByteArray());
+        return CliText::forTerminalLine(utf8 ? QString::fromUtf8(line) : Cp932::toUnicode(line.toByteArray()));
     };
 
-    QString out = QStringLiteral("--- %1\n+++ %2\n").arg(beforeLabel, afterLabel);
+    // The file's bytes and its name are shown as show shows them: nothing in them may
+    // steer the terminal.
+    QString out = QStringLiteral("--- %1\n+++ %2\n")
+                      .arg(CliText::forTerminalLine(FilePath::shown(beforeLabel)),
+                           CliText::forTerminalLine(FilePath::shown(afterLabel)));
     qsizetype k = 0;
     while (k < script.size()) {
         if (script[k].op == Op::Same) {

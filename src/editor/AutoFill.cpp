@@ -10,21 +10,13 @@ AutoFill AutoFill::fromFile(const QString& path, bool distinctNameEmpty) {
         fill.m_source = versionFillSource(reader, kDefaultFillBlock, BlockFallback::OtherBlocks);
         const QString block =
             fill.m_source.block.isEmpty() ? QStringLiteral("文字列情報") : blockDescription(fill.m_source.block);
-        const QString productNameMissing = QStringLiteral("%1 の ProductName").arg(block);
-        const QString fileVersionMissing = QStringLiteral("%1 の FileVersion").arg(block);
-        fill.m_missing = distinctNameEmpty ? productNameMissing : fileVersionMissing;
-        fillFromVersionResource(
+        const QByteArray missing = fillFromVersionResource(
             reader, fill.m_source, distinctNameEmpty,
-            [&](const QByteArray& productName) {
-                fill.m_productName = productName;
-                fill.m_missing = fileVersionMissing;
-            },
-            [&](const SplitVersion& version) {
-                fill.m_version = version;
-                fill.m_missing.clear();
-            });
+            [&](const QByteArray& productName) { fill.m_productName = productName; },
+            [&](const SplitVersion& version) { fill.m_version = version; });
+        fill.m_missing = missing.isEmpty() ? QString() : QStringLiteral("%1 の %2").arg(block, QLatin1String(missing));
     } catch (const EVersionInfoError&) {
-        // A file without the values fills what it has; missing says where it stopped.
+        // No readable version resource: nothing filled, and missing says so.
     }
     return fill;
 }

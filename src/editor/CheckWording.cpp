@@ -1,5 +1,6 @@
 #include "CheckWording.h"
 
+#include "editor/UpdateInfoFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
@@ -45,8 +46,10 @@ QString CheckWording::english(const Finding& f, bool utf8) {
     case Kind::NotAKey:
         return QStringLiteral("not read as a key");
     case Kind::OldInfoVersion:
-        return QStringLiteral("Info Version %1 is 5 or less: opening the file in the window rewrites it as 6")
-            .arg(f.count);
+        return QStringLiteral("Info Version %1 is %2 or less: opening the file in the window rewrites it as %3")
+            .arg(f.count)
+            .arg(minInfoVersion - 1)
+            .arg(minInfoVersion);
     case Kind::NoDistinctName:
         return QStringLiteral("[%1] has no DistinctName").arg(section);
     case Kind::EmptyDistinctName:
@@ -111,7 +114,7 @@ QString CheckWording::japaneseProblem(const Finding& f, bool utf8) {
     case Kind::NotAKey:
         return QStringLiteral("キー名のない行です");
     case Kind::OldInfoVersion:
-        return QStringLiteral("Version が %1 です (5 以下)").arg(f.count);
+        return QStringLiteral("Version が %1 です (%2 以下)").arg(f.count).arg(minInfoVersion - 1);
     case Kind::NoDistinctName:
         return QStringLiteral("DistinctName がありません");
     case Kind::EmptyDistinctName:
@@ -165,7 +168,7 @@ QString CheckWording::japaneseEffect(const Finding& f) {
     case Effect::Ambiguous:
         return QStringLiteral("通知ソフトがどちらを使うかは決まっていません");
     case Effect::CorrectedOnOpen:
-        return QStringLiteral("このツールで開くと 6 に書き換えられます");
+        return QStringLiteral("このツールで開くと %1 に書き換えられます").arg(minInfoVersion);
     }
     return {};
 }

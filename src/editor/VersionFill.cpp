@@ -44,17 +44,23 @@ VersionFillSource versionFillSource(const TVersionInfoReader& reader, const QByt
     return source;
 }
 
-void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source, bool distinctNameEmpty,
-                             const std::function<void(const QByteArray& productName)>& setNames,
-                             const std::function<void(const SplitVersion& version)>& setVersion) {
+QByteArray fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source,
+                                   bool distinctNameEmpty,
+                                   const std::function<void(const QByteArray& productName)>& setNames,
+                                   const std::function<void(const SplitVersion& version)>& setVersion) {
     auto value = [&](const QByteArray& name) {
-        const auto text = source.block.isEmpty() ? std::nullopt : reader.BlockValue(source.block, name);
-        if (!text)
-            throw EVersionInfoError("no such version value");
-        return *text;
+        return source.block.isEmpty() ? std::nullopt : reader.BlockValue(source.block, name);
     };
-    if (distinctNameEmpty)
-        setNames(value("ProductName"));
+    if (distinctNameEmpty) {
+        const auto productName = value("ProductName");
+        if (!productName)
+            return QByteArrayLiteral("ProductName");
+        setNames(*productName);
+    }
     const auto fixed = source.versionFromFixedInfo ? reader.FixedFileVersion() : std::nullopt;
-    setVersion(SplitFileVersion(fixed ? *fixed : value("FileVersion")));
+    const auto version = fixed ? fixed : value("FileVersion");
+    if (!version)
+        return QByteArrayLiteral("FileVersion");
+    setVersion(SplitFileVersion(*version));
+    return {};
 }

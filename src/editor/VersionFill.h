@@ -29,9 +29,10 @@ VersionFillSource versionFillSource(const TVersionInfoReader& reader, const QByt
 
 // The auto-fill of a soft entry from `source`. When DistinctName is exactly empty (a blank
 // counts as filled), ProductName goes to both name fields; then FileVersion, by the split
-// rule, always gives the display version and the build. A value the source lacks throws
-// EVersionInfoError at that step: whatever was filled before it stays filled, which is
-// the caller's to keep or discard.
-void fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source, bool distinctNameEmpty,
-                             const std::function<void(const QByteArray& productName)>& setNames,
-                             const std::function<void(const SplitVersion& version)>& setVersion);
+// rule, always gives the display version and the build. Returns the name of the value the
+// source lacked ("ProductName" or "FileVersion"), where it stopped: whatever was filled
+// before it stays filled, which is the caller's to keep or discard. Empty when all was.
+QByteArray fillFromVersionResource(const TVersionInfoReader& reader, const VersionFillSource& source,
+                                   bool distinctNameEmpty,
+                                   const std::function<void(const QByteArray& productName)>& setNames,
+                                   const std::function<void(const SplitVersion& version)>& setVersion);

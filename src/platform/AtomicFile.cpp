@@ -14,6 +14,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -217,26 +219,42 @@ void removeLeftovers(const QByteArray& target) {
     const QByteArray prefix = temporaryPrefix(target);
     const int folderFd = ::dirfd(folder.get());
     const uid_t user = ::geteuid();
-    int read = 0;
-    int examined = 0;
-    while (read < kLeftoverEntriesRead && examined < leftoversExaminedPerSave) {
+    QList<QByteArray> names;
+    for (int read = 0; read < kLeftoverEntriesRead; ++read) {
         const dirent* entry = ::readdir(folder.get());
         if (!entry)
             break;
-        ++read;
-        if (!isTemporaryName(QByteArray(entry->d_name), prefix))
-            continue;
-        ++examined;
+        if (QByteArray name(entry->d_name); isTemporaryName(name, prefix))
+            names.append(std::move(name));
+    }
+    // Each save goes on after the name the last one of this process looked at last, the
+    // first at a random place: names that are not ours cannot keep ours from ever being
+    // looked at.
+    std::sort(names.begin(), names.end());
+    static std::mutex resumeMutex;
+    static std::optional<QByteArray> resumeAfter;
+    const qsizetype count = std::min<qsizetype>(names.size(), leftoversExaminedPerSave);
+    qsizetype first = 0;
+    {
+        const std::lock_guard<std::mutex> guard(resumeMutex);
+        if (!names.isEmpty())
+            first = resumeAfter ? std::upper_bound(names.cbegin(), names.cend(), *resumeAfter) - names.cbegin()
+                                : qsizetype(QRandomGenerator::global()->bounded(quint32(names.size())));
+        if (count > 0)
+            resumeAfter = names[(first + count - 1) % names.size()];
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray& name = names[(first + i) % names.size()];
         struct stat named;
-        if (::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
             named.st_uid != user)
             continue;
-        const FileDescriptor fd(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const FileDescriptor fd(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened;
         if (fd.get() >= 0 && ::fstat(fd.get(), &opened) == 0 && sameFile(opened, named) &&
             ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
-            ::unlinkat(folderFd, entry->d_name, 0);
+            ::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::unlinkat(folderFd, name.constData(), 0);
     }
 }
 
@@ -249,10 +267,13 @@ std::pair<int, QByteArray> createTemporary(const QByteArray& target, mode_t mode
         QByteArray name = stem + random + kTemporarySuffix;
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            // Another writer's clean-up may take it for a leftover in the instant before
+            // the lock, and remove it, even before this lock is granted: the name must
+            // still be this file's once locked. Otherwise a fresh name avoids it.
+            struct stat opened, named;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                ::stat(name.constData(), &named) == 0 && sameFile(opened, named))
                 return {fd, name};
-            // Another writer's clean-up took it for a leftover in the instant before the
-            // lock and removes it; a fresh name avoids it.
             ::close(fd);
         } else if (errno != EEXIST) {
             fail(Step::Create);

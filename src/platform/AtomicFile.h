@@ -126,7 +126,8 @@ enum class Overwrite { Allowed, Never };
 // the folder synced. Temporary files of the same name that this user owns and no live
 // writer holds (left by a writer that was killed) are removed first; other users' files
 // stay, and only a bounded number of them is looked at per save
-// (leftoversExaminedPerSave), however many the folder holds. On failure before the rename the
+// (leftoversExaminedPerSave), however many the folder holds, each save another part of
+// them. On failure before the rename the
 // temporary file is removed and the target is untouched. Returns the new file's status
 // as it stands after the rename.
 struct stat replace(const QByteArray& target, const QByteArray& bytes, std::optional<mode_t> newFileMode = std::nullopt,

@@ -42,9 +42,7 @@ QString normalisedKey(const QString& key) {
         what = QStringLiteral("cannot follow the link");
         break;
     case Step::Link:
-        what = QStringLiteral("will not follow another user's link in a shared folder");
-        where = QFile::decodeName(error.path());
-        break;
+        throw ERegistryError(failureReason(error.failure(), Language::English), error.failure().at(path));
     case Step::Lock:
         what = QStringLiteral("cannot lock");
         where += QStringLiteral(".lock");
@@ -68,9 +66,10 @@ QString normalisedKey(const QString& key) {
         what = QStringLiteral("cannot make the change durable in");
         break;
     }
-    throw ERegistryError(what + QStringLiteral(" ") + where + QStringLiteral(": ") +
-                             systemReason(error.code(), Language::English),
-                         error.failure().at(where));
+    // Why, in the one wording of a failed file step (a busy file, a size over the limit).
+    const FileFailure failure = error.failure().at(where);
+    throw ERegistryError(
+        what + QStringLiteral(" ") + where + QStringLiteral(": ") + failureReason(failure, Language::English), failure);
 }
 
 // Far above any real hive; a larger file, or one that is no regular file, is not read.

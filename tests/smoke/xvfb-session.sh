@@ -55,7 +55,10 @@ start_app() {
     (
         unset QT_QPA_PLATFORM
         cd "$work/app"
-        exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$@" "$work/app/qrvl" \
+        # A session bus address nobody listens on: no bus is started for the tool, and
+        # none writes its files under HOME, whatever the machine has installed.
+        exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+            DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" "$@" "$work/app/qrvl" \
             >"$work/qrvl.log" 2>&1
     ) &
     app_pid=$!

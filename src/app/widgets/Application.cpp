@@ -35,5 +35,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 void Application::showException(const std::exception& error) {
-    Dialogs::message({nullptr, title(), QString::fromLocal8Bit(error.what()), MessageIcon::Error, MessageButtons::Ok});
+    // The window speaks Japanese; what() is the library's English, kept as the detail.
+    Dialogs::message(
+        {nullptr, title(),
+         QStringLiteral("予期しないエラーが起きました。\n\n詳細: %1").arg(QString::fromLocal8Bit(error.what())),
+         MessageIcon::Error, MessageButtons::Ok});
 }

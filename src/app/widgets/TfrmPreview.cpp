@@ -2,11 +2,11 @@
 
 #include "app/widgets/BackgroundWork.h"
 #include "app/widgets/SingleLineValidator.h"
+#include "editor/FieldInput.h"
 #include "editor/UserNotification.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
-#include "platform/IntegerText.h"
 #include "platform/SystemReason.h"
 
 #include <QDialogButtonBox>
@@ -128,7 +128,8 @@ void TfrmPreview::refresh() {
         memPreview->setPlainText(QStringLiteral("利用者のビルド番号を入力してください。"));
         return;
     }
-    const std::optional<qint32> build = parseInteger(typed.toLatin1());
+    // Read as the entry editor reads the build it is given.
+    const std::optional<qint32> build = FieldInput::build(edtUserBuild->text());
     if (!build) {
         m_work->cancel();
         memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
