@@ -152,6 +152,21 @@ public:
     // section's header when key is empty; 0 when there is none.
     int lineNumber(const QByteArray& section, const QByteArray& key) const;
 
+    // Where the key-name list of the first section of that name stops before the
+    // section's last key: at a line with an empty name, or at the key whose name no
+    // longer fits, of which the list holds only the start (cutName; empty when no byte
+    // of it fits). line counts the section's lines from 1 at its header (at its first
+    // line for the lines before any header); keysBeyond: the keys from there on that the
+    // list does not hold. Nothing when the list holds every key.
+    struct KeyListStop {
+        int line = 0;
+        bool unnamed = false;
+        QByteArray cutName;
+        QByteArray cutKey; // the whole name that was cut
+        int keysBeyond = 0;
+    };
+    std::optional<KeyListStop> keyListStop(const QByteArray& section) const;
+
     // A key line for an editor that changes an entry line by line: its place among the
     // section's lines (kept while other lines are replaced or deleted, one further on for
     // each line inserted before it), its name as spelt and its whole value.
@@ -204,7 +219,19 @@ private:
     // Within a section's bytes or lines; these read nothing.
     qsizetype firstCopy(const IniSectionLines& section, QByteArrayView name, bool exact) const;
     bool isFirstCopy(const IniSectionLines& section, qsizetype line) const;
+    // Where the key-name list ends: the index of the first line beyond it (a line with
+    // an empty name, or the key whose name no longer fits), and, when names outgrew it,
+    // the start of that key's name that the list ends with.
+    struct ListEnd {
+        qsizetype line = 0;
+        QByteArrayView cutName;
+    };
+    ListEnd listEndOf(const IniSectionLines& section) const;
     qsizetype listEnd(const IniSectionLines& section) const;
+    // The line of the first copy of the key the cut-off name names, when it is beyond the list.
+    std::optional<qsizetype> cutNameLine(const IniSectionLines& section, const ListEnd& list) const;
+    // A line "=value": no key, and the end of the key-name list.
+    bool isUnnamed(const Line& line) const;
     // The first of a section's lines, read from the file's bytes, that passes the test.
     template <typename Test> std::optional<Line> firstLine(qsizetype section, Test test) const;
     // True when a lookup in the section should read its bytes rather than split it.

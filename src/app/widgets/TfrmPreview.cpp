@@ -1,11 +1,11 @@
 #include "TfrmPreview.h"
 
 #include "app/widgets/SingleLineValidator.h"
+#include "editor/FieldInput.h"
 #include "editor/UserNotification.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniFile.h"
-#include "platform/IntegerText.h"
 #include "platform/SystemReason.h"
 
 #include <QDialogButtonBox>
@@ -98,7 +98,7 @@ void TfrmPreview::refresh() {
         memPreview->setPlainText(QStringLiteral("利用者のビルド番号を入力してください。"));
         return;
     }
-    const std::optional<qint32> build = parseInteger(typed.toLatin1());
+    const std::optional<qint32> build = FieldInput::build(typed);
     if (!build) {
         memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
         return;
