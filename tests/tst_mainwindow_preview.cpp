@@ -1,8 +1,15 @@
 #include "app/widgets/TfrmPreview.h"
+#include "cli/InfCommands.h"
+#include "editor/UserNotification.h"
+#include "platform/IniDocument.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,6 +24,8 @@ private slots:
     void showsWhatAUserOnABuildIsTold();
     void readsTheFileAsSaved();
     void notANumberSaysSo();
+    void windowCommandLineAndLibraryAgree_data();
+    void windowCommandLineAndLibraryAgree();
 
 private:
     TfrmPreview* openPreview() {
@@ -108,6 +117,90 @@ void TestMainWindowPreview::notANumberSaysSo() {
     QVERIFY(preview->previewText().contains(QStringLiteral("入力してください")));
     typeBuild(preview, QStringLiteral("-"));
     QVERIFY(preview->previewText().contains(QStringLiteral("整数")));
+}
+
+namespace {
+
+// Soft1 with a notice for every build and one each for builds 89 to 91; Soft2, a version
+// down, with its notice for every build spelt Notice0.
+const QByteArray agreement = "[Info]\r\nVersion=6\r\n"
+                             "[Soft1]\r\nDistinctName=App\r\nBuild=90\r\nNotice=for all\r\n"
+                             "Notice89=for 89\r\nNotice90=for 90\r\nNotice91=for 91\r\n"
+                             "[Soft2]\r\nDistinctName=Back\r\nBuild=89\r\nDownGrade=1\r\nNotice0=back\r\n";
+
+// Each entry as "N notified target=message ..." or "N not notified".
+QStringList fromLibrary(qint32 build) {
+    QStringList entries;
+    for (const UserNotification& entry : notificationsForBuild(IniDocument::parse(agreement), build)) {
+        QString line = QString::number(entry.entry) + (entry.notified ? " notified" : " not notified");
+        for (const NoticeLine& notice : entry.notices)
+            line += ' ' + QString::fromLatin1(notice.target + '=' + notice.message);
+        entries << line;
+    }
+    return entries;
+}
+
+QStringList fromWindowText(const QString& text) {
+    static const QRegularExpression entryLine(QStringLiteral("^(\\d+)\\. "));
+    static const QRegularExpression forBuild(QStringLiteral("^    お知らせ \\(ビルド (\\d+) 向け\\)："));
+    QStringList entries;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (const auto match = entryLine.match(line); match.hasMatch())
+            entries << match.captured(1);
+        else if (line == QStringLiteral("    通知されます"))
+            entries.last() += QStringLiteral(" notified");
+        else if (line.startsWith(QStringLiteral("    通知されません")))
+            entries.last() += QStringLiteral(" not notified");
+        else if (line == QStringLiteral("    お知らせ (すべてのビルド向け)："))
+            entries.last() += QStringLiteral(" 0=");
+        else if (const auto build = forBuild.match(line); build.hasMatch())
+            entries.last() += ' ' + build.captured(1) + '=';
+        else if (line.startsWith(QStringLiteral("        ")))
+            entries.last() += line.mid(8);
+    }
+    return entries;
+}
+
+QStringList fromCommandLine(const QString& path, qint32 build) {
+    InfCommands commands;
+    if (commands.run({QStringLiteral("preview"), path, QStringLiteral("--build"), QString::number(build),
+                      QStringLiteral("--json")}) != 0)
+        return {QString::fromUtf8(commands.err())};
+    QStringList entries;
+    for (const QJsonValue entry : QJsonDocument::fromJson(commands.out()).object()[QStringLiteral("entries")].toArray()) {
+        QString line = QString::number(entry[QStringLiteral("number")].toInt()) +
+                       (entry[QStringLiteral("notified")].toBool() ? " notified" : " not notified");
+        for (const QJsonValue notice : entry[QStringLiteral("notices")].toArray())
+            line += ' ' + notice[QStringLiteral("build")].toString() + '=' + notice[QStringLiteral("text")].toString();
+        entries << line;
+    }
+    return entries;
+}
+
+} // namespace
+
+void TestMainWindowPreview::windowCommandLineAndLibraryAgree_data() {
+    QTest::addColumn<int>("build");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("0") << 0 << QStringList{"1 notified 0=for all", "2 notified 0=back"};
+    QTest::newRow("88") << 88 << QStringList{"1 notified 0=for all", "2 notified 0=back"};
+    QTest::newRow("89") << 89 << QStringList{"1 notified 0=for all 89=for 89", "2 not notified"};
+    QTest::newRow("90") << 90 << QStringList{"1 not notified", "2 notified 0=back"};
+    QTest::newRow("91") << 91 << QStringList{"1 not notified", "2 notified 0=back"};
+}
+
+// The rule is the library's; the window and qrvl-inf preview only word it.
+void TestMainWindowPreview::windowCommandLineAndLibraryAgree() {
+    QFETCH(int, build);
+    QFETCH(QStringList, told);
+    QCOMPARE(fromLibrary(build), told);
+    const QString path = fx->writeInf(agreement, QStringLiteral("agreement.inf"));
+    fx->open(path);
+    TfrmPreview* preview = openPreview();
+    QVERIFY(preview);
+    typeBuild(preview, QString::number(build));
+    QCOMPARE(fromWindowText(preview->previewText()), told);
+    QCOMPARE(fromCommandLine(path, build), told);
 }
 
 QTEST_MAIN(TestMainWindowPreview)
