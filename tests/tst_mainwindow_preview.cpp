@@ -9,9 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 // The preview of what a user on build X is told, from the file as saved.
@@ -128,13 +128,21 @@ const QByteArray agreement = "[Info]\r\nVersion=6\r\n"
                              "Notice89=for 89\r\nNotice90=for 90\r\nNotice91=for 91\r\n"
                              "[Soft2]\r\nDistinctName=Back\r\nBuild=89\r\nDownGrade=1\r\nNotice0=back\r\n";
 
+QString latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString told(int entry, bool notified) {
+    return QString::number(entry) + latin1(notified ? " notified" : " not notified");
+}
+
 // Each entry as "N notified target=message ..." or "N not notified".
 QStringList fromLibrary(qint32 build) {
     QStringList entries;
     for (const UserNotification& entry : notificationsForBuild(IniDocument::parse(agreement), build)) {
-        QString line = QString::number(entry.entry) + (entry.notified ? " notified" : " not notified");
+        QString line = told(entry.entry, entry.notified);
         for (const NoticeLine& notice : entry.notices)
-            line += ' ' + QString::fromLatin1(notice.target + '=' + notice.message);
+            line += QLatin1Char(' ') + QString::fromLatin1(notice.target + '=' + notice.message);
         entries << line;
     }
     return entries;
@@ -154,7 +162,7 @@ QStringList fromWindowText(const QString& text) {
         else if (line == QStringLiteral("    お知らせ (すべてのビルド向け)："))
             entries.last() += QStringLiteral(" 0=");
         else if (const auto build = forBuild.match(line); build.hasMatch())
-            entries.last() += ' ' + build.captured(1) + '=';
+            entries.last() += QLatin1Char(' ') + build.captured(1) + QLatin1Char('=');
         else if (line.startsWith(QStringLiteral("        ")))
             entries.last() += line.mid(8);
     }
@@ -167,11 +175,12 @@ QStringList fromCommandLine(const QString& path, qint32 build) {
                       QStringLiteral("--json")}) != 0)
         return {QString::fromUtf8(commands.err())};
     QStringList entries;
-    for (const QJsonValue entry : QJsonDocument::fromJson(commands.out()).object()[QStringLiteral("entries")].toArray()) {
-        QString line = QString::number(entry[QStringLiteral("number")].toInt()) +
-                       (entry[QStringLiteral("notified")].toBool() ? " notified" : " not notified");
+    for (const QJsonValue entry :
+         QJsonDocument::fromJson(commands.out()).object()[QStringLiteral("entries")].toArray()) {
+        QString line = told(entry[QStringLiteral("number")].toInt(), entry[QStringLiteral("notified")].toBool());
         for (const QJsonValue notice : entry[QStringLiteral("notices")].toArray())
-            line += ' ' + notice[QStringLiteral("build")].toString() + '=' + notice[QStringLiteral("text")].toString();
+            line += QLatin1Char(' ') + notice[QStringLiteral("build")].toString() + QLatin1Char('=') +
+                    notice[QStringLiteral("text")].toString();
         entries << line;
     }
     return entries;
@@ -181,26 +190,28 @@ QStringList fromCommandLine(const QString& path, qint32 build) {
 
 void TestMainWindowPreview::windowCommandLineAndLibraryAgree_data() {
     QTest::addColumn<int>("build");
-    QTest::addColumn<QStringList>("told");
-    QTest::newRow("0") << 0 << QStringList{"1 notified 0=for all", "2 notified 0=back"};
-    QTest::newRow("88") << 88 << QStringList{"1 notified 0=for all", "2 notified 0=back"};
-    QTest::newRow("89") << 89 << QStringList{"1 notified 0=for all 89=for 89", "2 not notified"};
-    QTest::newRow("90") << 90 << QStringList{"1 not notified", "2 notified 0=back"};
-    QTest::newRow("91") << 91 << QStringList{"1 not notified", "2 notified 0=back"};
+    QTest::addColumn<QStringList>("expected");
+    const QString forAll = latin1(" 0=for all");
+    const QString back = latin1(" 0=back");
+    QTest::newRow("0") << 0 << QStringList{told(1, true) + forAll, told(2, true) + back};
+    QTest::newRow("88") << 88 << QStringList{told(1, true) + forAll, told(2, true) + back};
+    QTest::newRow("89") << 89 << QStringList{told(1, true) + forAll + latin1(" 89=for 89"), told(2, false)};
+    QTest::newRow("90") << 90 << QStringList{told(1, false), told(2, true) + back};
+    QTest::newRow("91") << 91 << QStringList{told(1, false), told(2, true) + back};
 }
 
 // The rule is the library's; the window and qrvl-inf preview only word it.
 void TestMainWindowPreview::windowCommandLineAndLibraryAgree() {
     QFETCH(int, build);
-    QFETCH(QStringList, told);
-    QCOMPARE(fromLibrary(build), told);
+    QFETCH(QStringList, expected);
+    QCOMPARE(fromLibrary(build), expected);
     const QString path = fx->writeInf(agreement, QStringLiteral("agreement.inf"));
     fx->open(path);
     TfrmPreview* preview = openPreview();
     QVERIFY(preview);
     typeBuild(preview, QString::number(build));
-    QCOMPARE(fromWindowText(preview->previewText()), told);
-    QCOMPARE(fromCommandLine(path, build), told);
+    QCOMPARE(fromWindowText(preview->previewText()), expected);
+    QCOMPARE(fromCommandLine(path, build), expected);
 }
 
 QTEST_MAIN(TestMainWindowPreview)

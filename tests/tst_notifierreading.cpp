@@ -71,25 +71,27 @@ void TestNotifierReading::eachReaderTellsTheSame_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<QByteArray>("readString");   // <none> when missing
+    QTest::addColumn<QByteArray>("readString"); // <none> when missing
     QTest::addColumn<bool>("valueExists");
     QTest::addColumn<QByteArrayList>("editorRows"); // the notice rows the editor shows for Soft1
     QTest::addColumn<int>("userBuild");
-    QTest::addColumn<QByteArrayList>("preview");    // target=message of each notice Soft1 gives him
-    QTest::addColumn<QByteArrayList>("check");      // line and kind of each finding
+    QTest::addColumn<QByteArrayList>("preview"); // target=message of each notice Soft1 gives him
+    QTest::addColumn<QByteArrayList>("check");   // line and kind of each finding
 
     const QByteArray entry = "[Soft1]\nDistinctName=A\nBuild=90\n";
     QTest::newRow("Notice0 is the notice for every build")
-        << entry + "Notice0=zero\nNotice89=for 89\n" << QByteArray("Soft1") << QByteArray("Notice0")
-        << QByteArray("zero") << true << QByteArrayList{"0=zero", "89=for 89"} << 89
-        << QByteArrayList{"0=zero", "89=for 89"} << QByteArrayList{"4 NoticeZero"};
+        << entry + "Notice0=zero\nNotice89=for 89\n"
+        << QByteArray("Soft1") << QByteArray("Notice0") << QByteArray("zero") << true
+        << QByteArrayList{"0=zero", "89=for 89"} << 89 << QByteArrayList{"0=zero", "89=for 89"}
+        << QByteArrayList{"4 NoticeZero"};
     QTest::newRow("a line with an empty name hides the notices after it")
-        << entry + "Notice=all\n=x\nNotice89=late\n" << QByteArray("Soft1") << QByteArray("Notice89")
-        << QByteArray("late") << false << QByteArrayList{"0=all"} << 89 << QByteArrayList{"0=all"}
-        << QByteArrayList{"5 KeyListEnds", "6 NoticesUnseen"};
+        << entry + "Notice=all\n=x\nNotice89=late\n"
+        << QByteArray("Soft1") << QByteArray("Notice89") << QByteArray("late") << false << QByteArrayList{"0=all"} << 89
+        << QByteArrayList{"0=all"} << QByteArrayList{"5 KeyListEnds", "6 NoticesUnseen"};
     QTest::newRow("a blank name is an empty one")
-        << entry + " \t= x\nNotice=late\n" << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("late")
-        << false << QByteArrayList{} << 89 << QByteArrayList{} << QByteArrayList{"4 KeyListEnds", "5 NoticesUnseen"};
+        << entry + " \t= x\nNotice=late\n"
+        << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("late") << false << QByteArrayList{} << 89
+        << QByteArrayList{} << QByteArrayList{"4 KeyListEnds", "5 NoticesUnseen"};
     QTest::newRow("an empty name as the first line: the entry does not exist")
         << QByteArray("[Soft1]\n=x\nDistinctName=A\n") << QByteArray("Soft1") << QByteArray("DistinctName")
         << QByteArray("A") << false << QByteArrayList{} << 1 << QByteArrayList{"<no entry>"}
@@ -99,12 +101,13 @@ void TestNotifierReading::eachReaderTellsTheSame_data() {
         << QByteArray("A") << true << QByteArrayList{} << 1 << QByteArrayList{"<no entry>"}
         << QByteArrayList{"1 HeaderTextAfter"};
     QTest::newRow("text after a header's ] is not read")
-        << entry.chopped(entry.size() - 7) + " ; note\nDistinctName=A\nNotice=hi\n" << QByteArray("Soft1")
-        << QByteArray("Notice") << QByteArray("hi") << true << QByteArrayList{"0=hi"} << 0 << QByteArrayList{"0=hi"}
-        << QByteArrayList{"1 HeaderTextAfter"};
+        << entry.chopped(entry.size() - 7) + " ; note\nDistinctName=A\nNotice=hi\n"
+        << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("hi") << true << QByteArrayList{"0=hi"} << 0
+        << QByteArrayList{"0=hi"} << QByteArrayList{"1 HeaderTextAfter"};
     QTest::newRow("a header without ] starts no section")
-        << entry + "[Soft2\nNotice=hi\n" << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("hi") << true
-        << QByteArrayList{"0=hi"} << 5 << QByteArrayList{"0=hi"} << QByteArrayList{"4 HeaderNotClosed"};
+        << entry + "[Soft2\nNotice=hi\n"
+        << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("hi") << true << QByteArrayList{"0=hi"} << 5
+        << QByteArrayList{"0=hi"} << QByteArrayList{"4 HeaderNotClosed"};
     QTest::newRow("lines above the first header are the empty-named section")
         << "k=above\n[]\nk=below\n" + entry << QByteArray() << QByteArray("k") << QByteArray("above") << true
         << QByteArrayList{} << 5 << QByteArrayList{} << QByteArrayList{"1 TextBeforeSections", "2 EmptySectionName"};
@@ -115,23 +118,25 @@ void TestNotifierReading::eachReaderTellsTheSame_data() {
         << entry + sjis(QStringLiteral("ＣＤ=1\n")) << QByteArray("Soft1") << sjis(QStringLiteral("ｃｄ")) << none
         << true << QByteArrayList{} << 5 << QByteArrayList{} << QByteArrayList{"4 KeyNameFolded"};
     QTest::newRow("Ctrl-Z counts as a blank around a value")
-        << entry + "Notice=z\x1A\n" << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("z") << true
-        << QByteArrayList{"0=z"} << 5 << QByteArrayList{"0=z"} << QByteArrayList{"4 CtrlZAroundValue"};
+        << entry + "Notice=z\x1A\n"
+        << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("z") << true << QByteArrayList{"0=z"} << 5
+        << QByteArrayList{"0=z"} << QByteArrayList{"4 CtrlZAroundValue"};
     // Build and 2,728 filler names take 16,375 bytes of the list with its closing byte,
     // leaving 8 for the next name and its terminating byte: the list ends with "Notice12",
     // the cut-off start of Notice123, which reads the key Notice12 further down.
     QTest::newRow("a name cut off at 16384 bytes reads the key it names")
-        << "[Soft1]\nBuild=90\n" + filler(2728) + "Notice123=cut\nNotice12=twelve\n" << QByteArray("Soft1")
-        << QByteArray("Notice123") << QByteArray("cut") << false << QByteArrayList{"12=twelve"} << 12
-        << QByteArrayList{"12=twelve"} << QByteArrayList{"2731 KeyListEnds", "2731 NoticesUnseen"};
+        << "[Soft1]\nBuild=90\n" + filler(2728) + "Notice123=cut\nNotice12=twelve\n"
+        << QByteArray("Soft1") << QByteArray("Notice123") << QByteArray("cut") << false << QByteArrayList{"12=twelve"}
+        << 12 << QByteArrayList{"12=twelve"} << QByteArrayList{"2731 KeyListEnds", "2731 NoticesUnseen"};
     QTest::newRow("a target that is no build number reaches nobody")
-        << entry + "Noticeabc=letters\nNotice0x10=hex\nNotice016=zero first\n" << QByteArray("Soft1")
-        << QByteArray("Notice0x10") << QByteArray("hex") << true
+        << entry + "Noticeabc=letters\nNotice0x10=hex\nNotice016=zero first\n"
+        << QByteArray("Soft1") << QByteArray("Notice0x10") << QByteArray("hex") << true
         << QByteArrayList{"abc=letters", "0x10=hex", "016=zero first"} << 16 << QByteArrayList{}
         << QByteArrayList{"4 NoticeTargetNotBuild", "5 NoticeTargetNotBuild", "6 NoticeTargetNotBuild"};
-    QTest::newRow("duplicate sections")
-        << entry + "[soft1]\nNotice=second\n" << QByteArray("Soft1") << QByteArray("Notice") << none << false
-        << QByteArrayList{} << 5 << QByteArrayList{} << QByteArrayList{"4 DuplicateSection"};
+    QTest::newRow("duplicate sections") << entry + "[soft1]\nNotice=second\n"
+                                        << QByteArray("Soft1") << QByteArray("Notice") << none << false
+                                        << QByteArrayList{} << 5 << QByteArrayList{}
+                                        << QByteArrayList{"4 DuplicateSection"};
 }
 
 void TestNotifierReading::eachReaderTellsTheSame() {

@@ -113,9 +113,9 @@ void TestUpdateInfoCheck::findings_data() {
     crowded += "Notice=late\nNotice3=later\n";
     QTest::newRow("more notices than the notifier can see")
         << crowded
-        << QList<QByteArray>{described(248, 1, "Soft1", "Key245" + QByteArray(60, 'n'), Kind::KeyListEnds,
-                                       Effect::NotRead, 57),
-                             described(303, 1, "Soft1", {}, Kind::NoticesUnseen, Effect::NotRead, 2)};
+        << QList<QByteArray>{
+               described(248, 1, "Soft1", "Key245" + QByteArray(60, 'n'), Kind::KeyListEnds, Effect::NotRead, 57),
+               described(303, 1, "Soft1", {}, Kind::NoticesUnseen, Effect::NotRead, 2)};
     QTest::newRow("lines of a second section of a name belong to no entry")
         << QByteArray("[Soft1]\nDistinctName=A\n[soft1]\nDistinctName=B\x02\n")
         << QList<QByteArray>{described(3, 0, "soft1", {}, Kind::DuplicateSection, Effect::NotRead, 1),
