@@ -475,6 +475,42 @@ void TestCli::command_data() {
         << QByteArray("qrvl-inf: --add BUILD: the build \"1=2\" holds \"=\", which cannot be part of the key name "
                       "Notice<build>; give the build without \"=\"; nothing written\n")
         << 1;
+    for (const char* target : {"abc", "0x10", "016", "+5"})
+        QTest::addRow("notice: %s is no build number", target)
+            << cmd({"notice", "a.inf", "1", "--add", target, "x"}) << base << base << QByteArray()
+            << "qrvl-inf: --add BUILD: \"" + QByteArray(target) +
+                   "\" is no build number (decimal digits, 0 for every build); a notice for it would reach "
+                   "nobody; nothing written\n"
+            << 1;
+    QTest::newRow("notice: a build below 0 is one")
+        << cmd({"notice", "a.inf", "1", "--add", "-5", "x"}) << base << base + "Notice-5=x\r\n"
+        << QByteArray() << QByteArray() << 0;
+    const QByteArray longText(2048, 'x');
+    QTest::newRow("notice: a text the notifier reads only in part is saved, with a warning")
+        << cmd({"notice", "a.inf", "1", "--add", "7", longText.constData()}) << base
+        << base + "Notice7=" + longText + "\r\n"
+        << QByteArray() << QByteArray("Notice7 of [Soft1] is 2048 bytes: the notifier reads only the first 2047\n")
+        << 0;
+    QTest::newRow("set: a field the notifier reads only in part")
+        << cmd({"set", "a.inf", "1", "--get-at", longText.constData()}) << base
+        << QByteArray(base).replace("GetAt=http://x/", "GetAt=" + longText) << QByteArray()
+        << QByteArray("GetAt of [Soft1] is 2048 bytes: the notifier reads only the first 2047\n") << 0;
+    QTest::newRow("info: a notice the notifier reads only in part")
+        << cmd({"info", "a.inf", "--notice", longText.constData()}) << base
+        << QByteArray(base).replace("Author=Me\r\n", "Author=Me\r\nNotice=" + longText + "\r\n") << QByteArray()
+        << QByteArray("Notice of [Info] is 2048 bytes: the notifier reads only the first 2047\n") << 0;
+    QTest::newRow("preview: who is told") << cmd({"preview", "a.inf", "--build", "2"}) << base << base
+                                          << QByteArray("1. One (build 3)\n    notified\n    notice for every build:\n"
+                                                        "        all\n")
+                                          << QByteArray() << 0;
+    QTest::newRow("preview: the same build")
+        << cmd({"preview", "a.inf", "--build", "3"}) << base << base
+        << QByteArray("1. One (build 3)\n    not notified (the same build)\n") << QByteArray() << 0;
+    QTest::newRow("preview: no build") << cmd({"preview", "a.inf"}) << base << base << QByteArray()
+                                       << QByteArray("qrvl-inf: preview: --build N is required\n") << 2;
+    QTest::newRow("preview: a build that is no integer")
+        << cmd({"preview", "a.inf", "--build", "x"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: preview: --build \"x\" is not an integer\n") << 2;
     QTest::newRow("notice: blank text")
         << cmd({"notice", "a.inf", "1", "--add", "92", "   "}) << base << base << QByteArray()
         << QByteArray("qrvl-inf: --add TEXT: the text is blank (nothing is left once spaces and control characters "
@@ -588,6 +624,7 @@ void TestCli::command_data() {
                       "shown\n"
                       "a.inf:8: Notice9 of [Soft1] is for build 9, whose users are not notified of Build 3: never "
                       "shown\n"
+                      "a.inf:9: NoticeBeta of [Soft1] is for \"Beta\", which is no build number: never shown\n"
                       "a.inf:14: Notice3 of [Soft2] is for build 3, whose users are not notified of Build 3: never "
                       "shown\n")
         << QByteArray() << 1;
@@ -597,7 +634,10 @@ void TestCli::command_data() {
     manyKeys += "Notice=late\nNotice5=later\n";
     QTest::newRow("check: notices beyond the key names the notifier lists")
         << cmd({"check", "a.inf", "--strict"}) << manyKeys << manyKeys
-        << QByteArray("a.inf:203: [Soft1] has 2 notice(s) beyond the key names the notifier lists: never read\n")
+        << "a.inf:151: the key names the notifier lists in [Soft1] end here with \"Filler148" + QByteArray(80, 'k') +
+               "\", the cut-off start of Filler148" + QByteArray(100, 'k') +
+               ", which reads the key of that name if there is one; the 54 key(s) from here on are not listed\n"
+               "a.inf:203: [Soft1] has 2 notice(s) beyond the key names the notifier lists: never read\n"
         << QByteArray() << 1;
     const QByteArray controls = "[Info]\nAuthor=a\tb\n[Soft1]\nDistinctName=A\nDisplayName=x\x01y\x7F\n";
     QTest::newRow("check: control characters")
@@ -759,7 +799,10 @@ void TestCli::noticesBeyondTheKeyList_data() {
     QTest::newRow("check counts the notices nobody sees")
         << cmd({"check", "--strict", "a.inf"}) << manyNotices(5000, "Build=9999\r\n")
         << manyNotices(5000, "Build=9999\r\n") << 1
-        << QByteArray("a.inf:1591: [Soft1] has 3412 notice(s) beyond the key names the notifier lists: never read\n");
+        << QByteArray("a.inf:1591: the key names the notifier lists in [Soft1] end here with \"Notice15\", the "
+                      "cut-off start of Notice1589, which reads the key of that name if there is one; the 3413 key(s) "
+                      "from here on are not listed\n"
+                      "a.inf:1591: [Soft1] has 3412 notice(s) beyond the key names the notifier lists: never read\n");
 }
 
 void TestCli::noticesBeyondTheKeyList() {
@@ -1460,7 +1503,7 @@ void TestCli::applyEditedShowJson() {
 
 void TestCli::helpForEveryCommand_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check", "apply"})
+    for (const char* command : {"new", "show", "set", "fill", "notice", "info", "check", "apply", "preview"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 

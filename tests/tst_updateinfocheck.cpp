@@ -298,8 +298,8 @@ void TestUpdateInfoCheck::updateDates() {
 }
 
 void TestUpdateInfoCheck::everyFindingIsWordedInBothLanguages() {
-    for (int kind = 0; kind <= int(Kind::HiddenSection); ++kind) {
-        for (int effect = 0; effect <= int(Effect::CorrectedOnOpen); ++effect) {
+    for (int kind = 0; kind <= int(Kind::NoticeTargetNotBuild); ++kind) {
+        for (int effect = 0; effect <= int(Effect::ReadDifferently); ++effect) {
             UpdateInfoCheck::Finding finding;
             finding.kind = Kind(kind);
             finding.effect = Effect(effect);

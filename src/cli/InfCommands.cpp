@@ -165,7 +165,29 @@ QByteArray readChanges(const QString& changesPath, bool fromStdin) {
     }
 }
 
+// The keys a change wrote whose values the notifier reads only in part, with their sizes.
+QStringList valuesCutOnRead(const IniDocument& document, const EntryChange& change) {
+    QStringList found;
+    for (const QByteArray& key : change.keys()) {
+        const qsizetype size = document.ReadWholeString(change.section(), key, {}).size();
+        const QString named = QStringLiteral("%1 of [%2] is %3 bytes")
+                                  .arg(CliText::fromFile(key), CliText::fromFile(change.section()))
+                                  .arg(size);
+        if (size > IniDocument::maxValueBytes && !found.contains(named))
+            found << named;
+    }
+    return found;
+}
+
 } // namespace
+
+void InfCommands::warnCutOnRead(const QString& path, const QStringList& values) {
+    for (const QString& value : values)
+        m_err += CliText::forTerminal(QStringLiteral("%1: warning: %2: %3: the notifier reads only the first %4\n")
+                                          .arg(program, FilePath::shown(path), value)
+                                          .arg(IniDocument::maxValueBytes))
+                     .toUtf8();
+}
 
 InfCommands::InfCommands(Output output) : m_output(std::move(output)) {}
 
@@ -428,6 +450,7 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
     const bool createsFile = (choice.isNew || choice.create) && !exists(path);
     int number = 0;
     int revivedUpTo = 0;
+    QStringList longValues;
     save(path, [&](IniDocument& document) {
         if (createsFile && document.serialize().isEmpty())
             writeNewFile(document);
@@ -439,10 +462,13 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
         QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
         edit(entry, rows);
         refuseProblemIn(entry, rows, path, number);
-        softEntryChange(loaded, entry, rows).applyTo(document);
+        const EntryChange change = softEntryChange(loaded, entry, rows);
+        change.applyTo(document);
+        longValues = valuesCutOnRead(document, change);
         // An entry that fills a gap in the numbering brings the sections after it back.
         revivedUpTo = added ? softEntryCount(document) : 0;
     });
+    warnCutOnRead(path, longValues);
     if (revivedUpTo > number)
         m_err += QStringLiteral("%1: warning: %2: adding entry %3 brings back the entries up to %4, hidden behind "
                                 "the gap until now\n")
@@ -619,14 +645,18 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
     m_lockWait = lockWait(args);
     if (exists(path))
         requireFile(path);
+    QStringList longValues;
     save(path, [&](IniDocument& document) {
         // Another program may have made the file since it was looked at.
         if (mustBeNew && !document.serialize().isEmpty())
             throw CliError(CliError::Failed, existing);
         if (document.serialize().isEmpty())
             writeNewFile(document);
-        infoChange(loadInfo(document), edit).applyTo(document);
+        const EntryChange change = infoChange(loadInfo(document), edit);
+        change.applyTo(document);
+        longValues = valuesCutOnRead(document, change);
     });
+    warnCutOnRead(path, longValues);
 }
 
 int InfCommands::check(const CliArguments& args) {

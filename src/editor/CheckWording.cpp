@@ -89,7 +89,8 @@ QString CheckWording::english(const Finding& f, bool utf8) {
                 .arg(section)
                 .arg(f.count);
         return QStringLiteral("the key names the notifier lists in [%1] end here with \"%2\", the cut-off start of "
-                              "%3: the notifier reads a key of that name; the %4 key(s) from here on are not listed")
+                              "%3, which reads the key of that name if there is one; the %4 key(s) from here on are "
+                              "not listed")
             .arg(section, text(f.value), field)
             .arg(f.count);
     case Kind::HeaderTextAfter:

@@ -56,6 +56,18 @@ bool ctrlZAroundValue(QByteArrayView keyLine) {
     return !value.isEmpty() && (value.front() == '\x1A' || value.back() == '\x1A');
 }
 
+// A header that ends at its only "]" (no second byte of a double-byte character).
+bool plainHeader(QByteArrayView text, bool utf8) {
+    const QByteArrayView content = IniNames::trimmed(text);
+    for (qsizetype i = 1; i < content.size(); ++i) {
+        if (content[i] == ']')
+            return i == content.size() - 1;
+        if (!utf8 && IniNames::isLeadByte(content[i]))
+            ++i;
+    }
+    return false;
+}
+
 bool asciiOnly(const QByteArray& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return quint8(c) < 0x80; });
 }
@@ -174,7 +186,7 @@ private:
             add(Kind::DuplicateSection, Effect::NotRead, fileLine(line.number), line.name, {}, {},
                 fileLine(line.firstCopy));
         // The name runs to the line's last "]"; what follows it is not read.
-        if (!IniNames::trimmed(line.text).endsWith(']') || line.name.contains(']'))
+        if (!plainHeader(line.text, m_document.isUtf8()))
             add(Kind::HeaderTextAfter, Effect::ReadTrimmed, fileLine(line.number), line.name, {}, line.name);
         if (!m_firstCopy || line.name.isEmpty())
             return;
