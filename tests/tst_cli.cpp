@@ -499,6 +499,10 @@ void TestCli::command_data() {
         << cmd({"info", "a.inf", "--notice", longText.constData()}) << base
         << QByteArray(base).replace("Author=Me\r\n", "Author=Me\r\nNotice=" + longText + "\r\n") << QByteArray()
         << QByteArray("Notice of [Info] is 2048 bytes: the notifier reads only the first 2047\n") << 0;
+    const QByteArray listEnded = "[Soft1]\r\nDistinctName=One\r\n=x\r\nDownGrade=1\r\n";
+    QTest::newRow("set: DownGrade off deletes it where the key list does not reach")
+        << cmd({"set", "a.inf", "1", "--downgrade", "off"}) << listEnded
+        << QByteArray(listEnded).replace("DownGrade=1\r\n", "") << QByteArray() << QByteArray() << 0;
     QTest::newRow("preview: who is told") << cmd({"preview", "a.inf", "--build", "2"}) << base << base
                                           << QByteArray("1. One (build 3)\n    notified\n    notice for every build:\n"
                                                         "        all\n")
