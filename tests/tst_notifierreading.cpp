@@ -1,3 +1,4 @@
+#include "editor/CheckWording.h"
 #include "editor/EntryChange.h"
 #include "editor/UpdateInfoCheck.h"
 #include "editor/UserNotification.h"
@@ -14,6 +15,8 @@ private slots:
     void eachReaderTellsTheSame_data();
     void eachReaderTellsTheSame();
     void aBuildZeroUserReadsEachNoticeOnce();
+    void findingsSayWhatTheNotifierReads_data();
+    void findingsSayWhatTheNotifierReads();
 };
 
 namespace {
@@ -188,6 +191,52 @@ void TestNotifierReading::aBuildZeroUserReadsEachNoticeOnce() {
     for (const NoticeLine& notice : entries[0].notices)
         told << notice.target + '=' + notice.message;
     QCOMPARE(told, QByteArrayList({"0=all", "0=zero"}));
+}
+
+void TestNotifierReading::findingsSayWhatTheNotifierReads_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("japanese"); // the problem, then what the notifier does
+
+    const QByteArray entry = "[Soft1]\nDistinctName=A\nBuild=90\n";
+    QTest::newRow("a line with an empty name")
+        << entry + "=x\nGetAt=late\n"
+        << QStringLiteral("a line with an empty name ends the key names the notifier lists in [Soft1]: the 1 key(s) "
+                          "after it are not listed, notices among them never read")
+        << QStringLiteral("キー名のない行で、通知ソフトの読むキー名の一覧が終わります (後のキー 1 個) / "
+                          "後のキーは一覧に載らず、そこのお知らせは読まれません");
+    QTest::newRow("Notice0") << entry + "Notice0=zero\n"
+                             << QStringLiteral("Notice0 of [Soft1] is the notice for every build under another "
+                                               "spelling: the window writes it as Notice once the row is changed")
+                             << QStringLiteral("すべてのビルド向けのお知らせが Notice0 と書かれています / "
+                                               "すべてのビルドに表示され、行を変更するとウィンドウが Notice "
+                                               "として保存します");
+    QTest::newRow("a target that is no build")
+        << entry + "Notice0x10=hex\n"
+        << QStringLiteral("Notice0x10 of [Soft1] is for \"0x10\", which is no build number: never shown")
+        << QStringLiteral("対象ビルド「0x10」がビルド番号ではありません / 誰にも表示されません");
+    QTest::newRow("a header without ]")
+        << entry + "[Soft2\n"
+        << QStringLiteral("\"[\" without \"]\": no section starts here; the line is no key of [Soft1]")
+        << QStringLiteral("「[」で始まり「]」のない行です / セクションは始まらず、[Soft1] のキーでもありません");
+    QTest::newRow("Ctrl-Z") << entry + "Version=1.0\x1A\n"
+                            << QStringLiteral("value of Version has Ctrl-Z (0x1A) at an end: read without it, as "
+                                              "\"1.0\"")
+                            << QStringLiteral(
+                                   "値の端に Ctrl-Z (0x1A) があります / Ctrl-Z を除いた「1.0」として読まれます");
+}
+
+// In English for the command line, in Japanese for the window: the line and what is read there.
+void TestNotifierReading::findingsSayWhatTheNotifierReads() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, english);
+    QFETCH(QString, japanese);
+    const QList<UpdateInfoCheck::Finding> findings = UpdateInfoCheck(IniDocument::parse(bytes)).findings();
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(CheckWording::english(findings[0], false), english);
+    QCOMPARE(CheckWording::japaneseProblem(findings[0], false) + QStringLiteral(" / ") +
+                 CheckWording::japaneseEffect(findings[0]),
+             japanese);
 }
 
 QTEST_GUILESS_MAIN(TestNotifierReading)
