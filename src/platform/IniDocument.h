@@ -17,21 +17,28 @@
 //
 // Reading, as the Windows profile functions do:
 // - A line ends at LF, at CR LF, or at a lone CR. Blanks (space, tab, VT, FF) around
-//   names and values are ignored; a value wrapped in a pair of the same quote (' or ")
-//   is read without them. No inline comments: ";" after "=" is value.
-// - "[name]" after optional blanks opens a section; text after "]" is ignored. The "]"
-//   is never the second byte of a double-byte (code page 932) character. A line whose
-//   first non-blank is ";" is a comment; "[" without "]" is neither header nor key.
+//   names and values are ignored, and Ctrl-Z (0x1A) around values too; a value wrapped
+//   in a pair of the same quote (' or ") is read without them. No inline comments: ";"
+//   after "=" is value.
+// - "[name]" after optional blanks opens a section; the name runs to the line's last
+//   "]" ("[a]b]" is section "a]b"), text after it is ignored. The "]" is never the
+//   second byte of a double-byte (code page 932) character. A line whose first
+//   non-blank is ";" is a comment; "[" without "]" is neither header nor key.
 // - A line with "=" and a name before it is a key: the name before the first "=", the
 //   value after. Any other line (one without "=", "#h" included) is no key: it is not
 //   listed, reads as missing and makes no section exist. "#h=v" is a key named "#h".
-// - Lines before the first section belong to no section. Only the first section of a
-//   name is read and written. Of keys that share a name (letter case aside) the first
-//   copy is read, written and deleted; later copies stay as they are.
-// - The key-name list (SectionExists, ValueExists, ReadSectionValues) holds each name
-//   once, spelt as its first copy, in the order of the first copies, within 16384 bytes
-//   (each name and a terminating byte, then one closing byte). ReadSectionValues gives
-//   "name=value" with the first copy's value; a name whose value is empty gives no line.
+// - Lines before the first section are the section with the empty name, which "[]"
+//   names again. Only the first section of a name is read and written. Of keys that
+//   share a name (ASCII letter case aside) the first copy is read, written and deleted;
+//   later copies stay as they are.
+// - The key-name list (SectionExists, ValueExists, ReadSectionValues, KeyLines' listed)
+//   holds each name once, spelt as its first copy, in the order of the first copies,
+//   within 16384 bytes (each name and a terminating byte, then one closing byte); the
+//   name that no longer fits ends it with as much of its start as fits, which names
+//   whatever key it happens to. A line with an empty name ("=value") ends it too.
+//   ReadSectionValues gives "name=value" with the first copy's value; a name whose value
+//   is empty gives no line. ValueExists, unlike the other lookups, also folds letters
+//   beyond ASCII ("ｃｄ" is there when "ＣＤ" is).
 // - A value longer than 2047 bytes is cut there, one byte earlier when the cut would
 //   split a double-byte (code page 932) character; ReadWholeString reads it uncut.
 // - A file that starts with the UTF-8 byte-order mark is UTF-8 text: names and values

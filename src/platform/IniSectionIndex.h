@@ -37,7 +37,8 @@ struct IniSection {
 Q_DECLARE_TYPEINFO(IniSection, Q_RELOCATABLE_TYPE);
 
 // The sections of one file, found header by header as far as lookups need, and the
-// first section of each name. Section 0 holds the lines before any header. It knows
+// first section of each name. Section 0 holds the lines before any header, the first
+// part of the section with the empty name, which a later "[]" only repeats. It knows
 // what a header is (a line whose first non-blank is "[" with a "]" after it) and when
 // two names are the same; nothing else of the reading rules. Finding a section costs a
 // record of a few integers; names are hashed only when a lookup by name needs them, so
