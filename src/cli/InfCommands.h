@@ -75,9 +75,6 @@ private:
     // The exit status of a writing command: with --dry-run 3 when it would change the file.
     int written() const { return m_dryRun && m_wouldChange ? 3 : 0; }
 
-    // Warns on standard error about values a save wrote that the notifier reads only in part.
-    void warnCutOnRead(const QString& path, const QStringList& values);
-
     // Adds to the output, handing it on in large pieces where there is an output function.
     void write(const QByteArray& bytes);
     void flushOutput();
