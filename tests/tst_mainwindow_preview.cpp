@@ -213,27 +213,29 @@ void TestMainWindowPreview::windowCommandLineAndLibraryAgree() {
     TfrmPreview* preview = openPreview();
     QVERIFY(preview);
     typeBuild(preview, QString::number(build));
+    QVERIFY(QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000));
     QCOMPARE(fromWindowText(preview->previewText()), expected);
     QCOMPARE(fromCommandLine(path, build), expected);
-    // Typing a number never waits for the file: the keys change nothing shown, and the file
-    // is read once, for the whole number, after typing pauses.
-    void TestMainWindowPreview::answersOnceTypingPauses() {
-        TfrmPreview* preview = openPreview();
-        QVERIFY(preview);
-        auto* shown = preview->findChild<QPlainTextEdit*>(QStringLiteral("memPreview"));
-        int changes = 0;
-        connect(shown, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
-        QTest::keyClicks(preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild")), QStringLiteral("1105"));
-        QCOMPARE(changes, 0);
-        QVERIFY(preview->isPending());
-        QVERIFY(QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000));
-        QVERIFY2(
-            preview->previewText().contains(QStringLiteral("3. Same (ビルド 110)\n    通知されません (古いビルド")),
-            qPrintable(preview->previewText()));
-        // A note that the file is being read, then the answer for 1105 alone.
-        QVERIFY2(changes <= 2, qPrintable(QString::number(changes)));
-        QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
-    }
+}
 
-    QTEST_MAIN(TestMainWindowPreview)
+// Typing a number never waits for the file: the keys change nothing shown, and the file
+// is read once, for the whole number, after typing pauses.
+void TestMainWindowPreview::answersOnceTypingPauses() {
+    TfrmPreview* preview = openPreview();
+    QVERIFY(preview);
+    auto* shown = preview->findChild<QPlainTextEdit*>(QStringLiteral("memPreview"));
+    int changes = 0;
+    connect(shown, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+    QTest::keyClicks(preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild")), QStringLiteral("1105"));
+    QCOMPARE(changes, 0);
+    QVERIFY(preview->isPending());
+    QVERIFY(QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000));
+    QVERIFY2(preview->previewText().contains(QStringLiteral("3. Same (ビルド 110)\n    通知されません (古いビルド")),
+             qPrintable(preview->previewText()));
+    // A note that the file is being read, then the answer for 1105 alone.
+    QVERIFY2(changes <= 2, qPrintable(QString::number(changes)));
+    QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
+}
+
+QTEST_MAIN(TestMainWindowPreview)
 #include "tst_mainwindow_preview.moc"
