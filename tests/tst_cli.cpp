@@ -516,6 +516,26 @@ void TestCli::command_data() {
         << QByteArray("qrvl-inf: --add BUILD: the build \"1=2\" holds \"=\", which cannot be part of the key name "
                       "Notice<build>; give the build without \"=\"; nothing written\n")
         << 1;
+    for (const char* target : {"abc", "0x10", "016", "+5", "-5"})
+        QTest::addRow("notice: %s is no build number", target)
+            << cmd({"notice", "a.inf", "1", "--add", target, "x"}) << base << base << QByteArray()
+            << QByteArray("qrvl-inf: --add BUILD: ") << 1;
+    const QByteArray listEnded = "[Soft1]\r\nDistinctName=One\r\n=x\r\nDownGrade=1\r\n";
+    QTest::newRow("set: DownGrade off deletes it where the key list does not reach")
+        << cmd({"set", "a.inf", "1", "--downgrade", "off"}) << listEnded
+        << QByteArray(listEnded).replace("DownGrade=1\r\n", "") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("preview: who is told") << cmd({"preview", "a.inf", "--build", "2"}) << base << base
+                                          << QByteArray("1. One (build 3)\n    notified\n    notice for every build:\n"
+                                                        "        all\n")
+                                          << QByteArray() << 0;
+    QTest::newRow("preview: the same build")
+        << cmd({"preview", "a.inf", "--build", "3"}) << base << base
+        << QByteArray("1. One (build 3)\n    not notified (the same build)\n") << QByteArray() << 0;
+    QTest::newRow("preview: no build") << cmd({"preview", "a.inf"}) << base << base << QByteArray()
+                                       << QByteArray("qrvl-inf: preview: --build N is required\n") << 2;
+    QTest::newRow("preview: a build that is no integer")
+        << cmd({"preview", "a.inf", "--build", "x"}) << base << base << QByteArray()
+        << QByteArray("qrvl-inf: preview: --build \"x\" is not an integer\n") << 2;
     QTest::newRow("notice: blank text")
         << cmd({"notice", "a.inf", "1", "--add", "92", "   "}) << base << base << QByteArray()
         << QByteArray("qrvl-inf: --add TEXT: the text is blank (nothing is left once spaces and control characters "
@@ -629,6 +649,7 @@ void TestCli::command_data() {
                       "shown\n"
                       "a.inf:8: Notice9 of [Soft1] is for build 9, whose users are not notified of Build 3: never "
                       "shown\n"
+                      "a.inf:9: NoticeBeta of [Soft1] is for \"Beta\", which is no build number: never shown\n"
                       "a.inf:14: Notice3 of [Soft2] is for build 3, whose users are not notified of Build 3: never "
                       "shown\n")
         << QByteArray() << 1;
@@ -638,7 +659,10 @@ void TestCli::command_data() {
     manyKeys += "Notice=late\nNotice5=later\n";
     QTest::newRow("check: notices beyond the key names the notifier lists")
         << cmd({"check", "a.inf", "--strict"}) << manyKeys << manyKeys
-        << QByteArray("a.inf:203: [Soft1] has 2 notice(s) beyond the key names the notifier lists: never read\n")
+        << "a.inf:151: the key names the notifier lists in [Soft1] end here with \"Filler148" + QByteArray(80, 'k') +
+               "\", the cut-off start of Filler148" + QByteArray(100, 'k') +
+               ", which reads the key of that name if there is one; the 54 key(s) from here on are not listed\n"
+               "a.inf:203: [Soft1] has 2 notice(s) beyond the key names the notifier lists: never read\n"
         << QByteArray() << 1;
     const QByteArray controls = "[Info]\nAuthor=a\tb\n[Soft1]\nDistinctName=A\nDisplayName=x\x01y\x7F\n";
     QTest::newRow("check: control characters")
@@ -800,7 +824,10 @@ void TestCli::noticesBeyondTheKeyList_data() {
     QTest::newRow("check counts the notices nobody sees")
         << cmd({"check", "--strict", "a.inf"}) << manyNotices(5000, "Build=9999\r\n")
         << manyNotices(5000, "Build=9999\r\n") << 1
-        << QByteArray("a.inf:1591: [Soft1] has 3412 notice(s) beyond the key names the notifier lists: never read\n");
+        << QByteArray("a.inf:1591: the key names the notifier lists in [Soft1] end here with \"Notice15\", the "
+                      "cut-off start of Notice1589, which reads the key of that name if there is one; the 3413 key(s) "
+                      "from here on are not listed\n"
+                      "a.inf:1591: [Soft1] has 3412 notice(s) beyond the key names the notifier lists: never read\n");
 }
 
 void TestCli::noticesBeyondTheKeyList() {
@@ -1522,7 +1549,8 @@ void TestCli::helpForEveryCommand_data() {
                             << cmd({"--add", "--remove", "--clear", "--name", "--dry-run", "--wait"});
     QTest::newRow("info") << QStringLiteral("info") << info;
     QTest::newRow("check") << QStringLiteral("check") << cmd({"--json", "--strict"});
-    QTest::newRow("apply") << QStringLiteral("apply") << cmd({"--dry-run", "--wait"});
+    QTest::newRow("apply") << QStringLiteral("apply") << cmd({"--dry-run", "--wait", "--force"});
+    QTest::newRow("preview") << QStringLiteral("preview") << cmd({"--build", "--json"});
 }
 
 void TestCli::helpForEveryCommand() {

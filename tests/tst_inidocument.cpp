@@ -41,8 +41,8 @@ private slots:
     void valueIsCutAt2047Bytes_data();
     void valueIsCutAt2047Bytes();
     void keyNameListEndsAt16384Bytes();
-    void firstKeyBeyondKeyNameListHidesSection_data();
-    void firstKeyBeyondKeyNameListHidesSection();
+    void firstKeyLongerThanTheKeyNameListIsCut_data();
+    void firstKeyLongerThanTheKeyNameListIsCut();
     void newLinesTakeTheDominantEndingOfALargeFile_data();
     void newLinesTakeTheDominantEndingOfALargeFile();
     void fileThatShrinksWhileReadIsRefused();
@@ -225,6 +225,7 @@ void TestIniDocument::numberedSectionsExisting() {
 void TestIniDocument::firstLineAfterHeaderDecidesExistence_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("listsAdded"); // a key added at the section's end is listed
 
     // Each first line is followed by another section, so that more than a few bytes
     // follow it in the file, in each line ending.
@@ -244,25 +245,30 @@ void TestIniDocument::firstLineAfterHeaderDecidesExistence_data() {
         for (const auto& [line, text] : firstLines) {
             const QByteArray tail = "[T]" + bytes + "Padding=0123456789abcdef" + bytes;
             const bool isKey = QByteArrayView(line).startsWith("a key");
-            QTest::addRow("%s, %s", line, ending) << "[Soft1]" + bytes + text + bytes + tail << isKey;
+            // A line with an empty name ends the key-name list: keys after it, an added
+            // one too, are not listed.
+            const bool endsList = text == "=v";
+            QTest::addRow("%s, %s", line, ending) << "[Soft1]" + bytes + text + bytes + tail << isKey << !endsList;
             QTest::addRow("%s then a key, %s", line, ending)
-                << "[Soft1]" + bytes + text + bytes + "k=v" + bytes + tail << true;
+                << "[Soft1]" + bytes + text + bytes + "k=v" + bytes + tail << !endsList << !endsList;
         }
         QTest::addRow("a line ending before equals, %s", ending)
-            << "[Soft1]" + bytes + "k" + bytes + "=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" << false;
+            << "[Soft1]" + bytes + "k" + bytes + "=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" << false
+            << false;
         QTest::addRow("text after the header, %s", ending)
             << "[Soft1] and some text after it" + bytes + "k=v" + bytes + "[T]" + bytes + "Padding=0123456789abcdef"
-            << true;
+            << true << true;
         QTest::addRow("the next header at once, %s", ending)
-            << "[Soft1]" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" + bytes << false;
+            << "[Soft1]" + bytes + "[T]" + bytes + "Padding=0123456789abcdef" + bytes << false << true;
         QTest::addRow("the next header after blanks, %s", ending)
-            << "[Soft1]" + bytes + " [T]" + bytes + "Padding=0123456789abcdef" + bytes << false;
+            << "[Soft1]" + bytes + " [T]" + bytes + "Padding=0123456789abcdef" + bytes << false << true;
     }
 }
 
 void TestIniDocument::firstLineAfterHeaderDecidesExistence() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
+    QFETCH(bool, listsAdded);
     QCOMPARE(IniDocument::parse(bytes).SectionExists("Soft1"), exists);
     QCOMPARE(IniDocument::parse(bytes).NumberedSectionsExisting("Soft", 1), exists ? 1 : 0);
     // The same bytes read in pieces, the first ending right after the header.
@@ -277,7 +283,7 @@ void TestIniDocument::firstLineAfterHeaderDecidesExistence() {
     // An edited section is read from its lines, not from the file.
     IniDocument edited = IniDocument::parse(bytes);
     edited.WriteString("Soft1", "Added", "1");
-    QVERIFY(edited.SectionExists("Soft1"));
+    QCOMPARE(edited.SectionExists("Soft1"), exists || listsAdded);
     edited.DeleteKey("Soft1", "Added");
     QCOMPARE(edited.SectionExists("Soft1"), exists);
 }
@@ -574,21 +580,23 @@ void TestIniDocument::keyNameListEndsAt16384Bytes() {
     QCOMPARE(doc.ReadString("S", name(170), {}), QByteArray("v170"));
 }
 
-void TestIniDocument::firstKeyBeyondKeyNameListHidesSection_data() {
+void TestIniDocument::firstKeyLongerThanTheKeyNameListIsCut_data() {
     QTest::addColumn<int>("nameLength");
-    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("listed");
 
     QTest::newRow("name, terminator and closing byte fill the list") << 16382 << true;
+    // The list then ends with the cut-off start of the name: the section still exists.
     QTest::newRow("one byte more") << 16383 << false;
 }
 
-void TestIniDocument::firstKeyBeyondKeyNameListHidesSection() {
+void TestIniDocument::firstKeyLongerThanTheKeyNameListIsCut() {
     QFETCH(int, nameLength);
-    QFETCH(bool, exists);
+    QFETCH(bool, listed);
     const QByteArray name(nameLength, 'n');
     const IniDocument doc = IniDocument::parse("[S]\n" + name + "=v\n");
-    QCOMPARE(doc.SectionExists("S"), exists);
-    QCOMPARE(doc.ValueExists("S", name), exists);
+    QVERIFY(doc.SectionExists("S"));
+    QCOMPARE(doc.ValueExists("S", name), listed);
+    QCOMPARE(doc.ValueExists("S", QByteArray(16382, 'n')), true);
     QCOMPARE(doc.ReadString("S", name, {}), QByteArray("v"));
 }
 

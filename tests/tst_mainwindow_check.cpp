@@ -137,7 +137,9 @@ void TestMainWindowCheck::findingsListEntryAndField_data() {
         << QByteArray("[Info]\nVersion=6\nAuthor=" + QByteArray(2048, 'a') + "\n")
         << QList<QStringList>{{QStringLiteral("[Info]"), QStringLiteral("Author")}};
     QTest::newRow("more notices than the notifier sees")
-        << manyUnseenNotices() << QList<QStringList>{{QStringLiteral("1. A"), QString()}};
+        << manyUnseenNotices()
+        << QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("Notice11363")},
+                              {QStringLiteral("1. A"), QString()}};
 }
 
 void TestMainWindowCheck::findingsListEntryAndField() {

@@ -1,10 +1,17 @@
 #include "app/widgets/TfrmPreview.h"
+#include "cli/InfCommands.h"
+#include "editor/UserNotification.h"
+#include "platform/IniDocument.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 // The preview of what a user on build X is told, from the file as saved.
@@ -17,6 +24,8 @@ private slots:
     void showsWhatAUserOnABuildIsTold();
     void readsTheFileAsSaved();
     void notANumberSaysSo();
+    void windowCommandLineAndLibraryAgree_data();
+    void windowCommandLineAndLibraryAgree();
     void answersOnceTypingPauses();
 
 private:
@@ -125,6 +134,102 @@ void TestMainWindowPreview::notANumberSaysSo() {
     QVERIFY(preview->previewText().contains(QStringLiteral("入力してください")));
     QVERIFY(typeBuild(preview, QStringLiteral("-")));
     QVERIFY(preview->previewText().contains(QStringLiteral("整数")));
+}
+
+namespace {
+
+// Soft1 with a notice for every build and one each for builds 89 to 91; Soft2, a version
+// down, with its notice for every build spelt Notice0.
+const QByteArray agreement = "[Info]\r\nVersion=6\r\n"
+                             "[Soft1]\r\nDistinctName=App\r\nBuild=90\r\nNotice=for all\r\n"
+                             "Notice89=for 89\r\nNotice90=for 90\r\nNotice91=for 91\r\n"
+                             "[Soft2]\r\nDistinctName=Back\r\nBuild=89\r\nDownGrade=1\r\nNotice0=back\r\n";
+
+QString latin1(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString told(int entry, bool notified) {
+    return QString::number(entry) + latin1(notified ? " notified" : " not notified");
+}
+
+// Each entry as "N notified target=message ..." or "N not notified".
+QStringList fromLibrary(qint32 build) {
+    QStringList entries;
+    for (const UserNotification& entry : notificationsForBuild(IniDocument::parse(agreement), build)) {
+        QString line = told(entry.entry, entry.notified);
+        for (const NoticeLine& notice : entry.notices)
+            line += QLatin1Char(' ') + QString::fromLatin1(notice.target + '=' + notice.message);
+        entries << line;
+    }
+    return entries;
+}
+
+QStringList fromWindowText(const QString& text) {
+    static const QRegularExpression entryLine(QStringLiteral("^(\\d+)\\. "));
+    static const QRegularExpression forBuild(QStringLiteral("^    お知らせ \\(ビルド (\\d+) 向け\\)："));
+    QStringList entries;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (const auto match = entryLine.match(line); match.hasMatch())
+            entries << match.captured(1);
+        else if (line == QStringLiteral("    通知されます"))
+            entries.last() += QStringLiteral(" notified");
+        else if (line.startsWith(QStringLiteral("    通知されません")))
+            entries.last() += QStringLiteral(" not notified");
+        else if (line == QStringLiteral("    お知らせ (すべてのビルド向け)："))
+            entries.last() += QStringLiteral(" 0=");
+        else if (const auto build = forBuild.match(line); build.hasMatch())
+            entries.last() += QLatin1Char(' ') + build.captured(1) + QLatin1Char('=');
+        else if (line.startsWith(QStringLiteral("        ")))
+            entries.last() += line.mid(8);
+    }
+    return entries;
+}
+
+QStringList fromCommandLine(const QString& path, qint32 build) {
+    InfCommands commands;
+    if (commands.run({QStringLiteral("preview"), path, QStringLiteral("--build"), QString::number(build),
+                      QStringLiteral("--json")}) != 0)
+        return {QString::fromUtf8(commands.err())};
+    QStringList entries;
+    for (const QJsonValue entry :
+         QJsonDocument::fromJson(commands.out()).object()[QStringLiteral("entries")].toArray()) {
+        QString line = told(entry[QStringLiteral("number")].toInt(), entry[QStringLiteral("notified")].toBool());
+        for (const QJsonValue notice : entry[QStringLiteral("notices")].toArray())
+            line += QLatin1Char(' ') + notice[QStringLiteral("build")].toString() + QLatin1Char('=') +
+                    notice[QStringLiteral("text")].toString();
+        entries << line;
+    }
+    return entries;
+}
+
+} // namespace
+
+void TestMainWindowPreview::windowCommandLineAndLibraryAgree_data() {
+    QTest::addColumn<int>("build");
+    QTest::addColumn<QStringList>("expected");
+    const QString forAll = latin1(" 0=for all");
+    const QString back = latin1(" 0=back");
+    QTest::newRow("0") << 0 << QStringList{told(1, true) + forAll, told(2, true) + back};
+    QTest::newRow("88") << 88 << QStringList{told(1, true) + forAll, told(2, true) + back};
+    QTest::newRow("89") << 89 << QStringList{told(1, true) + forAll + latin1(" 89=for 89"), told(2, false)};
+    QTest::newRow("90") << 90 << QStringList{told(1, false), told(2, true) + back};
+    QTest::newRow("91") << 91 << QStringList{told(1, false), told(2, true) + back};
+}
+
+// The rule is the library's; the window and qrvl-inf preview only word it.
+void TestMainWindowPreview::windowCommandLineAndLibraryAgree() {
+    QFETCH(int, build);
+    QFETCH(QStringList, expected);
+    QCOMPARE(fromLibrary(build), expected);
+    const QString path = fx->writeInf(agreement, QStringLiteral("agreement.inf"));
+    fx->open(path);
+    TfrmPreview* preview = openPreview();
+    QVERIFY(preview);
+    typeBuild(preview, QString::number(build));
+    QVERIFY(QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000));
+    QCOMPARE(fromWindowText(preview->previewText()), expected);
+    QCOMPARE(fromCommandLine(path, build), expected);
 }
 
 // Typing a number never waits for the file: the keys change nothing shown, and the file

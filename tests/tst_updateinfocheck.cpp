@@ -121,7 +121,10 @@ void TestUpdateInfoCheck::findings_data() {
         crowded += "Key" + QByteArray::number(i) + QByteArray(60, 'n') + "=v\n";
     crowded += "Notice=late\nNotice3=later\n";
     QTest::newRow("more notices than the notifier can see")
-        << crowded << QList<QByteArray>{described(303, 1, "Soft1", {}, Kind::NoticesUnseen, Effect::NotRead, 2)};
+        << crowded
+        << QList<QByteArray>{
+               described(248, 1, "Soft1", "Key245" + QByteArray(60, 'n'), Kind::KeyListEnds, Effect::NotRead, 57),
+               described(303, 1, "Soft1", {}, Kind::NoticesUnseen, Effect::NotRead, 2)};
     QTest::newRow("lines of a second section of a name belong to no entry")
         << QByteArray("[Soft1]\nDistinctName=A\n[soft1]\nDistinctName=B\x02\n")
         << QList<QByteArray>{described(3, 0, "soft1", {}, Kind::DuplicateSection, Effect::NotRead, 1),
@@ -304,8 +307,8 @@ void TestUpdateInfoCheck::updateDates() {
 }
 
 void TestUpdateInfoCheck::everyFindingIsWordedInBothLanguages() {
-    for (int kind = 0; kind <= int(Kind::HiddenSection); ++kind) {
-        for (int effect = 0; effect <= int(Effect::CorrectedOnOpen); ++effect) {
+    for (int kind = 0; kind <= int(Kind::NoticeTargetNotBuild); ++kind) {
+        for (int effect = 0; effect <= int(Effect::ReadDifferently); ++effect) {
             UpdateInfoCheck::Finding finding;
             finding.kind = Kind(kind);
             finding.effect = Effect(effect);

@@ -26,6 +26,7 @@ QString CliHelp::overview() {
                           "  notice  add, remove or clear the notices of a soft entry\n"
                           "  info    set fields of the Info header\n"
                           "  check   warn about what will surprise the notifier or the author\n"
+                          "  preview what a user on a build is told (--json for JSON)\n"
                           "  apply   apply changes given as JSON of the shape show --json prints\n"
                           "\n"
                           "qrvl-inf COMMAND --help describes a command; qrvl-inf --version prints the version.\n"
@@ -109,16 +110,28 @@ QString CliHelp::forCommand(const QString& command) {
                               "twice, an entry twice, two notices for one build) writes nothing. Schema in\n"
                               "qrvl-inf(1).\n") +
                QLatin1String(dryRunText) + QLatin1String(waitText);
+    if (command == QLatin1String("preview"))
+        return QStringLiteral("Usage: qrvl-inf preview FILE --build N [--json]\n"
+                              "Prints, entry by entry, whether the notifier tells a user on build N (a newer\n"
+                              "build does; an older one only with DownGrade; the same build never) and the\n"
+                              "notices he reads then: those for every build (Notice, Notice0), then the one for\n"
+                              "build N, each once, as the window's preview shows them. Notices the notifier's\n"
+                              "key list does not hold are not read. --json prints UTF-8 JSON (schema in\n"
+                              "qrvl-inf(1)). Changes nothing.\n");
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"
                               "Prints one warning per line, FILE:LINE: text, each saying what the notifier does,\n"
                               "for: an Info Version of 5 or less; a section beyond a gap in the numbering (and\n"
                               "whether the next --new brings it back); an entry without DistinctName, or with\n"
                               "one another entry has; a Build that is no integer, or 0 or less; an Update that\n"
-                              "is no date; a notice that is empty or spaces only, or for a build that is not\n"
-                              "notified, or beyond the key names the notifier lists; control characters; a\n"
-                              "value over 2047 bytes; bytes that are not code page 932; duplicate keys and\n"
-                              "sections; lines not read as keys. --json prints them as JSON (schema in\n"
-                              "qrvl-inf(1)). Exit status 0, or 1 with --strict when it warns.\n");
+                              "is no date; a notice that is empty or spaces only, for a build that is not\n"
+                              "notified, for no build number, spelt Notice0, or beyond the key names the\n"
+                              "notifier lists; where that list ends early (a line with an empty name, a name\n"
+                              "cut off at 16384 bytes); control characters; Ctrl-Z at a value's end; a value\n"
+                              "over 2047 bytes; key names with letters beyond ASCII; bytes that are not code\n"
+                              "page 932; duplicate keys and sections; headers with text after \"]\", without\n"
+                              "\"]\", or named \"[]\"; lines before the first section; lines not read as keys.\n"
+                              "--json prints them as JSON (schema in qrvl-inf(1)). Exit status 0, or 1 with\n"
+                              "--strict when it warns.\n");
     return {};
 }

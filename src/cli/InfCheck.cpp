@@ -56,6 +56,22 @@ QString kindName(Kind kind) {
         return QStringLiteral("notices-unseen");
     case Kind::HiddenSection:
         return QStringLiteral("hidden-section");
+    case Kind::KeyListEnds:
+        return QStringLiteral("key-list-ends");
+    case Kind::HeaderTextAfter:
+        return QStringLiteral("header-text-after");
+    case Kind::HeaderNotClosed:
+        return QStringLiteral("header-not-closed");
+    case Kind::EmptySectionName:
+        return QStringLiteral("empty-section-name");
+    case Kind::KeyNameFolded:
+        return QStringLiteral("key-name-folded");
+    case Kind::CtrlZAroundValue:
+        return QStringLiteral("ctrl-z-around-value");
+    case Kind::NoticeZero:
+        return QStringLiteral("notice-zero");
+    case Kind::NoticeTargetNotBuild:
+        return QStringLiteral("notice-target-not-build");
     }
     return {};
 }
@@ -80,6 +96,10 @@ QString effectName(Effect effect) {
         return QStringLiteral("ambiguous");
     case Effect::CorrectedOnOpen:
         return QStringLiteral("corrected-on-open");
+    case Effect::ReadTrimmed:
+        return QStringLiteral("read-trimmed");
+    case Effect::ReadDifferently:
+        return QStringLiteral("read-differently");
     }
     return {};
 }

@@ -6,12 +6,14 @@
 #include "cli/CliHelp.h"
 #include "cli/CliText.h"
 #include "cli/InfCheck.h"
+#include "cli/InfPreview.h"
 #include "cli/InfReport.h"
 #include "cli/SoftEntryEdits.h"
 #include "cli/UnifiedDiff.h"
 #include "cli/UnreachableSections.h"
 #include "editor/EntryChange.h"
 #include "editor/EntryProblem.h"
+#include "editor/FieldInput.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "editor/ValueProblem.h"
@@ -316,6 +318,10 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
         m_dryRun = parsed.has(QStringLiteral("--dry-run"));
         apply(parsed);
         return written();
+    }
+    if (command == QLatin1String("preview")) {
+        preview(CliArguments(command, args, {{QStringLiteral("--json"), 0}, {QStringLiteral("--build"), 1}}));
+        return 0;
     }
     return check(CliArguments(command, args, {{QStringLiteral("--json"), 0}, {QStringLiteral("--strict"), 0}}));
 }
@@ -694,6 +700,20 @@ int InfCommands::check(const CliArguments& args) {
         });
     }
     return args.has(QStringLiteral("--strict")) && check.count() > 0 ? 1 : 0;
+}
+
+void InfCommands::preview(const CliArguments& args) {
+    const QString path = fileArgument(args, 1);
+    if (!args.has(QStringLiteral("--build")))
+        throw CliError(CliError::Usage, QStringLiteral("preview: --build N is required"));
+    const std::optional<qint32> build = FieldInput::build(args.value(QStringLiteral("--build")));
+    if (!build)
+        throw CliError(
+            CliError::Usage,
+            QStringLiteral("preview: --build \"%1\" is not an integer").arg(args.value(QStringLiteral("--build"))));
+    const std::shared_ptr<const IniDocument> document = readDocument(path);
+    write(args.has(QStringLiteral("--json")) ? InfPreview::json(path, *document, *build)
+                                             : InfPreview::text(*document, *build));
 }
 
 void InfCommands::apply(const CliArguments& args) {

@@ -52,6 +52,7 @@ private:
     // mustBeNew: the new command, which refuses a file that exists.
     void info(const CliArguments& args, bool mustBeNew);
     int check(const CliArguments& args);
+    void preview(const CliArguments& args);
     void apply(const CliArguments& args);
 
     static QString fileArgument(const CliArguments& args, qsizetype maxPositionals);

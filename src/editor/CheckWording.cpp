@@ -1,6 +1,7 @@
 #include "CheckWording.h"
 
 #include "editor/UpdateInfoFile.h"
+#include "editor/NoticeKeys.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
@@ -14,9 +15,8 @@ QString text(const QByteArray& bytes) {
     return Cp932::toUnicode(bytes);
 }
 
-// The build a notice key is for: what follows "Notice".
-QString noticeTarget(const Finding& f) {
-    return text(f.field.mid(6));
+QString targetOf(const Finding& f) {
+    return text(noticeTarget(f.field));
 }
 
 } // namespace
@@ -31,7 +31,10 @@ QString CheckWording::english(const Finding& f, bool utf8) {
     case Kind::DuplicateSection:
         return QStringLiteral("section [%1] again (first on line %2): never read").arg(section).arg(f.count);
     case Kind::TextBeforeSections:
-        return QStringLiteral("text before the first section: not read");
+        return f.field.isEmpty() ? QStringLiteral("text before the first section: not read")
+                                 : QStringLiteral("key %1 before the first section: it belongs to the section with "
+                                                  "the empty name, which the notifier never reads")
+                                       .arg(field);
     case Kind::DuplicateKey:
         return QStringLiteral("duplicate key %1 (first on line %2): never read").arg(field).arg(f.count);
     case Kind::ValueTooLong:
@@ -76,12 +79,47 @@ QString CheckWording::english(const Finding& f, bool utf8) {
                    : QStringLiteral("%1 of [%2] holds nothing but spaces: shown blank").arg(field, section);
     case Kind::NoticeNotNotified:
         return QStringLiteral("%1 of [%2] is for build %3, whose users are not notified of Build %4: never shown")
-            .arg(field, section, noticeTarget(f))
+            .arg(field, section, targetOf(f))
             .arg(f.count);
     case Kind::NoticesUnseen:
         return QStringLiteral("[%1] has %2 notice(s) beyond the key names the notifier lists: never read")
             .arg(section)
             .arg(f.count);
+    case Kind::KeyListEnds:
+        if (f.field.isEmpty())
+            return QStringLiteral("a line with an empty name ends the key names the notifier lists in [%1]: the "
+                                  "%2 key(s) after it are not listed, notices among them never read")
+                .arg(section)
+                .arg(f.count);
+        return QStringLiteral("the key names the notifier lists in [%1] end here with \"%2\", the cut-off start of "
+                              "%3, which reads the key of that name if there is one; the %4 key(s) from here on are "
+                              "not listed")
+            .arg(section, text(f.value), field)
+            .arg(f.count);
+    case Kind::HeaderTextAfter:
+        return QStringLiteral("header text after \"]\" or \"]\" inside the name: read as section [%1], up to "
+                              "the line's last \"]\"")
+            .arg(text(f.value));
+    case Kind::HeaderNotClosed:
+        return QStringLiteral("\"[\" without \"]\": no section starts here; the line is no key of [%1]")
+            .arg(text(f.value));
+    case Kind::EmptySectionName:
+        return QStringLiteral("section [] again: the lines before the first section are the section with the "
+                              "empty name; the keys under this header are never read");
+    case Kind::KeyNameFolded:
+        return QStringLiteral("key name %1 has letters beyond ASCII: the notifier's key list finds it in "
+                              "either letter case of them, a read only as spelt")
+            .arg(field);
+    case Kind::CtrlZAroundValue:
+        return QStringLiteral("value of %1 has Ctrl-Z (0x1A) at an end: read without it, as \"%2\"")
+            .arg(field, text(f.value));
+    case Kind::NoticeZero:
+        return QStringLiteral("%1 of [%2] is the notice for every build under another spelling: the window "
+                              "writes it as Notice once the row is changed")
+            .arg(field, section);
+    case Kind::NoticeTargetNotBuild:
+        return QStringLiteral("%1 of [%2] is for \"%3\", which is no build number: never shown")
+            .arg(field, section, targetOf(f));
     case Kind::HiddenSection: {
         QString message = QStringLiteral("[%1] comes after a gap in the numbering (entries end at %2): never read")
                               .arg(section)
@@ -132,12 +170,33 @@ QString CheckWording::japaneseProblem(const Finding& f, bool utf8) {
                                             : QStringLiteral("お知らせが空白だけです");
     case Kind::NoticeNotNotified:
         return QStringLiteral("対象ビルド %1 のユーザーには、ビルド %2 のこの項目は通知されません")
-            .arg(noticeTarget(f))
+            .arg(targetOf(f))
             .arg(f.count);
     case Kind::NoticesUnseen:
         return QStringLiteral("お知らせ %1 件が、通知ソフトの読むキー名の一覧に収まりません").arg(f.count);
     case Kind::HiddenSection:
         return QStringLiteral("番号の抜けより後にあります (項目は %1 まで)").arg(f.count);
+    case Kind::KeyListEnds:
+        if (f.field.isEmpty())
+            return QStringLiteral("キー名のない行で、通知ソフトの読むキー名の一覧が終わります (後のキー %1 個)")
+                .arg(f.count);
+        return QStringLiteral("通知ソフトの読むキー名の一覧が、%1 の途中「%2」で終わります (後のキー %3 個)")
+            .arg(text(f.field), text(f.value))
+            .arg(f.count);
+    case Kind::HeaderTextAfter:
+        return QStringLiteral("見出しの「]」の後に文字があるか、名前に「]」があります");
+    case Kind::HeaderNotClosed:
+        return QStringLiteral("「[」で始まり「]」のない行です");
+    case Kind::EmptySectionName:
+        return QStringLiteral("名前のないセクション [] です");
+    case Kind::KeyNameFolded:
+        return QStringLiteral("キー名に ASCII 以外の英字があります");
+    case Kind::CtrlZAroundValue:
+        return QStringLiteral("値の端に Ctrl-Z (0x1A) があります");
+    case Kind::NoticeZero:
+        return QStringLiteral("すべてのビルド向けのお知らせが Notice0 と書かれています");
+    case Kind::NoticeTargetNotBuild:
+        return QStringLiteral("対象ビルド「%1」がビルド番号ではありません").arg(targetOf(f));
     }
     return {};
 }
@@ -147,6 +206,14 @@ QString CheckWording::japaneseEffect(const Finding& f) {
     case Effect::NotRead:
         if (f.kind == Kind::HiddenSection && f.revived)
             return QStringLiteral("読まれません。項目 %1 を追加すると一覧に戻ります").arg(f.count + 1);
+        if (f.kind == Kind::KeyListEnds)
+            return f.field.isEmpty() ? QStringLiteral("後のキーは一覧に載らず、そこのお知らせは読まれません")
+                                     : QStringLiteral("「%1」という名前のキーが読まれ、後のキーは一覧に載りません")
+                                           .arg(text(f.value));
+        if (f.kind == Kind::HeaderNotClosed)
+            return QStringLiteral("セクションは始まらず、[%1] のキーでもありません").arg(text(f.value));
+        if (f.kind == Kind::TextBeforeSections && !f.field.isEmpty())
+            return QStringLiteral("名前のないセクションのキーとなり、通知ソフトには読まれません");
         return QStringLiteral("読まれません");
     case Effect::ReadAsDefault:
         return f.field == "Build" ? QStringLiteral("1 として読まれます")
@@ -160,6 +227,8 @@ QString CheckWording::japaneseEffect(const Finding& f) {
             return QStringLiteral("バージョンダウンの指定で、すべてのユーザーに通知されます");
         if (f.kind == Kind::EmptyNotice)
             return QStringLiteral("空白のまま表示されます");
+        if (f.kind == Kind::NoticeZero)
+            return QStringLiteral("すべてのビルドに表示され、行を変更するとウィンドウが Notice として保存します");
         return QStringLiteral("書かれたとおりに表示されます");
     case Effect::NotShown:
         return QStringLiteral("誰にも表示されません");
@@ -169,6 +238,13 @@ QString CheckWording::japaneseEffect(const Finding& f) {
         return QStringLiteral("通知ソフトがどちらを使うかは決まっていません");
     case Effect::CorrectedOnOpen:
         return QStringLiteral("このツールで開くと %1 に書き換えられます").arg(minInfoVersion);
+    case Effect::ReadTrimmed:
+        if (f.kind == Kind::CtrlZAroundValue)
+            return QStringLiteral("Ctrl-Z を除いた「%1」として読まれます").arg(text(f.value));
+        return QStringLiteral("最後の「]」までが名前 [%1] として読まれます").arg(text(f.value));
+    case Effect::ReadDifferently:
+        return QStringLiteral(
+            "キー名の一覧では大文字と小文字を区別せずに見つかり、値の読み込みでは書かれたとおりにだけ見つかります");
     }
     return {};
 }

@@ -17,9 +17,7 @@ QString ConflictWording::quoted(const QByteArray& value) {
 
 QString ConflictWording::fieldCaption(const QByteArray& section, const QByteArray& key) {
     if (isNoticeKey(key) && section != "Info") {
-        const QByteArray target = key.mid(6);
-        return QStringLiteral("お知らせ (対象ビルド %1)")
-            .arg(target.isEmpty() ? QStringLiteral("0") : Cp932::toUnicode(target));
+        return QStringLiteral("お知らせ (対象ビルド %1)").arg(Cp932::toUnicode(noticeTarget(key)));
     }
     static const QHash<QByteArray, QString> info = {{"Version", QStringLiteral("WMX バージョン")},
                                                     {"Author", QStringLiteral("作者名")},

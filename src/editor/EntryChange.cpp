@@ -189,9 +189,11 @@ QList<EntryChange::Conflict> EntryChange::conflictsWith(const IniDocument& file)
 
 void EntryChange::applyTo(IniDocument& document) const {
     for (const FieldWrite& field : m_fields) {
+        // Deleted wherever a read finds it, also beyond the key-name list, where
+        // ValueExists would not see it and the field would stay as it was.
         if (field.value)
             document.WriteString(m_section, field.key, *field.value);
-        else if (document.ValueExists(m_section, field.key))
+        else
             document.DeleteKey(m_section, field.key);
     }
     if (m_notices.isEmpty())

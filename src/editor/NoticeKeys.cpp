@@ -10,15 +10,27 @@ bool isNoticeKey(const QByteArray& key) {
     return key.startsWith(noticePrefix);
 }
 
+QByteArray noticeTarget(const QByteArray& key) {
+    const QByteArray target = key.mid(noticePrefix.size());
+    return target.isEmpty() ? QByteArrayLiteral("0") : target;
+}
+
+std::optional<qint32> noticeTargetBuild(const QByteArray& target) {
+    if (target.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint32 build = target.toInt(&ok, 10);
+    if (!ok || QByteArray::number(build) != target)
+        return std::nullopt;
+    return build;
+}
+
 std::optional<NoticeLine> noticeFromSectionLine(const QByteArray& line) {
     const qsizetype equals = line.indexOf('=');
     const QByteArray key = equals < 0 ? line : line.left(equals);
     if (!isNoticeKey(key))
         return std::nullopt;
-    QByteArray target = key.mid(noticePrefix.size());
-    if (target.isEmpty())
-        target = QByteArrayLiteral("0");
-    return NoticeLine{target, equals < 0 ? QByteArray() : line.mid(equals + 1)};
+    return NoticeLine{noticeTarget(key), equals < 0 ? QByteArray() : line.mid(equals + 1)};
 }
 
 KeyValue noticeKeyAndValue(const QByteArray& target, const QByteArray& message) {

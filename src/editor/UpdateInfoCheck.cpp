@@ -2,9 +2,11 @@
 
 #include "editor/NoticeKeys.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/UserNotification.h"
 #include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
+#include "platform/IniNames.h"
 #include "platform/IntegerText.h"
 
 #include <QHash>
@@ -32,6 +34,28 @@ QByteArray countedName(const IniDocument& document, const QByteArray& section) {
     static const QByteArray key = QByteArrayLiteral("DistinctName");
     const QByteArray name = document.ReadString(section, key, {});
     return name.isEmpty() || !document.ValueExists(section, key) ? QByteArray() : name;
+}
+
+// Ctrl-Z next to a value, inside its blanks: the notifier reads the value without it.
+bool ctrlZAroundValue(QByteArrayView keyLine) {
+    const QByteArrayView value = IniNames::trimmed(keyLine.sliced(keyLine.indexOf('=') + 1));
+    return !value.isEmpty() && (value.front() == '\x1A' || value.back() == '\x1A');
+}
+
+// A header that ends at its only "]" (no second byte of a double-byte character).
+bool plainHeader(QByteArrayView text, bool utf8) {
+    const QByteArrayView content = IniNames::trimmed(text);
+    for (qsizetype i = 1; i < content.size(); ++i) {
+        if (content[i] == ']')
+            return i == content.size() - 1;
+        if (!utf8 && IniNames::isLeadByte(content[i]))
+            ++i;
+    }
+    return false;
+}
+
+bool asciiOnly(const QByteArray& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return quint8(c) < 0x80; });
 }
 
 struct NoticeKeyLine {
@@ -93,6 +117,7 @@ private:
         if (line.kind == LineKind::Header) {
             m_section = line.name;
             m_firstCopy = line.firstCopy == line.number;
+            m_listStop = 0;
             const int n = m_firstCopy && m_numberedFrom.isEmpty() ? softSectionNumber(line.name) : 0;
             if (n >= 1 && n <= m_reachable)
                 m_headerLines.insert(n, line.number);
@@ -102,18 +127,20 @@ private:
             add(Kind::InvalidBytes, Effect::ShownGarbled, fileLine(line.number), section);
         switch (line.kind) {
         case LineKind::Header:
-            if (line.firstCopy != line.number)
-                add(Kind::DuplicateSection, Effect::NotRead, fileLine(line.number), line.name, {}, {},
-                    fileLine(line.firstCopy));
+            checkHeader(line);
             break;
         case LineKind::Key:
             if (line.section < 0) {
-                add(Kind::TextBeforeSections, Effect::NotRead, fileLine(line.number), {});
+                add(Kind::TextBeforeSections, Effect::NotRead, fileLine(line.number), {}, line.name);
                 break;
             }
             if (line.firstCopy != line.number)
                 add(Kind::DuplicateKey, Effect::NotRead, fileLine(line.number), section, line.name, {},
                     fileLine(line.firstCopy));
+            else if (m_firstCopy && !asciiOnly(line.name))
+                checkFoldedName(line, section);
+            if (ctrlZAroundValue(line.text))
+                add(Kind::CtrlZAroundValue, Effect::ReadTrimmed, fileLine(line.number), section, line.name, line.value);
             if (ValueProblem::isTooLong(line.value))
                 add(Kind::ValueTooLong, Effect::ReadCut, fileLine(line.number), section, line.name, {},
                     line.value.size());
@@ -128,15 +155,44 @@ private:
         case LineKind::Other:
             if (line.section < 0)
                 add(Kind::TextBeforeSections, Effect::NotRead, fileLine(line.number), {});
+            else if (IniNames::trimmed(line.text).startsWith('['))
+                add(Kind::HeaderNotClosed, Effect::NotRead, fileLine(line.number), section, {}, section);
             else if (!line.text.contains('='))
                 add(Kind::NoEquals, Effect::NotRead, fileLine(line.number), section);
-            else
+            else if (line.number != m_listStop) // the key-name list's end says more
                 add(Kind::NotAKey, Effect::NotRead, fileLine(line.number), section);
             break;
         case LineKind::Blank:
         case LineKind::Comment:
             break;
         }
+    }
+
+    void checkHeader(const IniDocument::LineView& line) {
+        if (line.name.isEmpty())
+            add(Kind::EmptySectionName, Effect::NotRead, fileLine(line.number), {});
+        else if (line.firstCopy != line.number)
+            add(Kind::DuplicateSection, Effect::NotRead, fileLine(line.number), line.name, {}, {},
+                fileLine(line.firstCopy));
+        // The name runs to the line's last "]"; what follows it is not read.
+        if (!plainHeader(line.text, m_document.isUtf8()))
+            add(Kind::HeaderTextAfter, Effect::ReadTrimmed, fileLine(line.number), line.name, {}, line.name);
+        if (!m_firstCopy || line.name.isEmpty())
+            return;
+        if (const auto stop = m_document.keyListStop(line.name)) {
+            m_listStop = line.number + stop->line - 1;
+            add(Kind::KeyListEnds, Effect::NotRead, fileLine(m_listStop), line.name, stop->cutKey, stop->cutName,
+                stop->keysBeyond);
+        }
+    }
+
+    // A name with letters beyond ASCII: the key-name list's own lookup (ValueExists)
+    // finds it in either letter case of them, a read only as spelt.
+    void checkFoldedName(const IniDocument::LineView& line, const QByteArray& section) {
+        const QString name = Cp932::toUnicode(line.name);
+        if (std::any_of(name.cbegin(), name.cend(),
+                        [](QChar c) { return c.unicode() >= 0x80 && (c.toLower() != c || c.toUpper() != c); }))
+            add(Kind::KeyNameFolded, Effect::ReadDifferently, fileLine(line.number), section, line.name);
     }
 
     void checkInfo() {
@@ -209,11 +265,13 @@ private:
                     fileLine(notice.line), section, notice.name, notice.value);
                 continue;
             }
-            const QByteArray target = notice.name.mid(6);
-            const std::optional<qint32> user = target.isEmpty() ? std::optional<qint32>(0) : parseInteger(target);
-            // A user on build X is told of an entry with a newer build, or of an older
-            // one marked as a version down; a notice for any other build reaches nobody.
-            if (user && *user != 0 && !(*user < build || (downGrade && *user > build)))
+            const std::optional<qint32> user = noticeTargetBuild(noticeTarget(notice.name));
+            if (!user)
+                add(Kind::NoticeTargetNotBuild, Effect::NotShown, fileLine(notice.line), section, notice.name,
+                    notice.value);
+            else if (*user == 0 && notice.name == "Notice0")
+                add(Kind::NoticeZero, Effect::ShownAsIs, fileLine(notice.line), section, notice.name, notice.value);
+            else if (*user != 0 && !isNotified(build, downGrade, *user))
                 add(Kind::NoticeNotNotified, Effect::NotShown, fileLine(notice.line), section, notice.name,
                     notice.value, build);
         }
@@ -239,6 +297,9 @@ private:
     QByteArray m_section;
     bool m_firstCopy = true;
     QHash<int, QList<NoticeKeyLine>> m_notices;
+    // The line where the current section's key-name list ends early, as the visit numbers it.
+    int m_listStop = 0;
+
     // The header line of each reachable entry's section, as the whole file's visit saw it.
     QHash<int, int> m_headerLines;
     // The section whose lines a visit numbered from its header; empty when the whole file's were.

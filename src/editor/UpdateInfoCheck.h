@@ -30,6 +30,14 @@ public:
         NoticeNotNotified,     // count: the entry's Build; the target is the field's rest
         NoticesUnseen,         // count: how many notices lie beyond the key-name list
         HiddenSection,         // count: the last reachable entry; revived: see Finding
+        KeyListEnds,           // count: keys beyond; field, value: the name cut and what is left of it
+        HeaderTextAfter,       // text after the name's "]", or "]" inside it; value: the name read
+        HeaderNotClosed,       // "[" without "]"; value: the section whose lines it joins
+        EmptySectionName,      // "[]": the lines before the first header are that section
+        KeyNameFolded,         // a key name with letters beyond ASCII
+        CtrlZAroundValue,      // value: the value as read, without it
+        NoticeZero,            // the notice for every build, spelt Notice0
+        NoticeTargetNotBuild,  // the target is no build number: it reaches nobody
     };
 
     // What the notifier (or, for the Info Version, the window) does with it.
@@ -43,6 +51,8 @@ public:
         NeverNotified,   // no user is told about this entry
         Ambiguous,       // which of the entries the notifier takes is not defined
         CorrectedOnOpen, // the window rewrites it when the file is opened
+        ReadTrimmed,     // read without what surrounds it
+        ReadDifferently, // the notifier's lookups disagree on it
     };
 
     struct Finding {

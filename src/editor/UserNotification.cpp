@@ -4,6 +4,10 @@
 #include "editor/UpdateInfoFile.h"
 #include "platform/IniDocument.h"
 
+bool isNotified(qint32 entryBuild, bool downGrade, qint32 userBuild) {
+    return entryBuild > userBuild || (entryBuild < userBuild && downGrade);
+}
+
 QList<UserNotification> notificationsForBuild(const IniDocument& file, qint32 userBuild) {
     QList<UserNotification> result;
     const int count = softEntryCount(file);
@@ -14,14 +18,18 @@ QList<UserNotification> notificationsForBuild(const IniDocument& file, qint32 us
         entry.distinctName = file.ReadString(section, "DistinctName", section);
         entry.build = file.ReadInteger(section, "Build", 1);
         entry.downGrade = file.ReadBool(section, "DownGrade", false);
-        entry.notified = entry.build > userBuild || (entry.build < userBuild && entry.downGrade);
+        entry.notified = isNotified(entry.build, entry.downGrade, userBuild);
         if (entry.notified) {
-            for (const QByteArray& target : {QByteArrayLiteral("0"), QByteArray::number(userBuild)}) {
-                const QByteArray key = target == "0" ? QByteArrayLiteral("Notice") : "Notice" + target;
-                const QByteArray notice = file.ReadString(section, key, {});
-                if (!notice.isEmpty())
-                    entry.notices << NoticeLine{target, DecodeLineBreaks(notice)};
+            QList<NoticeLine> forHisBuild;
+            for (const QByteArray& line : file.ReadSectionValues(section)) {
+                const std::optional<NoticeLine> notice = noticeFromSectionLine(line);
+                const std::optional<qint32> reaches = notice ? noticeTargetBuild(notice->target) : std::nullopt;
+                if (reaches == 0)
+                    entry.notices << NoticeLine{notice->target, DecodeLineBreaks(notice->message)};
+                else if (reaches == userBuild)
+                    forHisBuild << NoticeLine{notice->target, DecodeLineBreaks(notice->message)};
             }
+            entry.notices << forHisBuild;
         }
         result << entry;
     }

@@ -15,12 +15,18 @@ struct UserNotification {
     QByteArray distinctName;
     qint32 build = 1;
     bool downGrade = false;
-    // A newer build notifies; an older one only with DownGrade set; the same build never.
+    // isNotified(build, downGrade, userBuild).
     bool notified = false;
-    // For a notified user: the notice for every build (key Notice, target "0"), then the
-    // one for his build (key Notice<userBuild>, target his build), each as the notifier
-    // reads it with "#r" made a CR LF line break. Empty values show nothing and are left out.
+    // For a notified user: the notices for every build (target "0": the key Notice, or
+    // Notice0), then the one for his build, in file order within each, each once, as the
+    // notifier reads them: from the section's key-name list, as the editor lists notice
+    // lines (noticeTargetBuild says whom each reaches), with "#r" made a CR LF line break.
+    // Empty values show nothing and are left out.
     QList<NoticeLine> notices;
 };
+
+// Whether the notifier tells a user on userBuild of an entry: a newer build always, an
+// older one only with DownGrade set, the same build never.
+bool isNotified(qint32 entryBuild, bool downGrade, qint32 userBuild);
 
 QList<UserNotification> notificationsForBuild(const IniDocument& file, qint32 userBuild);

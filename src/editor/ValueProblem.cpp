@@ -1,5 +1,6 @@
 #include "ValueProblem.h"
 
+#include "editor/NoticeKeys.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
@@ -72,7 +73,8 @@ std::optional<ValueProblem> ValueProblem::inNewNoticeTarget(const QByteArray& ta
         return problem;
     // The notifier compares the build with the user's as a number.
     const QByteArray build = Cp932::trimmed(target);
-    if (build.isEmpty() || !std::all_of(build.begin(), build.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (build.isEmpty() || !std::all_of(build.begin(), build.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        !noticeTargetBuild(build))
         return ValueProblem{Kind::NotABuild, {}};
     return std::nullopt;
 }

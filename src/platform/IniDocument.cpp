@@ -109,14 +109,18 @@ IniSectionLines& IniDocument::splitSection(qsizetype index) const {
     // Gathered here, then stored at their exact size.
     QVarLengthArray<Line, 64> lines;
     qsizetype listBytes = 1;
+    bool unnamed = false;
     firstLine(index, [&](const Line& line) {
         if (line.kind == LineKind::Key)
             listBytes += nameOf(line).size() + 1;
+        else if (line.kind == LineKind::Other)
+            unnamed = unnamed || isUnnamed(line);
         lines.append(line);
         return false;
     });
     IniSectionLines& section = m_sections.linesOf(index);
     section.listBytes = listBytes;
+    section.unnamedLine = unnamed;
     section.lines = QList<Line>(lines.cbegin(), lines.cend());
     if (section.lines.size() > indexedSectionLines)
         indexKeys(section);
@@ -278,18 +282,18 @@ bool IniDocument::hasListedKey(qsizetype index) const {
                                        m_file.loadedSize()))
         return true;
     m_sections.findEnd(index, m_file);
-    // The key-name list holds the name when the whole line would fit.
-    auto listed = [&](QByteArrayView text) {
-        return text.size() + 2 <= keyListBytes || trimmed(text.first(equalsIn(text))).size() + 2 <= keyListBytes;
+    // The list holds at least the start of the first key's name, unless a line with an
+    // empty name ended it before.
+    auto startsList = [this](const Line& line) {
+        return line.kind == LineKind::Key || (line.kind == LineKind::Other && isUnnamed(line));
     };
-    auto isKey = [](const Line& line) { return line.kind == LineKind::Key; };
     if (readsUnsplit(index)) {
-        const std::optional<Line> key = firstLine(index, isKey);
-        return key && listed(textOf(*key));
+        const std::optional<Line> first = firstLine(index, startsList);
+        return first && first->kind == LineKind::Key;
     }
     const QList<Line>& lines = splitSection(index).lines;
-    const auto key = std::find_if(lines.cbegin(), lines.cend(), isKey);
-    return key != lines.cend() && listed(textOf(*key));
+    const auto first = std::find_if(lines.cbegin(), lines.cend(), startsList);
+    return first != lines.cend() && first->kind == LineKind::Key;
 }
 
 bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) const {
@@ -297,8 +301,22 @@ bool IniDocument::ValueExists(const QByteArray& section, const QByteArray& key) 
     if (index < 0)
         return false;
     const IniSectionLines& found = splitSection(index);
-    const qsizetype line = firstCopy(found, toFile(trimmed(key)), false);
-    return line >= 0 && line < listEnd(found);
+    const QByteArray name = toFile(trimmed(key));
+    const qsizetype line = firstCopy(found, name, false);
+    const ListEnd list = listEndOf(found);
+    if (line >= 0 && line < list.line)
+        return true;
+    // Its own lookup folds letters beyond ASCII too, and knows the cut-off last name.
+    auto folded = [&](QByteArrayView listed) { return IniNames::equalNamesFolded(listed, name, m_utf8); };
+    if (!list.cutName.isEmpty() && folded(list.cutName))
+        return true;
+    if (std::all_of(name.cbegin(), name.cend(), [](char c) { return quint8(c) < 0x80; }))
+        return false;
+    for (qsizetype i = 0; i < list.line; ++i) {
+        if (found.lines[i].kind == LineKind::Key && folded(nameOf(found.lines[i])))
+            return true;
+    }
+    return false;
 }
 
 QList<QByteArray> IniDocument::ReadSectionValues(const QByteArray& section) const {
@@ -386,7 +404,9 @@ void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit)
             s, number,
             [&](QByteArrayView name, int line) {
                 headerLines.append(line);
-                return headerLines[findSection(name) - 1];
+                // "[]" repeats the lines before the first header, which have no header line.
+                const qsizetype first = findSection(name);
+                return first > 0 ? headerLines[first - 1] : 0;
             },
             visit);
 }
@@ -463,7 +483,7 @@ QByteArrayView IniDocument::nameOf(const Line& line) const {
 
 QByteArrayView IniDocument::rawValueOf(const Line& line) const {
     const QByteArrayView text = textOf(line);
-    QByteArrayView value = trimmed(text.sliced(equalsIn(text) + 1));
+    QByteArrayView value = IniNames::trimmedValue(text.sliced(equalsIn(text) + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.sliced(1, value.size() - 2);
     return value;
@@ -547,18 +567,49 @@ bool IniDocument::isFirstCopy(const IniSectionLines& section, qsizetype line) co
 }
 
 qsizetype IniDocument::listEnd(const IniSectionLines& section) const {
-    if (section.listBytes <= keyListBytes)
-        return section.lines.size();
+    return listEndOf(section).line;
+}
+
+IniDocument::ListEnd IniDocument::listEndOf(const IniSectionLines& section) const {
+    if (section.listBytes <= keyListBytes && !section.unnamedLine)
+        return {section.lines.size(), {}};
     qsizetype bytes = 1;
     for (qsizetype i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
+        if (line.kind == LineKind::Other && isUnnamed(line))
+            return {i, {}};
         if (line.kind != LineKind::Key || !isFirstCopy(section, i))
             continue;
-        bytes += nameOf(line).size() + 1;
-        if (bytes > keyListBytes)
-            return i;
+        const QByteArrayView name = nameOf(line);
+        if (bytes + name.size() + 1 > keyListBytes) {
+            // The list ends with as much of this name as the room left holds, before its
+            // terminating byte; half a double-byte character is left out.
+            QByteArrayView cut = name.first(std::max<qsizetype>(0, keyListBytes - bytes - 1));
+            qsizetype whole = 0;
+            while (!m_utf8 && whole < cut.size())
+                whole += IniNames::isLeadByte(cut[whole]) ? 2 : 1;
+            if (whole > cut.size())
+                cut.chop(1);
+            return {i, cut};
+        }
+        bytes += name.size() + 1;
     }
-    return section.lines.size();
+    return {section.lines.size(), {}};
+}
+
+bool IniDocument::isUnnamed(const Line& line) const {
+    const QByteArrayView text = trimmed(textOf(line));
+    return !text.isEmpty() && text.front() == '=';
+}
+
+std::optional<qsizetype> IniDocument::cutNameLine(const IniSectionLines& section, const ListEnd& list) const {
+    if (list.cutName.isEmpty())
+        return std::nullopt;
+    const qsizetype line = firstCopy(section, list.cutName, false);
+    // A name already listed whole is listed once.
+    if (line < 0 || line < list.line)
+        return std::nullopt;
+    return line;
 }
 
 QList<QByteArray> IniDocument::sectionValues(const QByteArray& section, bool whole) const {
@@ -567,13 +618,16 @@ QList<QByteArray> IniDocument::sectionValues(const QByteArray& section, bool who
     if (index < 0)
         return lines;
     const IniSectionLines& found = splitSection(index);
-    const qsizetype end = listEnd(found);
-    for (qsizetype i = 0; i < end; ++i) {
+    const ListEnd list = listEndOf(found);
+    for (qsizetype i = 0; i < list.line; ++i) {
         const Line& line = found.lines[i];
         if (line.kind != LineKind::Key || rawValueOf(line).isEmpty() || !isFirstCopy(found, i))
             continue;
         lines.append(fromFile(nameOf(line)) + '=' + valueOf(line, whole));
     }
+    // The cut-off last name reads the value of the key it happens to name.
+    if (const std::optional<qsizetype> cut = cutNameLine(found, list); cut && !rawValueOf(found.lines[*cut]).isEmpty())
+        lines.append(fromFile(list.cutName) + '=' + valueOf(found.lines[*cut], whole));
     return lines;
 }
 
@@ -760,17 +814,43 @@ IniDocument::Ending IniDocument::dominantEnding() {
     return m_endings.dominant();
 }
 
+std::optional<IniDocument::KeyListStop> IniDocument::keyListStop(const QByteArray& section) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return std::nullopt;
+    const IniSectionLines& found = splitSection(index);
+    const ListEnd list = listEndOf(found);
+    const std::optional<qsizetype> cut = cutNameLine(found, list);
+    KeyListStop stop;
+    for (qsizetype i = list.line; i < found.lines.size(); ++i) {
+        if (found.lines[i].kind == LineKind::Key && isFirstCopy(found, i) && i != cut)
+            ++stop.keysBeyond;
+    }
+    if (stop.keysBeyond == 0)
+        return std::nullopt;
+    for (qsizetype i = 0; i < list.line; ++i)
+        stop.line += found.lines[i].kind == LineKind::Deleted ? 0 : 1;
+    ++stop.line;
+    stop.unnamed = found.lines[list.line].kind != LineKind::Key;
+    stop.cutName = fromFile(list.cutName);
+    if (!stop.unnamed)
+        stop.cutKey = fromFile(nameOf(found.lines[list.line]));
+    return stop;
+}
+
 QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) const {
     QList<KeyLine> keys;
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return keys;
     const IniSectionLines& found = splitSection(index);
-    const qsizetype end = listEnd(found);
+    const ListEnd list = listEndOf(found);
+    const std::optional<qsizetype> cut = cutNameLine(found, list);
     for (qsizetype i = 0; i < found.lines.size(); ++i) {
         const Line& line = found.lines[i];
         if (line.kind == LineKind::Key)
-            keys.append({i, fromFile(nameOf(line)), valueOf(line, true), isFirstCopy(found, i), i < end});
+            keys.append({i, fromFile(nameOf(line)), valueOf(line, true), isFirstCopy(found, i),
+                         i < list.line || (cut && i == *cut)});
     }
     return keys;
 }

@@ -17,21 +17,28 @@
 //
 // Reading, as the Windows profile functions do:
 // - A line ends at LF, at CR LF, or at a lone CR. Blanks (space, tab, VT, FF) around
-//   names and values are ignored; a value wrapped in a pair of the same quote (' or ")
-//   is read without them. No inline comments: ";" after "=" is value.
-// - "[name]" after optional blanks opens a section; text after "]" is ignored. The "]"
-//   is never the second byte of a double-byte (code page 932) character. A line whose
-//   first non-blank is ";" is a comment; "[" without "]" is neither header nor key.
+//   names and values are ignored, and Ctrl-Z (0x1A) around values too; a value wrapped
+//   in a pair of the same quote (' or ") is read without them. No inline comments: ";"
+//   after "=" is value.
+// - "[name]" after optional blanks opens a section; the name runs to the line's last
+//   "]" ("[a]b]" is section "a]b"), text after it is ignored. The "]" is never the
+//   second byte of a double-byte (code page 932) character. A line whose first
+//   non-blank is ";" is a comment; "[" without "]" is neither header nor key.
 // - A line with "=" and a name before it is a key: the name before the first "=", the
 //   value after. Any other line (one without "=", "#h" included) is no key: it is not
 //   listed, reads as missing and makes no section exist. "#h=v" is a key named "#h".
-// - Lines before the first section belong to no section. Only the first section of a
-//   name is read and written. Of keys that share a name (letter case aside) the first
-//   copy is read, written and deleted; later copies stay as they are.
-// - The key-name list (SectionExists, ValueExists, ReadSectionValues) holds each name
-//   once, spelt as its first copy, in the order of the first copies, within 16384 bytes
-//   (each name and a terminating byte, then one closing byte). ReadSectionValues gives
-//   "name=value" with the first copy's value; a name whose value is empty gives no line.
+// - Lines before the first section are the section with the empty name, which "[]"
+//   names again. Only the first section of a name is read and written. Of keys that
+//   share a name (ASCII letter case aside) the first copy is read, written and deleted;
+//   later copies stay as they are.
+// - The key-name list (SectionExists, ValueExists, ReadSectionValues, KeyLines' listed)
+//   holds each name once, spelt as its first copy, in the order of the first copies,
+//   within 16384 bytes (each name and a terminating byte, then one closing byte); the
+//   name that no longer fits ends it with as much of its start as fits, which names
+//   whatever key it happens to. A line with an empty name ("=value") ends it too.
+//   ReadSectionValues gives "name=value" with the first copy's value; a name whose value
+//   is empty gives no line. ValueExists, unlike the other lookups, also folds letters
+//   beyond ASCII ("ｃｄ" is there when "ＣＤ" is).
 // - A value longer than 2047 bytes is cut there, one byte earlier when the cut would
 //   split a double-byte (code page 932) character; ReadWholeString reads it uncut.
 // - A file that starts with the UTF-8 byte-order mark is UTF-8 text: names and values
@@ -155,6 +162,21 @@ public:
     // section's header when key is empty; 0 when there is none.
     int lineNumber(const QByteArray& section, const QByteArray& key) const;
 
+    // Where the key-name list of the first section of that name stops before the
+    // section's last key: at a line with an empty name, or at the key whose name no
+    // longer fits, of which the list holds only the start (cutName; empty when no byte
+    // of it fits). line counts the section's lines from 1 at its header (at its first
+    // line for the lines before any header); keysBeyond: the keys from there on that the
+    // list does not hold. Nothing when the list holds every key.
+    struct KeyListStop {
+        int line = 0;
+        bool unnamed = false;
+        QByteArray cutName;
+        QByteArray cutKey; // the whole name that was cut
+        int keysBeyond = 0;
+    };
+    std::optional<KeyListStop> keyListStop(const QByteArray& section) const;
+
     // A key line for an editor that changes an entry line by line: its place among the
     // section's lines (kept while other lines are replaced or deleted, one further on for
     // each line inserted before it), its name as spelt and its whole value.
@@ -207,7 +229,19 @@ private:
     // Within a section's bytes or lines; these read nothing.
     qsizetype firstCopy(const IniSectionLines& section, QByteArrayView name, bool exact) const;
     bool isFirstCopy(const IniSectionLines& section, qsizetype line) const;
+    // Where the key-name list ends: the index of the first line beyond it (a line with
+    // an empty name, or the key whose name no longer fits), and, when names outgrew it,
+    // the start of that key's name that the list ends with.
+    struct ListEnd {
+        qsizetype line = 0;
+        QByteArrayView cutName;
+    };
+    ListEnd listEndOf(const IniSectionLines& section) const;
     qsizetype listEnd(const IniSectionLines& section) const;
+    // The line of the first copy of the key the cut-off name names, when it is beyond the list.
+    std::optional<qsizetype> cutNameLine(const IniSectionLines& section, const ListEnd& list) const;
+    // A line "=value": no key, and the end of the key-name list.
+    bool isUnnamed(const Line& line) const;
     // The first of a section's lines, read from the file's bytes, that passes the test.
     template <typename Test> std::optional<Line> firstLine(qsizetype section, Test test) const;
     // True when a lookup in the section should read its bytes rather than split it.

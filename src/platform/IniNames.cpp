@@ -1,5 +1,9 @@
 #include "IniNames.h"
 
+#include "Cp932.h"
+
+#include <QString>
+#include <algorithm>
 #include <cstring>
 
 namespace IniNames {
@@ -70,19 +74,40 @@ quint32 hashName(QByteArrayView name) {
 }
 
 qsizetype closingBracket(QByteArrayView text, bool utf8) {
-    // Most names are ASCII: the first "]" closes one with no byte of a double-byte
-    // character before it.
-    for (qsizetype i = 1; i < text.size() && (utf8 || quint8(text[i]) < 0x80); ++i) {
-        if (text[i] == ']')
-            return i;
-    }
+    // The name runs to the line's last "]": "[a]b]" is section "a]b".
+    qsizetype last = -1;
     for (qsizetype i = 1; i < text.size(); ++i) {
         if (text[i] == ']')
-            return i;
-        if (!utf8 && isLeadByte(text[i]))
+            last = i;
+        else if (!utf8 && isLeadByte(text[i]))
             ++i;
     }
-    return -1;
+    return last;
+}
+
+QByteArrayView trimmedValue(QByteArrayView text) {
+    auto blank = [](char c) { return isBlank(c) || c == '\x1A'; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool equalNamesFolded(QByteArrayView a, QByteArrayView b, bool utf8) {
+    if (equalNames(a, b, utf8))
+        return true;
+    auto ascii = [](QByteArrayView name) {
+        return std::all_of(name.begin(), name.end(), [](char c) { return quint8(c) < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return false;
+    auto text = [utf8](QByteArrayView name) {
+        return utf8 ? QString::fromUtf8(name) : Cp932::toUnicode(name.toByteArray());
+    };
+    return text(a).compare(text(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace IniNames

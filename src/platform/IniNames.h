@@ -28,8 +28,15 @@ QByteArrayView trimmed(QByteArrayView text);
 bool equalNames(QByteArrayView a, QByteArrayView b, bool utf8);
 // A hash under which names that equalNames finds equal meet, in either encoding.
 quint32 hashName(QByteArrayView name);
-// Where "]" closes a header's name in text that starts with "[", skipping second bytes
-// of double-byte characters; -1 when nothing closes it.
+// Where "]" closes a header's name in text that starts with "[": the line's last "]"
+// that is no second byte of a double-byte character; -1 when nothing closes it.
 qsizetype closingBracket(QByteArrayView text, bool utf8);
+// A value without the blanks around it, Ctrl-Z (0x1A) counted as one there, as the
+// profile functions read values (names keep it).
+QByteArrayView trimmedValue(QByteArrayView text);
+// True when the key-name list's own lookup (ValueExists) takes two names as the same:
+// letter case aside beyond ASCII too ("ＣＤ" and "ｃｄ"), where the other lookups fold
+// ASCII letters only (equalNames).
+bool equalNamesFolded(QByteArrayView a, QByteArrayView b, bool utf8);
 
 } // namespace IniNames

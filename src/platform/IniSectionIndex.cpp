@@ -4,6 +4,7 @@
 #include "IniNames.h"
 
 #include <algorithm>
+#include <cstring>
 
 void IniSectionIndex::start(qsizetype textStart, qint64 fileSize, bool utf8) {
     m_sections.first().begin = quint32(textStart);
@@ -64,6 +65,9 @@ qsizetype IniSectionIndex::quickHeader(const IniFileBuffer& file, qsizetype line
         return -1;
     if (end < 0)
         end = IniLineScanner::lineEnd(data, close + 1, size);
+    // A later "]" on the line ends the name instead: the slow way reads it.
+    if (std::memchr(data + close + 1, ']', size_t(end - close - 1)))
+        return -1;
     // The byte after the line tells CR LF from a lone CR.
     if (end + 1 >= size && !file.isComplete())
         return -1;
@@ -82,6 +86,12 @@ void IniSectionIndex::findEnd(qsizetype index, IniFileBuffer& file) {
 }
 
 qsizetype IniSectionIndex::find(QByteArrayView name, IniFileBuffer& file) {
+    // The lines before the first header are the first part of the empty-named section,
+    // which a later "[]" only repeats.
+    if (name.isEmpty()) {
+        findEnd(0, file);
+        return 0;
+    }
     // Reads and edits of one entry look its name up again and again.
     if (m_remembered > 0 && IniNames::equalNames(nameOf(m_remembered, file), name, m_utf8)) {
         findEnd(m_remembered, file);

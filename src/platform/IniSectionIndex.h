@@ -12,9 +12,10 @@
 // lines before any section.
 struct IniSectionLines {
     QList<IniLine> lines;
-    IniNameIndex keys;       // line indices by key name; only in large sections (indexed)
-    qsizetype listBytes = 1; // the key-name list's size or more
-    qsizetype deleted = 0;   // lines of kind Deleted
+    IniNameIndex keys;        // line indices by key name; only in large sections (indexed)
+    qsizetype listBytes = 1;  // the key-name list's size or more
+    qsizetype deleted = 0;    // lines of kind Deleted
+    bool unnamedLine = false; // a line "=value", with an empty name, which ends the key-name list
     bool indexed = false;
 };
 
@@ -36,7 +37,8 @@ struct IniSection {
 Q_DECLARE_TYPEINFO(IniSection, Q_RELOCATABLE_TYPE);
 
 // The sections of one file, found header by header as far as lookups need, and the
-// first section of each name. Section 0 holds the lines before any header. It knows
+// first section of each name. Section 0 holds the lines before any header, the first
+// part of the section with the empty name, which a later "[]" only repeats. It knows
 // what a header is (a line whose first non-blank is "[" with a "]" after it) and when
 // two names are the same; nothing else of the reading rules. Finding a section costs a
 // record of a few integers; names are hashed only when a lookup by name needs them, so
@@ -61,7 +63,8 @@ public:
     void findAll(IniFileBuffer& file);
     // Searches on until the section's end is known.
     void findEnd(qsizetype index, IniFileBuffer& file);
-    // The first section of that name, its end known; -1 when there is none.
+    // The first section of that name, its end known; -1 when there is none; 0, the lines
+    // before any header, for the empty name.
     qsizetype find(QByteArrayView name, IniFileBuffer& file);
     // Tells the index that a section found is the first of its name, as a caller that
     // went through the sections in file order knows, so that looking that name up again

@@ -47,7 +47,7 @@ for i, line in enumerate(lines):
 
 ok = True
 found = {definition for definition, _, _ in examples}
-for definition in ("show", "changes", "check"):
+for definition in ("show", "changes", "check", "preview"):
     if definition not in found:
         print(f"{man_page}: no example of {definition}", file=sys.stderr)
         ok = False
@@ -78,6 +78,9 @@ with tempfile.TemporaryDirectory() as work:
     ok = validate(json.loads(run("show", file, "--json")), "show", "show --json") and ok
     ok = validate(json.loads(run("show", file, "1", "--json")), "show", "show 1 --json") and ok
     ok = validate(json.loads(run("check", file, "--json")), "check", "check --json") and ok
+    for build in ("0", "1"):
+        ok = validate(json.loads(run("preview", file, "--build", build, "--json")), "preview",
+                      f"preview --build {build} --json") and ok
     # The man page's apply example works on a file it fits.
     changes = os.path.join(work, "changes.json")
     with open(changes, "w", encoding="utf-8") as f:

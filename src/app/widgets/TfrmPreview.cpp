@@ -129,7 +129,7 @@ void TfrmPreview::refresh() {
         return;
     }
     // Read as the entry editor reads the build it is given.
-    const std::optional<qint32> build = FieldInput::build(edtUserBuild->text());
+    const std::optional<qint32> build = FieldInput::build(typed);
     if (!build) {
         m_work->cancel();
         memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
