@@ -247,7 +247,7 @@ int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const
     QHash<int, qsizetype> ahead;
     int n = 0;
     for (qsizetype s = 1; n < upTo && (s < m_sections.size() || m_sections.findNext(m_file)); ++s) {
-        const int number = numberOf(m_sections.nameOf(s, m_file));
+        const int number = m_sections[s].isRemoved() ? 0 : numberOf(m_sections.nameOf(s, m_file));
         if (number > n + 1 && !ahead.contains(number))
             ahead.insert(number, s);
         if (number != n + 1)
@@ -368,14 +368,14 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
 
 void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
     m_sections.findAll(m_file);
-    QList<int> headerLines; // per section, the number of its header line
+    QList<int> headerLines(m_sections.size(), 0); // per section, the number of its header line
     int number = 0;
     for (qsizetype s = 0; s < m_sections.size(); ++s)
         visitLines(
             s, number,
             [&](QByteArrayView name, int line) {
-                headerLines.append(line);
-                return headerLines[findSection(name) - 1];
+                headerLines[s] = line;
+                return headerLines[findSection(name)];
             },
             visit);
 }
@@ -832,5 +832,108 @@ void IniDocument::InsertKeyLine(const QByteArray& section, qsizetype after, cons
     // The name index holds line positions, which the insertion moved.
     if (inMiddle && target.indexed)
         indexKeys(target);
+    ++m_revision;
+}
+
+bool IniDocument::HasSection(const QByteArray& section) const {
+    return findSection(toFile(trimmed(section))) >= 0;
+}
+
+void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(const QByteArray& name)>& newName) {
+    m_sections.findAll(m_file);
+    // Every name first, so that a refused one leaves the document as it was.
+    QList<std::pair<qsizetype, QByteArray>> renames;
+    for (qsizetype s = 1; s < m_sections.size(); ++s) {
+        if (m_sections[s].isRemoved())
+            continue;
+        const std::optional<QByteArray> name = newName(fromFile(m_sections.nameOf(s, m_file)));
+        if (!name)
+            continue;
+        const QByteArrayView bare = trimmed(*name);
+        if (bare.size() != name->size() || hasLineBreak(bare) || breaksHeader(bare))
+            refuse();
+        // toFile may borrow the bytes of the name, which go with it.
+        const QByteArray fileName = toFile(bare);
+        renames.append({s, QByteArray(fileName.constData(), fileName.size())});
+    }
+    for (const auto& [s, name] : renames) {
+        IniSectionLines& lines = splitSection(s);
+        Line& header = lines.lines.first();
+        const QByteArrayView text = textOf(header);
+        const QByteArrayView old = nameOf(header);
+        const qsizetype at = old.data() - text.data();
+        const QByteArray rewritten = text.first(at).toByteArray() + name + text.sliced(at + old.size()).toByteArray();
+        const Ending ending = header.ending;
+        m_endings.add(ending, -1);
+        header = makeLine(rewritten, ending);
+        m_sections.rename(s, header, name);
+    }
+    if (!renames.isEmpty())
+        ++m_revision;
+}
+
+void IniDocument::RemoveSection(const QByteArray& section) {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return;
+    m_sections.findAll(m_file);
+    IniSectionLines& lines = splitSection(index);
+    for (Line& line : lines.lines) {
+        if (line.kind == LineKind::Deleted)
+            continue;
+        m_endings.add(line.ending, -1);
+        line.kind = LineKind::Deleted;
+        line.length = 0;
+        line.ending = Ending::None;
+        ++lines.deleted;
+    }
+    // The line before the header ended with a line break: the file now ends with one.
+    if (index == m_sections.size() - 1)
+        m_sections.closeEnd();
+    m_sections.remove(index);
+    ++m_revision;
+}
+
+void IniDocument::CopySectionLines(const QByteArray& from, const QByteArray& to) {
+    const QByteArrayView targetName = trimmed(to);
+    if (hasLineBreak(targetName) || breaksHeader(targetName))
+        refuse();
+    const qsizetype source = findSection(toFile(trimmed(from)));
+    if (source < 0)
+        return;
+    // Taken before the target section may be added: the bytes of edits may move.
+    QList<std::pair<QByteArray, Ending>> copied;
+    qsizetype lastKey = 0;
+    for (const Line& line : splitSection(source).lines.sliced(1)) {
+        if (line.kind == LineKind::Deleted)
+            continue;
+        copied.append({textOf(line).toByteArray(), line.ending});
+        if (line.kind == LineKind::Key)
+            lastKey = copied.size();
+    }
+    copied.resize(lastKey);
+    if (copied.isEmpty())
+        return;
+    const QByteArray fileTarget = toFile(targetName);
+    qsizetype target = findSection(fileTarget);
+    if (target < 0) {
+        appendSection(fileTarget);
+        target = m_sections.size() - 1;
+    }
+    IniSectionLines& lines = splitSection(target);
+    qsizetype at = lines.lines.size();
+    while (at > 1 && (lines.lines[at - 1].kind == LineKind::Blank || lines.lines[at - 1].kind == LineKind::Comment ||
+                      lines.lines[at - 1].kind == LineKind::Deleted))
+        --at;
+    const Ending ending = dominantEnding();
+    if (Line* previous = lastVisible(lines, at); previous && previous->ending == Ending::None) {
+        previous->ending = ending;
+        m_endings.add(ending, 1);
+        m_sections.closeEnd();
+    }
+    for (const auto& [text, own] : copied)
+        insertLine(target, at++, makeLine(text, own == Ending::None ? ending : own));
+    if (lines.indexed)
+        indexKeys(lines);
     ++m_revision;
 }
