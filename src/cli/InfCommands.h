@@ -53,6 +53,8 @@ private:
     void info(const CliArguments& args, bool mustBeNew);
     int check(const CliArguments& args);
     void apply(const CliArguments& args);
+    // remove, copy, move and renumber: the entries as wholes, in one save.
+    void entryOperation(const QString& command, const CliArguments& args);
 
     static QString fileArgument(const CliArguments& args, qsizetype maxPositionals);
     static EntryChoice entryChoice(const CliArguments& args, bool allowNew);
