@@ -127,10 +127,15 @@ void TestMainWindowEntries::menuOffersWhatTheRowAllows() {
     QCOMPARE(readBytes(file), threeEntries);
 }
 
-// The menu works on the row under the pointer, not on the entry loaded.
+// The menu works on the row under the pointer, which it loads and highlights first.
 void TestMainWindowEntries::menuCopiesTheRowItIsOpenedOn() {
     fx->clickRow(1);
-    withMenuOn(2, [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_C); });
+    int highlighted = -1;
+    withMenuOn(2, [&](QMenu* menu) {
+        highlighted = fx->list()->currentRow();
+        QTest::keyClick(menu, Qt::Key_C);
+    });
+    QCOMPARE(highlighted, 2);
     const QByteArray copy = "\r\n[Soft4]\r\nDistinctName=Two" + sjis(QStringLiteral("のコピー")) + "\r\nNotice=x\r\n";
     QCOMPARE(readBytes(file), threeEntries + copy);
     QCOMPARE(shownEntries(fx->rows().size()), entryRows({"One", "Two", "Three", "Twoのコピー"}));

@@ -1289,11 +1289,15 @@ void TfrmMain::createEntryActions() {
             [this](int row) { enableEntryActions(row, false); });
 }
 
-// The menu works on the row it is opened on, which need not be the one loaded: the
-// highlight moves only with a load.
+// The menu works on the row it is opened on, which is loaded first as a click loads it
+// (the list takes no clicks while edits are pending), so the highlight shows that row.
 void TfrmMain::lstContentContextMenu(const QPoint& at) {
     const QListWidgetItem* item = m_ui->lstContent->itemAt(at);
     const int row = item != nullptr ? m_ui->lstContent->row(item) : m_ui->lstContent->currentRow();
+    if (row != m_ui->lstContent->currentRow() && !FModified) {
+        m_ui->lstContent->setCurrentRow(row);
+        lstContentClick();
+    }
     enableEntryActions(row, true);
     QMenu menu(this);
     menu.addActions({actRemoveEntry, actCopyEntry});
