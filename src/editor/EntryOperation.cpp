@@ -6,22 +6,22 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 const QByteArray distinctKey = QByteArrayLiteral("DistinctName");
 
-// Gives every section Soft<from> (any copy, any letter case) the name Soft<to>, all at
-// once, as its header spells "Soft".
-void renumber(IniDocument& document, const QHash<int, int>& numbers) {
-    if (numbers.isEmpty())
-        return;
-    document.RenameSections([&numbers](const QByteArray& name) -> std::optional<QByteArray> {
+// Gives every section Soft<n> (any copy, any letter case) the name Soft<to(n)>, all at
+// once, as its header spells "Soft"; to gives 0 for a number that stays.
+void renumber(IniDocument& document, const std::function<int(int)>& to) {
+    document.RenameSections([&to](const QByteArray& name) -> std::optional<QByteArray> {
         const int number = softSectionNumber(name);
-        const auto to = numbers.constFind(number);
-        if (number == 0 || to == numbers.cend())
+        const int now = number == 0 ? 0 : to(number);
+        if (now == 0 || now == number)
             return std::nullopt;
-        return name.first(name.size() - QByteArray::number(number).size()) + QByteArray::number(*to);
+        // softSectionNumber takes "soft" and digits only: the first four bytes are its spelling.
+        return name.first(4) + QByteArray::number(now);
     });
 }
 
@@ -69,7 +69,6 @@ EntryOperation::Outcome EntryOperation::applyTo(IniDocument& document) const {
     const int count = softEntryCount(document);
     outcome.countBefore = count;
     outcome.countAfter = count;
-    QHash<int, int> numbers;
     switch (m_kind) {
     case Kind::Remove: {
         expectEntry(document, count);
@@ -77,9 +76,8 @@ EntryOperation::Outcome EntryOperation::applyTo(IniDocument& document) const {
         document.RemoveSection(section);
         if (document.HasSection(section))
             throw Problem{Problem::Kind::SecondSection, m_number, {}, count};
-        for (int n = m_number + 1; n <= count; ++n)
-            numbers.insert(n, n - 1);
-        renumber(document, numbers);
+        const int removed = m_number;
+        renumber(document, [removed, count](int n) { return n > removed && n <= count ? n - 1 : 0; });
         outcome.countAfter = count - 1;
         outcome.entry = std::min(m_number, count - 1);
         return outcome;
@@ -101,12 +99,16 @@ EntryOperation::Outcome EntryOperation::applyTo(IniDocument& document) const {
         expectEntry(document, count);
         if (m_to < 1 || m_to > count)
             throw Problem{Problem::Kind::NoSuchPlace, m_to, {}, count};
-        const int step = m_to < m_number ? 1 : -1;
-        for (int n = m_to; n != m_number; n += step)
-            numbers.insert(n, n + step);
-        if (!numbers.isEmpty())
-            numbers.insert(m_number, m_to);
-        renumber(document, numbers);
+        const int from = m_number;
+        const int to = m_to;
+        if (from != to)
+            renumber(document, [from, to](int n) {
+                if (n == from)
+                    return to;
+                if (to < from && n >= to && n < from)
+                    return n + 1;
+                return from < to && n > from && n <= to ? n - 1 : 0;
+            });
         outcome.entry = m_to;
         return outcome;
     }
@@ -116,6 +118,7 @@ EntryOperation::Outcome EntryOperation::applyTo(IniDocument& document) const {
     // Hidden sections take the numbers after the last entry in the order of their own;
     // a section without keys that held one of those numbers (and so made the gap) takes
     // a number they left.
+    QHash<int, int> numbers;
     QList<int> hidden;
     for (const HiddenSoftSection& section : hiddenSoftSections(document))
         hidden << section.number;
@@ -134,7 +137,8 @@ EntryOperation::Outcome EntryOperation::applyTo(IniDocument& document) const {
     }
     for (int i = 0; i < blocking.size(); ++i)
         numbers.insert(blocking[i], freed[i]);
-    renumber(document, numbers);
+    if (!numbers.isEmpty())
+        renumber(document, [&numbers](int n) { return numbers.value(n, 0); });
     outcome.countAfter = count + int(hidden.size());
     outcome.entry = hidden.isEmpty() ? 0 : count + 1;
     return outcome;

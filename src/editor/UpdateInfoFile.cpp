@@ -4,7 +4,6 @@
 #include "platform/IniDocument.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -85,10 +84,17 @@ int softEntryCount(const IniDocument& file) {
 }
 
 int softSectionNumber(const QByteArray& name) {
-    static const QRegularExpression softName(QStringLiteral("^soft([1-9][0-9]{0,8})$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = softName.match(QString::fromLatin1(name));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    // By hand: renumbering asks this of every section of a large file. "soft" in any
+    // letter case, then 1 to 9 digits without a leading zero.
+    if (name.size() < 5 || name.size() > 13 || qstrnicmp(name.constData(), "soft", 4) != 0 || name[4] == '0')
+        return 0;
+    int number = 0;
+    for (char c : name.sliced(4)) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file) {

@@ -89,13 +89,13 @@ std::pair<qint64, qint64> IniDocument::unreadTail() const {
 template <typename Test> std::optional<IniDocument::Line> IniDocument::firstLine(qsizetype index, Test test) const {
     const IniSection& section = m_sections[index];
     const char* data = m_file.bytes().constData();
-    for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
-        // The header was taken apart when the section was found.
-        const bool atHeader = index > 0 && pos == qsizetype(section.begin);
-        Line line = atHeader ? section.header : IniLineScanner::lineAt(data, section.end, pos);
+    // The header was taken apart when the section was found, or written by an edit.
+    if (index > 0 && test(section.header))
+        return section.header;
+    for (qsizetype pos = index > 0 ? section.bodyBegin() : section.begin; pos < qsizetype(section.end);) {
+        Line line = IniLineScanner::lineAt(data, section.end, pos);
         pos = line.offset + line.length + endingLength(line.ending);
-        if (!atHeader)
-            line.kind = classify(textOf(line));
+        line.kind = classify(textOf(line));
         if (test(line))
             return line;
     }
@@ -159,6 +159,12 @@ QList<QByteArrayView> IniDocument::pieces() const {
     for (qsizetype s = 0; s < m_sections.size(); ++s) {
         const IniSection& section = m_sections[s];
         if (!section.isSplit()) {
+            if (s > 0 && section.header.added) {
+                put(file.sliced(runStart, runEnd - runStart));
+                put(textOf(section.header));
+                put(endingBytes(section.header.ending));
+                runStart = runEnd = section.begin;
+            }
             // The last section found may reach into bytes not read yet: unreadTail().
             extendRun(section.begin, std::min<qsizetype>(section.end, file.size()));
             continue;
@@ -273,9 +279,7 @@ bool IniDocument::hasListedKey(qsizetype index) const {
     // the line after this header is this section's own.
     const IniSection& found = m_sections[index];
     if (index > 0 && !found.isSplit() &&
-        IniLineScanner::isShortKeyLine(m_file.bytes().constData(),
-                                       found.begin + found.header.length + endingLength(found.header.ending),
-                                       m_file.loadedSize()))
+        IniLineScanner::isShortKeyLine(m_file.bytes().constData(), found.bodyBegin(), m_file.loadedSize()))
         return true;
     m_sections.findEnd(index, m_file);
     // The key-name list holds the name when the whole line would fit.
@@ -846,7 +850,10 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
     for (qsizetype s = 1; s < m_sections.size(); ++s) {
         if (m_sections[s].isRemoved())
             continue;
-        const std::optional<QByteArray> name = newName(fromFile(m_sections.nameOf(s, m_file)));
+        const QByteArrayView spelt = m_sections.nameOf(s, m_file);
+        // Borrowed where no conversion is needed: a large file has a name for each section.
+        const std::optional<QByteArray> name =
+            newName(m_utf8 ? fromFile(spelt) : QByteArray::fromRawData(spelt.data(), spelt.size()));
         if (!name)
             continue;
         const QByteArrayView bare = trimmed(*name);
@@ -857,16 +864,17 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
         renames.append({s, QByteArray(fileName.constData(), fileName.size())});
     }
     for (const auto& [s, name] : renames) {
-        IniSectionLines& lines = splitSection(s);
-        Line& header = lines.lines.first();
+        // A section nobody looked into stays unsplit: renaming many costs their headers only.
+        const Line header = m_sections[s].isSplit() ? m_sections.linesOf(s).lines.first() : m_sections[s].header;
         const QByteArrayView text = textOf(header);
         const QByteArrayView old = nameOf(header);
         const qsizetype at = old.data() - text.data();
         const QByteArray rewritten = text.first(at).toByteArray() + name + text.sliced(at + old.size()).toByteArray();
-        const Ending ending = header.ending;
-        m_endings.add(ending, -1);
-        header = makeLine(rewritten, ending);
-        m_sections.rename(s, header, name);
+        m_endings.add(header.ending, -1);
+        const Line made = makeLine(rewritten, header.ending);
+        if (m_sections[s].isSplit())
+            m_sections.linesOf(s).lines.first() = made;
+        m_sections.rename(s, made, name);
     }
     if (!renames.isEmpty())
         ++m_revision;

@@ -127,6 +127,8 @@ void IniSectionIndex::append(const IniLine& header, QByteArrayView name) {
 
 void IniSectionIndex::rename(qsizetype index, const IniLine& header, QByteArrayView name) {
     IniSection& section = m_sections[index];
+    if (!section.isSplit())
+        section.begin = section.bodyBegin();
     section.header = header;
     section.nameOffset = quint32(m_addedNames.size());
     section.nameLength = quint32(name.size());
@@ -141,6 +143,8 @@ void IniSectionIndex::remove(qsizetype index) {
 
 void IniSectionIndex::forgetNames() {
     // The chains hold names as they were: built again at the next lookup.
+    if (m_indexed == 1 && m_remembered == 0)
+        return;
     m_names = IniNameIndex();
     m_indexed = 1;
     m_remembered = 0;

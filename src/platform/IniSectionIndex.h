@@ -32,6 +32,11 @@ struct IniSection {
     bool isSplit() const { return lines != noLines; }
     // A section an edit removed keeps its place, its header marked as deleted.
     bool isRemoved() const { return header.kind == IniLine::Kind::Deleted; }
+    // Where the lines after the header begin. A section not split whose header an edit
+    // rewrote begins there, its header standing apart.
+    quint32 bodyBegin() const {
+        return header.added ? begin : begin + header.length + quint32(endingLength(header.ending));
+    }
 };
 
 // Holds nothing that points into itself, so a growing list may move it as bytes.
