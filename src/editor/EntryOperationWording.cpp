@@ -22,16 +22,15 @@ QString done(const EntryOperation& operation, const EntryOperation::Outcome& out
     case EntryOperation::Kind::Remove:
         return QStringLiteral("%1 を削除しました").arg(section(operation.number()));
     case EntryOperation::Kind::Copy:
-        return QStringLiteral("%1 を %2 に複製しました").arg(section(operation.number()), section(outcome.entry));
+        return QStringLiteral("%1 に複製しました").arg(section(outcome.entry));
     case EntryOperation::Kind::Move:
-        return QStringLiteral("%1 を %2 に移動しました").arg(section(operation.number()), section(outcome.entry));
+        return QStringLiteral("%1 へ移動しました").arg(section(outcome.entry));
     case EntryOperation::Kind::CloseGaps:
         break;
     }
     if (outcome.countAfter == outcome.countBefore)
         return QStringLiteral("番号の抜けはありませんでした");
-    return QStringLiteral("番号の抜けを詰めました (%1 から %2 が一覧に戻りました)")
-        .arg(section(outcome.countBefore + 1), section(outcome.countAfter));
+    return QStringLiteral("番号を詰めました (%1 まで)").arg(section(outcome.countAfter));
 }
 
 QString anotherProgramQuestion(const EntryOperation::Problem& problem, const QByteArray& seenName) {
