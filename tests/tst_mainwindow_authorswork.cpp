@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -344,10 +345,11 @@ void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean_data() {
     QTest::newRow("info, missing file") << QStringLiteral("work/gone.inf") << 0 << QStringLiteral("edtAuthor")
                                         << QStringLiteral("btnCancelInfo");
     QTest::newRow("info, empty path") << QString() << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
-    QTest::newRow("soft, missing file") << QStringLiteral("work/gone.inf") << 1 << QStringLiteral("edtDisplay")
+    // An entry is only edited while its file is there: it goes away after the pick.
+    QTest::newRow("soft, file removed") << QStringLiteral("removed") << 1 << QStringLiteral("edtDisplay")
                                         << QStringLiteral("btnCancelSoft");
-    QTest::newRow("soft, empty path") << QString() << 2 << QStringLiteral("edtDisplay")
-                                      << QStringLiteral("btnCancelSoft");
+    QTest::newRow("soft, folder renamed")
+        << QStringLiteral("renamed") << 2 << QStringLiteral("edtDisplay") << QStringLiteral("btnCancelSoft");
 }
 
 void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
@@ -355,8 +357,15 @@ void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
     QFETCH(int, row);
     QFETCH(QString, field);
     QFETCH(QString, cancel);
-    fx->open(path.isEmpty() ? QString() : fx->path(path));
+    const bool goesAfterPick = path == QLatin1String("removed") || path == QLatin1String("renamed");
+    if (!goesAfterPick)
+        fx->open(path.isEmpty() ? QString() : fx->path(path));
     fx->clickRow(row);
+    const QByteArray kept = readBytes(file);
+    if (path == QLatin1String("removed"))
+        QVERIFY(QFile::remove(file));
+    if (path == QLatin1String("renamed"))
+        QVERIFY(QDir(fx->path(QString())).rename(QStringLiteral("work"), QStringLiteral("moved")));
     edit(field.toLatin1().constData())->setText(QStringLiteral("edited"));
     QVERIFY(fx->form->isModified());
     QTest::mouseClick(fx->widget<QPushButton>(cancel.toLatin1().constData()), Qt::LeftButton);
@@ -366,6 +375,13 @@ void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
     QVERIFY(fx->widget<QPushButton>("btnSelFile")->isEnabled());
     QVERIFY(fx->list()->isEnabled());
     // And the way on works: naming the file again opens it.
+    if (goesAfterPick) {
+        if (path == QLatin1String("renamed"))
+            QVERIFY(QDir(fx->path(QString())).rename(QStringLiteral("moved"), QStringLiteral("work")));
+        else
+            writeBytes(file, kept);
+        fx->open(QString());
+    }
     fx->open(file);
     QVERIFY(group("grpInfo")->isVisible());
     QCOMPARE(edit("edtAuthor")->text(), QStringLiteral("a"));

@@ -82,19 +82,20 @@ MessageAnswer Dialogs::message(const MessageRequest& request) {
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
-    if (request.buttons == MessageButtons::OverwriteReloadCancel) {
-        const std::pair<MessageAnswer, QPushButton*> buttons[] = {
-            {MessageAnswer::Overwrite,
-             box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)},
-            {MessageAnswer::Reload,
-             box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)},
-            {MessageAnswer::Cancel, box.addButton(QStringLiteral("キャンセル(&C)"), QMessageBox::RejectRole)},
-        };
+    if (request.buttons == MessageButtons::OverwriteReloadCancel || request.buttons == MessageButtons::ReloadCancel) {
+        QList<std::pair<MessageAnswer, QPushButton*>> buttons;
+        if (request.buttons == MessageButtons::OverwriteReloadCancel)
+            buttons.append({MessageAnswer::Overwrite,
+                            box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)});
+        buttons.append({MessageAnswer::Reload,
+                        box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)});
+        buttons.append(
+            {MessageAnswer::Cancel, box.addButton(QStringLiteral("キャンセル(&C)"), QMessageBox::RejectRole)});
         for (const auto& [answer, button] : buttons) {
             if (answer == request.defaultAnswer)
                 box.setDefaultButton(button);
         }
-        box.setEscapeButton(buttons[2].second);
+        box.setEscapeButton(buttons.last().second);
         box.exec();
         for (const auto& [answer, button] : buttons) {
             if (box.clickedButton() == button)

@@ -7,8 +7,9 @@ class QWidget;
 
 enum class MessageIcon { Information, Warning, Error, Question };
 // OverwriteReloadCancel: a save that met another program's change asks whether to write
-// the author's values over it, take the file's values into the editor, or do neither.
-enum class MessageButtons { Ok, YesNo, OverwriteReloadCancel };
+// the author's values over it, take the file's values into the editor, or do neither;
+// ReloadCancel the same where writing over it is not offered.
+enum class MessageButtons { Ok, YesNo, OverwriteReloadCancel, ReloadCancel };
 enum class MessageAnswer { Ok, Yes, No, Overwrite, Reload, Cancel };
 
 struct MessageRequest {
