@@ -108,10 +108,7 @@ void InfReport::writeJson(const Output& out) const {
         for (const NoticeLine& notice : entry.notices)
             notices.append(QJsonObject{{QStringLiteral("build"), CliText::fromFile(notice.target)},
                                        {QStringLiteral("text"), CliText::fromFile(notice.message)}});
-        return QJsonObject{
-            {QStringLiteral("number"), n},
-            {QStringLiteral("section"), QString::fromLatin1(section)},
-            {QStringLiteral("name"), entryName(m_document, section)},
+        QJsonObject fields{
             {QStringLiteral("distinctName"), CliText::fromFile(entry.distinctName)},
             {QStringLiteral("displayName"), CliText::fromFile(entry.displayName)},
             {QStringLiteral("build"), entry.build},
@@ -121,14 +118,23 @@ void InfReport::writeJson(const Output& out) const {
             {QStringLiteral("downGrade"), entry.downGrade},
             {QStringLiteral("notices"), notices},
         };
+        // What the entry held when this was taken: apply writes only what the JSON
+        // changed against it, and names what the file changed since.
+        QJsonObject object = fields;
+        object.insert(QStringLiteral("base"), fields);
+        object.insert(QStringLiteral("number"), n);
+        object.insert(QStringLiteral("section"), QString::fromLatin1(section));
+        object.insert(QStringLiteral("name"), entryName(m_document, section));
+        return object;
     });
     if (m_entry == 0) {
-        const QJsonObject info{
+        QJsonObject info{
             {QStringLiteral("version"), m_document.ReadInteger("Info", "Version", minInfoVersion)},
             {QStringLiteral("author"), CliText::fromFile(m_document.ReadString("Info", "Author", {}))},
             {QStringLiteral("url"), CliText::fromFile(m_document.ReadString("Info", "URL", {}))},
             {QStringLiteral("notice"), infoNotice(m_document)},
         };
+        info.insert(QStringLiteral("base"), QJsonObject(info));
         out(",\n    \"info\": " + indented(info, 1) + ",\n    \"unreachable\": ");
         writeArray(out, m_unreachable.size(), [this](qsizetype i) {
             return QJsonObject{{QStringLiteral("section"), CliText::fromFile(m_unreachable[i].name)},

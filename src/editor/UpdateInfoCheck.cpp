@@ -2,6 +2,7 @@
 
 #include "editor/NoticeKeys.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IntegerText.h"
@@ -24,21 +25,6 @@ bool validText(QByteArrayView bytes, bool utf8) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder(bytes);
     return !decoder.hasError();
-}
-
-bool hasControlCharacter(const QByteArray& value) {
-    // Trail bytes of code page 932 start at 0x40, so a byte below 32 is always one.
-    return std::any_of(value.begin(), value.end(), [](char c) { return uchar(c) < 32 || uchar(c) == 127; });
-}
-
-// Blanks and full-width spaces only: a notice that says nothing.
-bool blankText(const QByteArray& value) {
-    QByteArray rest = Cp932::trimmed(value);
-    while (rest.startsWith("\x81\x40"))
-        rest = Cp932::trimmed(rest.mid(2));
-    while (rest.endsWith("\x81\x40"))
-        rest = Cp932::trimmed(rest.chopped(2));
-    return rest.isEmpty();
 }
 
 // The name the duplicate rule compares: DistinctName when it is there and not empty.
@@ -125,10 +111,10 @@ private:
             if (line.firstCopy != line.number)
                 add(Kind::DuplicateKey, Effect::NotRead, fileLine(line.number), section, line.name, {},
                     fileLine(line.firstCopy));
-            if (line.value.size() > IniDocument::maxValueBytes)
+            if (ValueProblem::isTooLong(line.value))
                 add(Kind::ValueTooLong, Effect::ReadCut, fileLine(line.number), section, line.name, {},
                     line.value.size());
-            if (hasControlCharacter(line.value))
+            if (ValueProblem::hasControlCharacter(line.value))
                 add(Kind::ControlCharacters, Effect::ShownAsIs, fileLine(line.number), section, line.name, line.value);
             if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
                 const int n = softSectionNumber(section);
@@ -198,7 +184,7 @@ private:
                     firstUnseen = notice.line;
                 continue;
             }
-            if (blankText(notice.value)) {
+            if (ValueProblem::isBlank(notice.value)) {
                 add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs,
                     fileLine(notice.line), section, notice.name, notice.value);
                 continue;
