@@ -25,6 +25,10 @@ QString CliHelp::overview() {
                           "  fill    fill a soft entry's names, version and build from an executable\n"
                           "  notice  add, remove or clear the notices of a soft entry\n"
                           "  info    set fields of the Info header\n"
+                          "  remove  remove a soft entry; the entries after it move down one number\n"
+                          "  copy    copy a soft entry as a new last entry\n"
+                          "  move    move a soft entry to another number\n"
+                          "  renumber  close the gaps in the numbering\n"
                           "  check   warn about what will surprise the notifier or the author\n"
                           "  preview what a user on a build is told (--json for JSON)\n"
                           "  apply   apply changes given as JSON of the shape show --json prints\n"
@@ -118,6 +122,31 @@ QString CliHelp::forCommand(const QString& command) {
                               "build N, each once, as the window's preview shows them. Notices the notifier's\n"
                               "key list does not hold are not read. --json prints UTF-8 JSON (schema in\n"
                               "qrvl-inf(1)). Changes nothing.\n");
+    if (command == QLatin1String("remove"))
+        return QStringLiteral("Usage: qrvl-inf remove FILE ENTRY [--dry-run] [--wait SECONDS]\n"
+                              "Removes the entry's section, its header and every line up to the next section;\n"
+                              "the entries after it move down one number, so the numbering keeps no gap. An\n"
+                              "entry that takes a new number changes only the name in its header line; every\n"
+                              "other line of FILE keeps its bytes. One save.\n") +
+               QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
+    if (command == QLatin1String("copy"))
+        return QStringLiteral("Usage: qrvl-inf copy FILE ENTRY [--dry-run] [--wait SECONDS]\n"
+                              "Adds a copy of the entry as a new last entry and prints its number: the entry's\n"
+                              "lines up to its last key, every field and notice, with \"のコピー\" after its\n"
+                              "DistinctName (and a number while another entry has that name).\n") +
+               QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
+    if (command == QLatin1String("move"))
+        return QStringLiteral("Usage: qrvl-inf move FILE ENTRY --to M [--dry-run] [--wait SECONDS]\n"
+                              "Gives the entry number M; the entries between move by one number toward its old\n"
+                              "place (--to of the number before or after trades the two). Only the names in\n"
+                              "the header lines change.\n") +
+               QLatin1String(entryText) + QLatin1String(dryRunText) + QLatin1String(waitText);
+    if (command == QLatin1String("renumber"))
+        return QStringLiteral("Usage: qrvl-inf renumber FILE [--dry-run] [--wait SECONDS]\n"
+                              "Closes the gaps in the numbering that check reports: the sections beyond the\n"
+                              "first gap take the numbers after the last entry, in the order of their numbers,\n"
+                              "so the notifier reads them again. Only the names in the header lines change.\n") +
+               QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("check"))
         return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"
                               "Prints one warning per line, FILE:LINE: text, each saying what the notifier does,\n"

@@ -12,6 +12,7 @@
 #include "cli/UnifiedDiff.h"
 #include "cli/UnreachableSections.h"
 #include "editor/EntryChange.h"
+#include "editor/EntryOperation.h"
 #include "editor/EntryProblem.h"
 #include "editor/FieldInput.h"
 #include "editor/LineBreaks.h"
@@ -201,10 +202,11 @@ int InfCommands::run(const QStringList& args) {
     flushOutput();
     if (m_outputError != 0) {
         // A saving command prints after it saved, so its output failing undoes nothing.
-        const bool saved =
-            status == 0 && args.size() > 0 &&
-            QStringList{QStringLiteral("set"), QStringLiteral("fill"), QStringLiteral("notice"), QStringLiteral("info")}
-                .contains(args.first());
+        const bool saved = status == 0 && args.size() > 0 &&
+                           QStringList{QStringLiteral("set"),  QStringLiteral("fill"),    QStringLiteral("notice"),
+                                       QStringLiteral("info"), QStringLiteral("remove"),  QStringLiteral("copy"),
+                                       QStringLiteral("move"), QStringLiteral("renumber")}
+                               .contains(args.first());
         m_err += QStringLiteral("%1: cannot write the output: %2%3\n")
                      .arg(program, systemReason(m_outputError, Language::English),
                           saved ? QStringLiteral("; the file was saved all the same") : QString())
@@ -322,6 +324,18 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
     if (command == QLatin1String("preview")) {
         preview(CliArguments(command, args, {{QStringLiteral("--json"), 0}, {QStringLiteral("--build"), 1}}));
         return 0;
+    }
+    if (command == QLatin1String("remove") || command == QLatin1String("copy") || command == QLatin1String("move") ||
+        command == QLatin1String("renumber")) {
+        QHash<QString, int> arity = {{QStringLiteral("--dry-run"), 0}, {QStringLiteral("--wait"), 1}};
+        if (command != QLatin1String("renumber"))
+            arity.insert(QStringLiteral("--name"), 1);
+        if (command == QLatin1String("move"))
+            arity.insert(QStringLiteral("--to"), 1);
+        const CliArguments parsed(command, args, arity);
+        m_dryRun = parsed.has(QStringLiteral("--dry-run"));
+        entryOperation(command, parsed);
+        return written();
     }
     return check(CliArguments(command, args, {{QStringLiteral("--json"), 0}, {QStringLiteral("--strict"), 0}}));
 }
@@ -729,4 +743,60 @@ void InfCommands::apply(const CliArguments& args) {
     save(path, [&](IniDocument& document) { changes.applyTo(document, path, args.has(QStringLiteral("--force"))); });
     for (const QString& warning : changes.warnings())
         m_err += QStringLiteral("%1: warning: %2: %3\n").arg(program, path, warning).toUtf8();
+}
+
+void InfCommands::entryOperation(const QString& command, const CliArguments& args) {
+    const bool renumber = command == QLatin1String("renumber");
+    const QString path = fileArgument(args, renumber ? 1 : 2);
+    const EntryChoice choice = renumber ? EntryChoice{} : entryChoice(args, false);
+    int to = 0;
+    if (command == QLatin1String("move")) {
+        if (!args.has(QStringLiteral("--to")))
+            throw CliError(CliError::Usage, QStringLiteral("move: --to M is required"));
+        bool ok = false;
+        to = args.value(QStringLiteral("--to")).toInt(&ok);
+        if (!ok || to < 1)
+            throw CliError(
+                CliError::Usage,
+                QStringLiteral("--to: \"%1\" is no entry number (1, 2, ...)").arg(args.value(QStringLiteral("--to"))));
+    }
+    m_lockWait = lockWait(args);
+    requireFile(path);
+    EntryOperation::Outcome outcome;
+    save(path, [&](IniDocument& document) {
+        EntryOperation operation = EntryOperation::closeGaps();
+        if (!renumber) {
+            // Named under the same lock as it is changed: the entry is the one meant.
+            const int number = entryNumber(document, choice, path);
+            const QByteArray name = document.ReadWholeString(softSectionName(number), "DistinctName", {});
+            operation = command == QLatin1String("remove") ? EntryOperation::remove(number, name)
+                        : command == QLatin1String("copy") ? EntryOperation::copy(number, name)
+                                                           : EntryOperation::move(number, name, to);
+        }
+        try {
+            outcome = operation.applyTo(document);
+        } catch (const EntryOperation::Problem& problem) {
+            using Kind = EntryOperation::Problem::Kind;
+            const QString why =
+                problem.kind == Kind::EntryReplaced
+                    ? QStringLiteral("entry %1 is now \"%2\", changed by another program")
+                          .arg(problem.number)
+                          .arg(CliText::fromFile(problem.fileName))
+                : problem.kind == Kind::SecondSection
+                    ? QStringLiteral("a second section [Soft%1] further on would take the place of entry %1; "
+                                     "rename or remove that section first (qrvl-inf check lists it)")
+                          .arg(problem.number)
+                    : QStringLiteral("there is no entry %1 (the file has %2)").arg(problem.number).arg(problem.count);
+            throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(path, why));
+        }
+    });
+    if (command == QLatin1String("copy") && !m_dryRun)
+        m_out += QByteArray::number(outcome.entry) + '\n';
+    if (outcome.countAfter > outcome.entry && command == QLatin1String("copy"))
+        m_err += QStringLiteral("%1: warning: %2: the copy, entry %3, brings back the entries up to %4, hidden "
+                                "behind the gap until now\n")
+                     .arg(program, path)
+                     .arg(outcome.entry)
+                     .arg(outcome.countAfter)
+                     .toUtf8();
 }

@@ -54,6 +54,8 @@ private:
     int check(const CliArguments& args);
     void preview(const CliArguments& args);
     void apply(const CliArguments& args);
+    // remove, copy, move and renumber: the entries as wholes, in one save.
+    void entryOperation(const QString& command, const CliArguments& args);
 
     static QString fileArgument(const CliArguments& args, qsizetype maxPositionals);
     static EntryChoice entryChoice(const CliArguments& args, bool allowNew);

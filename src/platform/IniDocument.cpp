@@ -89,13 +89,13 @@ std::pair<qint64, qint64> IniDocument::unreadTail() const {
 template <typename Test> std::optional<IniDocument::Line> IniDocument::firstLine(qsizetype index, Test test) const {
     const IniSection& section = m_sections[index];
     const char* data = m_file.bytes().constData();
-    for (qsizetype pos = section.begin; pos < qsizetype(section.end);) {
-        // The header was taken apart when the section was found.
-        const bool atHeader = index > 0 && pos == qsizetype(section.begin);
-        Line line = atHeader ? section.header : IniLineScanner::lineAt(data, section.end, pos);
+    // The header was taken apart when the section was found, or written by an edit.
+    if (index > 0 && test(section.header))
+        return section.header;
+    for (qsizetype pos = index > 0 ? section.bodyBegin() : section.begin; pos < qsizetype(section.end);) {
+        Line line = IniLineScanner::lineAt(data, section.end, pos);
         pos = line.offset + line.length + endingLength(line.ending);
-        if (!atHeader)
-            line.kind = classify(textOf(line));
+        line.kind = classify(textOf(line));
         if (test(line))
             return line;
     }
@@ -163,6 +163,12 @@ QList<QByteArrayView> IniDocument::pieces() const {
     for (qsizetype s = 0; s < m_sections.size(); ++s) {
         const IniSection& section = m_sections[s];
         if (!section.isSplit()) {
+            if (s > 0 && section.header.added) {
+                put(file.sliced(runStart, runEnd - runStart));
+                put(textOf(section.header));
+                put(endingBytes(section.header.ending));
+                runStart = runEnd = section.begin;
+            }
             // The last section found may reach into bytes not read yet: unreadTail().
             extendRun(section.begin, std::min<qsizetype>(section.end, file.size()));
             continue;
@@ -251,7 +257,7 @@ int IniDocument::NumberedSectionsExisting(QByteArrayView prefix, int upTo) const
     QHash<int, qsizetype> ahead;
     int n = 0;
     for (qsizetype s = 1; n < upTo && (s < m_sections.size() || m_sections.findNext(m_file)); ++s) {
-        const int number = numberOf(m_sections.nameOf(s, m_file));
+        const int number = m_sections[s].isRemoved() ? 0 : numberOf(m_sections.nameOf(s, m_file));
         if (number > n + 1 && !ahead.contains(number))
             ahead.insert(number, s);
         if (number != n + 1)
@@ -277,9 +283,7 @@ bool IniDocument::hasListedKey(qsizetype index) const {
     // the line after this header is this section's own.
     const IniSection& found = m_sections[index];
     if (index > 0 && !found.isSplit() &&
-        IniLineScanner::isShortKeyLine(m_file.bytes().constData(),
-                                       found.begin + found.header.length + endingLength(found.header.ending),
-                                       m_file.loadedSize()))
+        IniLineScanner::isShortKeyLine(m_file.bytes().constData(), found.bodyBegin(), m_file.loadedSize()))
         return true;
     m_sections.findEnd(index, m_file);
     // The list holds at least the start of the first key's name, unless a line with an
@@ -397,16 +401,16 @@ void IniDocument::forEachSectionName(const std::function<void(QByteArrayView nam
 
 void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
     m_sections.findAll(m_file);
-    QList<int> headerLines; // per section, the number of its header line
+    QList<int> headerLines(m_sections.size(), 0); // per section, the number of its header line
     int number = 0;
     for (qsizetype s = 0; s < m_sections.size(); ++s)
         visitLines(
             s, number,
             [&](QByteArrayView name, int line) {
-                headerLines.append(line);
+                headerLines[s] = line;
                 // "[]" repeats the lines before the first header, which have no header line.
                 const qsizetype first = findSection(name);
-                return first > 0 ? headerLines[first - 1] : 0;
+                return first > 0 ? headerLines[first] : 0;
             },
             visit);
 }
@@ -923,5 +927,112 @@ void IniDocument::InsertKeyLine(const QByteArray& section, qsizetype after, cons
     // The name index holds line positions, which the insertion moved.
     if (inMiddle && target.indexed)
         indexKeys(target);
+    ++m_revision;
+}
+
+bool IniDocument::HasSection(const QByteArray& section) const {
+    return findSection(toFile(trimmed(section))) >= 0;
+}
+
+void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(const QByteArray& name)>& newName) {
+    m_sections.findAll(m_file);
+    // Every name first, so that a refused one leaves the document as it was.
+    QList<std::pair<qsizetype, QByteArray>> renames;
+    for (qsizetype s = 1; s < m_sections.size(); ++s) {
+        if (m_sections[s].isRemoved())
+            continue;
+        const QByteArrayView spelt = m_sections.nameOf(s, m_file);
+        // Borrowed where no conversion is needed: a large file has a name for each section.
+        const std::optional<QByteArray> name =
+            newName(m_utf8 ? fromFile(spelt) : QByteArray::fromRawData(spelt.data(), spelt.size()));
+        if (!name)
+            continue;
+        const QByteArrayView bare = trimmed(*name);
+        if (bare.size() != name->size() || hasLineBreak(bare) || breaksHeader(bare))
+            refuse();
+        // toFile may borrow the bytes of the name, which go with it.
+        const QByteArray fileName = toFile(bare);
+        renames.append({s, QByteArray(fileName.constData(), fileName.size())});
+    }
+    for (const auto& [s, name] : renames) {
+        // A section nobody looked into stays unsplit: renaming many costs their headers only.
+        const Line header = m_sections[s].isSplit() ? m_sections.linesOf(s).lines.first() : m_sections[s].header;
+        const QByteArrayView text = textOf(header);
+        const QByteArrayView old = nameOf(header);
+        const qsizetype at = old.data() - text.data();
+        const QByteArray rewritten = text.first(at).toByteArray() + name + text.sliced(at + old.size()).toByteArray();
+        m_endings.add(header.ending, -1);
+        const Line made = makeLine(rewritten, header.ending);
+        if (m_sections[s].isSplit())
+            m_sections.linesOf(s).lines.first() = made;
+        m_sections.rename(s, made, name);
+    }
+    if (!renames.isEmpty())
+        ++m_revision;
+}
+
+void IniDocument::RemoveSection(const QByteArray& section) {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return;
+    m_sections.findAll(m_file);
+    IniSectionLines& lines = splitSection(index);
+    for (Line& line : lines.lines) {
+        if (line.kind == LineKind::Deleted)
+            continue;
+        m_endings.add(line.ending, -1);
+        line.kind = LineKind::Deleted;
+        line.length = 0;
+        line.ending = Ending::None;
+        ++lines.deleted;
+    }
+    // The line before the header ended with a line break: the file now ends with one.
+    if (index == m_sections.size() - 1)
+        m_sections.closeEnd();
+    m_sections.remove(index);
+    ++m_revision;
+}
+
+void IniDocument::CopySectionLines(const QByteArray& from, const QByteArray& to) {
+    const QByteArrayView targetName = trimmed(to);
+    if (hasLineBreak(targetName) || breaksHeader(targetName))
+        refuse();
+    const qsizetype source = findSection(toFile(trimmed(from)));
+    if (source < 0)
+        return;
+    // Taken before the target section may be added: the bytes of edits may move.
+    QList<std::pair<QByteArray, Ending>> copied;
+    qsizetype lastKey = 0;
+    for (const Line& line : splitSection(source).lines.sliced(1)) {
+        if (line.kind == LineKind::Deleted)
+            continue;
+        copied.append({textOf(line).toByteArray(), line.ending});
+        if (line.kind == LineKind::Key)
+            lastKey = copied.size();
+    }
+    copied.resize(lastKey);
+    if (copied.isEmpty())
+        return;
+    const QByteArray fileTarget = toFile(targetName);
+    qsizetype target = findSection(fileTarget);
+    if (target < 0) {
+        appendSection(fileTarget);
+        target = m_sections.size() - 1;
+    }
+    IniSectionLines& lines = splitSection(target);
+    qsizetype at = lines.lines.size();
+    while (at > 1 && (lines.lines[at - 1].kind == LineKind::Blank || lines.lines[at - 1].kind == LineKind::Comment ||
+                      lines.lines[at - 1].kind == LineKind::Deleted))
+        --at;
+    const Ending ending = dominantEnding();
+    if (Line* previous = lastVisible(lines, at); previous && previous->ending == Ending::None) {
+        previous->ending = ending;
+        m_endings.add(ending, 1);
+        m_sections.closeEnd();
+    }
+    for (const auto& [text, own] : copied)
+        insertLine(target, at++, makeLine(text, own == Ending::None ? ending : own));
+    if (lines.indexed)
+        indexKeys(lines);
     ++m_revision;
 }

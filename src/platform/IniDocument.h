@@ -197,6 +197,24 @@ public:
     // Adds key=value as the line right after the line at index.
     void InsertKeyLine(const QByteArray& section, qsizetype after, const QByteArray& key, const QByteArray& value);
 
+    // Sections as wholes, for an editor that renumbers them. Each is one edit of the
+    // lines it names; every other line keeps its bytes.
+    // True when a section of that name is there at all, keys or not.
+    bool HasSection(const QByteArray& section) const;
+    // Rewrites the name in every header (every copy of every name) for which newName
+    // gives one, all at once, so that names may trade places; the rest of each header
+    // line (blanks, text after "]", ending) stays. newName gets and gives code page 932.
+    // A name that would not read back as itself is refused before anything changes.
+    void RenameSections(const std::function<std::optional<QByteArray>(const QByteArray& name)>& newName);
+    // Deletes the first section of that name, its header and every line up to the next
+    // header; a later copy of the name then is the first.
+    void RemoveSection(const QByteArray& section);
+    // Copies the lines of the first section named from, up to its last key line, into
+    // the section named to: after that one's last line that is neither blank nor a
+    // comment, or, without one, as a new section at the end of the file. Each copied
+    // line keeps its bytes and its ending.
+    void CopySectionLines(const QByteArray& from, const QByteArray& to);
+
 private:
     using Line = IniLine;
     using LineKind = IniLine::Kind;

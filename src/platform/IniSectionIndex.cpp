@@ -93,13 +93,14 @@ qsizetype IniSectionIndex::find(QByteArrayView name, IniFileBuffer& file) {
         return 0;
     }
     // Reads and edits of one entry look its name up again and again.
-    if (m_remembered > 0 && IniNames::equalNames(nameOf(m_remembered, file), name, m_utf8)) {
+    if (m_remembered > 0 && !m_sections[m_remembered].isRemoved() &&
+        IniNames::equalNames(nameOf(m_remembered, file), name, m_utf8)) {
         findEnd(m_remembered, file);
         return m_remembered;
     }
     indexFound(file);
     for (quint32 i = m_names.head(IniNames::hashName(name)); i != IniNameIndex::none; i = m_names.next(i)) {
-        if (IniNames::equalNames(nameOf(i, file), name, m_utf8)) {
+        if (!m_sections[i].isRemoved() && IniNames::equalNames(nameOf(i, file), name, m_utf8)) {
             findEnd(i, file);
             m_remembered = i;
             return i;
@@ -132,6 +133,31 @@ void IniSectionIndex::append(const IniLine& header, QByteArrayView name) {
     m_addedNames += name;
     m_sections.append(section);
     linesOf(m_sections.size() - 1).lines.append(header);
+}
+
+void IniSectionIndex::rename(qsizetype index, const IniLine& header, QByteArrayView name) {
+    IniSection& section = m_sections[index];
+    if (!section.isSplit())
+        section.begin = section.bodyBegin();
+    section.header = header;
+    section.nameOffset = quint32(m_addedNames.size());
+    section.nameLength = quint32(name.size());
+    m_addedNames += name;
+    forgetNames();
+}
+
+void IniSectionIndex::remove(qsizetype index) {
+    m_sections[index].header.kind = IniLine::Kind::Deleted;
+    forgetNames();
+}
+
+void IniSectionIndex::forgetNames() {
+    // The chains hold names as they were: built again at the next lookup.
+    if (m_indexed == 1 && m_remembered == 0)
+        return;
+    m_names = IniNameIndex();
+    m_indexed = 1;
+    m_remembered = 0;
 }
 
 IniSectionLines& IniSectionIndex::linesOf(qsizetype index) {

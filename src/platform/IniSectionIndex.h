@@ -31,6 +31,13 @@ struct IniSection {
     quint32 lines = noLines; // its lines in IniSectionIndex once split
     static constexpr quint32 noLines = IniNameIndex::none;
     bool isSplit() const { return lines != noLines; }
+    // A section an edit removed keeps its place, its header marked as deleted.
+    bool isRemoved() const { return header.kind == IniLine::Kind::Deleted; }
+    // Where the lines after the header begin. A section not split whose header an edit
+    // rewrote begins there, its header standing apart.
+    quint32 bodyBegin() const {
+        return header.added ? begin : begin + header.length + quint32(endingLength(header.ending));
+    }
 };
 
 // Holds nothing that points into itself, so a growing list may move it as bytes.
@@ -76,6 +83,11 @@ public:
     QByteArrayView nameOf(qsizetype index, const IniFileBuffer& file) const;
     // Adds a section an edit wrote after all others, split: its header as its one line.
     void append(const IniLine& header, QByteArrayView name);
+    // Gives a section found before a header an edit wrote, and so a new name; lookups by
+    // name see it from then on.
+    void rename(qsizetype index, const IniLine& header, QByteArrayView name);
+    // Takes a section out of every lookup by name; it keeps its place and its lines.
+    void remove(qsizetype index);
 
     // The section's lines, empty until they are first filled; they stay in place while
     // other sections are found and split.
@@ -93,6 +105,8 @@ private:
     static qsizetype quickHeader(const IniFileBuffer& file, qsizetype lineStart, qsizetype open, IniLine& line);
     // Puts the sections found since the last lookup into the name index.
     void indexFound(const IniFileBuffer& file);
+    // Drops the name index after an edit renamed or removed a section.
+    void forgetNames();
     // Takes room for as many sections as the bytes read so far promise, within reason,
     // before the first read after the start, so that finding them does not keep moving
     // the ones found.

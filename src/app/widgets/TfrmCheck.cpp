@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int listRowRole = Qt::UserRole;
+constexpr int hiddenSectionRole = Qt::UserRole + 1;
 
 enum Column { LineColumn, EntryColumn, FieldColumn, ProblemColumn, EffectColumn };
 
@@ -30,6 +31,7 @@ QTreeWidgetItem* findingItem(const CheckListing::Row& row) {
     item->setText(ProblemColumn, row.problem);
     item->setText(EffectColumn, row.effect);
     item->setData(0, listRowRole, row.listRow);
+    item->setData(0, hiddenSectionRole, row.finding.kind == UpdateInfoCheck::Kind::HiddenSection);
     // The columns are narrow: a row shows all of itself on hover.
     QString tip = row.field.isEmpty() ? row.entry : QStringLiteral("%1 の %2").arg(row.entry, row.field);
     tip += QStringLiteral("\n%1\n通知ソフト：%2").arg(row.problem, row.effect);
@@ -79,6 +81,7 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     connect(m_ui->lsvFindings, &QTreeWidget::itemActivated, this, &TfrmCheck::lsvFindingsActivated);
     connect(m_ui->lsvFindings, &QTreeWidget::currentItemChanged, this, &TfrmCheck::showCurrent);
     connect(m_ui->btnOpenEntry, &QPushButton::clicked, this, &TfrmCheck::btnOpenEntryClick);
+    connect(m_ui->btnCloseGaps, &QPushButton::clicked, this, &TfrmCheck::closeGapsRequested);
     connect(m_ui->btnRecheck, &QPushButton::clicked, this, &TfrmCheck::btnRecheckClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::close);
     m_work = new BackgroundWork(this);
@@ -163,4 +166,5 @@ void TfrmCheck::btnRecheckClick() {
 void TfrmCheck::showCurrent() {
     const QTreeWidgetItem* item = m_ui->lsvFindings->currentItem();
     m_ui->btnOpenEntry->setEnabled(item != nullptr && item->data(0, listRowRole).toInt() >= 0);
+    m_ui->btnCloseGaps->setEnabled(item != nullptr && item->data(0, hiddenSectionRole).toBool());
 }

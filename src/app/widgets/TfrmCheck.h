@@ -13,7 +13,8 @@ class TfrmCheck;
 // "公開前のチェック": what the check finds in the update information file as it is
 // saved, one row per finding with its line, entry, key, what is wrong and what the
 // notifier does. A window of its own beside the main window: a double-click (or Enter,
-// or 項目を開く) asks the main window to open the finding's entry.
+// or 項目を開く) asks the main window to open the finding's entry, and 番号を詰める, on a
+// section that a gap in the numbering hides, to close the gaps.
 class TfrmCheck : public QDialog {
     Q_OBJECT
 
@@ -33,6 +34,8 @@ signals:
     void checkFinished();
     // The item-list row to open: 0 for [Info], N for Soft<N>.
     void entryRequested(int listRow);
+    // The finding on a section beyond a gap in the numbering asks to close the gaps.
+    void closeGapsRequested();
 
 private:
     void lsvFindingsActivated(QTreeWidgetItem* item);

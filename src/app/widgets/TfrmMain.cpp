@@ -13,6 +13,7 @@
 #include "editor/AutoFill.h"
 #include "editor/CheckListing.h"
 #include "editor/ConflictWording.h"
+#include "editor/EntryOperationWording.h"
 #include "editor/FieldInput.h"
 #include "editor/ItemFind.h"
 #include "editor/ItemRows.h"
@@ -149,6 +150,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     addAction(actCheck);
     connect(actCheck, &QAction::triggered, this, &TfrmMain::actCheckExecute);
     connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
+    createEntryActions();
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -510,6 +512,8 @@ void TfrmMain::edtUpfileChange() {
     // A reading is all in memory: filling the fields from it cannot fail.
     loadInfoFields(*snapshot);
     showItemRows(*snapshot);
+    m_listedFile = snapshot;
+    m_listedEntries = m_ui->lstContent->count() - 1;
     if (snapshot->ValueExists("Info", "Software"))
         IniFile(upfilePath()).DeleteKey("Info", "Software");
 
@@ -901,6 +905,7 @@ void TfrmMain::actCheckExecute() {
     if (!m_check) {
         m_check = new TfrmCheck(this);
         connect(m_check, &TfrmCheck::entryRequested, this, &TfrmMain::openCheckedEntry);
+        connect(m_check, &TfrmCheck::closeGapsRequested, this, &TfrmMain::actCloseGapsExecute);
     }
     m_check->checkFile(upfilePath(), m_ui->grpSoft->isVisible() ? m_softRow : -1);
     m_check->show();
@@ -1323,4 +1328,145 @@ void TfrmMain::setModified(bool modified) {
 void TfrmMain::lockPath(bool locked) {
     m_ui->edtUpfile->setEnabled(!locked);
     m_ui->btnSelFile->setEnabled(!locked);
+}
+
+void TfrmMain::createEntryActions() {
+    const struct {
+        QAction*& action;
+        const char* name;
+        const char16_t* caption;
+        QKeySequence keys;
+    } actions[] = {
+        {actRemoveEntry, "actRemoveEntry", u"削除(&D)...", QKeySequence(Qt::Key_Delete)},
+        {actCopyEntry, "actCopyEntry", u"複製(&C)", QKeySequence()},
+        {actMoveEntryUp, "actMoveEntryUp", u"上へ移動(&U)", QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {actMoveEntryDown, "actMoveEntryDown", u"下へ移動(&N)", QKeySequence(Qt::ALT | Qt::Key_Down)},
+    };
+    for (const auto& entry : actions) {
+        entry.action = new QAction(QString::fromUtf16(entry.caption), m_ui->lstContent);
+        entry.action->setObjectName(QString::fromLatin1(entry.name));
+        entry.action->setShortcut(entry.keys);
+        entry.action->setShortcutContext(Qt::WidgetShortcut);
+        m_ui->lstContent->addAction(entry.action);
+    }
+    connect(actRemoveEntry, &QAction::triggered, this, [this] { actRemoveEntryExecute(entryActionRow()); });
+    connect(actCopyEntry, &QAction::triggered, this, [this] { actCopyEntryExecute(entryActionRow()); });
+    connect(actMoveEntryUp, &QAction::triggered, this,
+            [this] { actMoveEntryExecute(entryActionRow(), entryActionRow() - 1); });
+    connect(actMoveEntryDown, &QAction::triggered, this,
+            [this] { actMoveEntryExecute(entryActionRow(), entryActionRow() + 1); });
+    m_ui->lstContent->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->lstContent, &QWidget::customContextMenuRequested, this, &TfrmMain::lstContentContextMenu);
+    connect(m_ui->lstContent, &QListWidget::currentRowChanged, this,
+            [this](int row) { enableEntryActions(row, false); });
+}
+
+// The menu works on the row it is opened on, which is loaded first as a click loads it
+// (the list takes no clicks while edits are pending), so the highlight shows that row.
+void TfrmMain::lstContentContextMenu(const QPoint& at) {
+    const QListWidgetItem* item = m_ui->lstContent->itemAt(at);
+    const int row = item != nullptr ? m_ui->lstContent->row(item) : m_ui->lstContent->currentRow();
+    if (row != m_ui->lstContent->currentRow() && !FModified) {
+        m_ui->lstContent->setCurrentRow(row);
+        lstContentClick();
+    }
+    enableEntryActions(row, true);
+    QMenu menu(this);
+    menu.addActions({actRemoveEntry, actCopyEntry});
+    menu.addSeparator();
+    menu.addActions({actMoveEntryUp, actMoveEntryDown});
+    const QScopedValueRollback onThisRow(m_menuRow, row);
+    menu.exec(m_ui->lstContent->viewport()->mapToGlobal(at));
+    enableEntryActions(m_ui->lstContent->currentRow(), false);
+}
+
+void TfrmMain::enableEntryActions(int row, bool inMenu) {
+    const bool entry = isListedEntry(row);
+    actRemoveEntry->setEnabled(entry);
+    actCopyEntry->setEnabled(entry);
+    // Alt+Up on the first entry is taken and does nothing, rather than moving the
+    // highlight to the Info row as a plain Up does.
+    actMoveEntryUp->setEnabled(entry && (row > 1 || !inMenu));
+    actMoveEntryDown->setEnabled(entry && (row < m_listedEntries || !inMenu));
+}
+
+int TfrmMain::entryActionRow() const {
+    return m_menuRow >= 0 ? m_menuRow : m_ui->lstContent->currentRow();
+}
+
+bool TfrmMain::isListedEntry(int row) const {
+    return !FModified && m_listedFile && row >= 1 && row <= m_listedEntries;
+}
+
+void TfrmMain::actRemoveEntryExecute(int row) {
+    if (!isListedEntry(row))
+        return;
+    const QString shown = ItemRows::entryName(m_ui->lstContent->item(row)->text());
+    if (Dialogs::message({this, QStringLiteral("ソフト情報の削除"), EntryOperationWording::removeQuestion(row, shown),
+                          MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes)
+        return;
+    saveEntryOperation(
+        EntryOperation::remove(row, m_listedFile->ReadWholeString(softSectionName(row), "DistinctName", {})));
+}
+
+void TfrmMain::actCopyEntryExecute(int row) {
+    if (isListedEntry(row))
+        saveEntryOperation(
+            EntryOperation::copy(row, m_listedFile->ReadWholeString(softSectionName(row), "DistinctName", {})));
+}
+
+void TfrmMain::actMoveEntryExecute(int row, int to) {
+    if (isListedEntry(row) && to >= 1 && to <= m_listedEntries && to != row)
+        saveEntryOperation(
+            EntryOperation::move(row, m_listedFile->ReadWholeString(softSectionName(row), "DistinctName", {}), to));
+}
+
+void TfrmMain::actCloseGapsExecute() {
+    if (FModified) {
+        Dialogs::message({this, QStringLiteral("番号を詰める"),
+                          QStringLiteral("編集中の内容があります。保存するか取り消してから、番号を詰めてください。"),
+                          MessageIcon::Information, MessageButtons::Ok});
+        return;
+    }
+    if (isRegularFile(upfilePath()))
+        saveEntryOperation(EntryOperation::closeGaps());
+}
+
+void TfrmMain::saveEntryOperation(const EntryOperation& operation) {
+    const QByteArray seenName =
+        operation.kind() == EntryOperation::Kind::CloseGaps
+            ? QByteArray()
+            : m_listedFile->ReadWholeString(softSectionName(operation.number()), "DistinctName", {});
+    EntryOperation::Outcome outcome;
+    std::shared_ptr<const IniDocument> written;
+    try {
+        written = IniFile(upfilePath()).UpdateToSnapshot([&](IniDocument& document) {
+            outcome = operation.applyTo(document);
+        });
+    } catch (const EntryOperation::Problem& problem) {
+        if (!problem.byAnotherProgram()) {
+            Dialogs::message({this, QStringLiteral("ソフト情報の操作"), EntryOperationWording::refusal(problem),
+                              MessageIcon::Warning, MessageButtons::Ok});
+        } else if (Dialogs::message({this, QStringLiteral("ほかのプログラムによる変更"),
+                                     EntryOperationWording::anotherProgramQuestion(problem, seenName),
+                                     MessageIcon::Warning, MessageButtons::YesNo}) == MessageAnswer::Yes) {
+            edtUpfileChange();
+        }
+        return;
+    } catch (const EIniFileError& error) {
+        showWriteFailure(error);
+        return;
+    }
+    const QScopedValueRollback showWhatWasWritten(m_written, written);
+    edtUpfileChange();
+    if (outcome.entry > 0 && outcome.entry < m_ui->lstContent->count()) {
+        m_ui->lstContent->setCurrentRow(outcome.entry);
+        lstContentClick();
+        m_ui->lstContent->scrollToItem(m_ui->lstContent->item(outcome.entry));
+    }
+    m_ui->lstContent->setFocus();
+    m_status->setText(QStringLiteral("%1 (%2)").arg(EntryOperationWording::done(operation, outcome),
+                                                    QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    if (m_check && m_check->isVisible())
+        m_check->checkFile(upfilePath(), outcome.entry > 0 ? outcome.entry : -1);
 }

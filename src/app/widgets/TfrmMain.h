@@ -2,6 +2,7 @@
 
 #include "editor/EntryChange.h"
 #include "editor/EntryEdit.h"
+#include "editor/EntryOperation.h"
 #include "editor/LoadedText.h"
 #include "editor/NoticeKeys.h"
 
@@ -71,6 +72,14 @@ public:
     void btnWMXOnlineClick();
     // Opens (or brings up) the check window on the file as saved.
     void actCheckExecute();
+
+    // The item list's entries as wholes, each one save: row is the entry's row (its
+    // number); the Info row, a row not saved yet and a list with edits pending are left alone.
+    void actRemoveEntryExecute(int row);
+    void actCopyEntryExecute(int row);
+    void actMoveEntryExecute(int row, int to);
+    // Gives the sections beyond a gap in the numbering the numbers that list them again.
+    void actCloseGapsExecute();
 
     QByteArray EncodeLineBreaks(const QByteArray& text) const;
     QByteArray DecodeLineBreaks(const QByteArray& text) const;
@@ -184,6 +193,18 @@ private:
     // The notice rows with the loaded notice each shows (-1 for one the author added).
     QList<EditedNotice> noticeRowsAsLoaded() const;
 
+    // The item list's context menu and keys for whole entries.
+    void createEntryActions();
+    void lstContentContextMenu(const QPoint& at);
+    // Enables the entry actions for the entry at row; in the menu only those that can move it.
+    void enableEntryActions(int row, bool inMenu);
+    // The row the entry actions work on: the one the menu is open on, else the current one.
+    int entryActionRow() const;
+    bool isListedEntry(int row) const;
+    // Saves the operation, then shows the list as written with its entry selected. Another
+    // program's change of the entry is asked about and never undone.
+    void saveEntryOperation(const EntryOperation& operation);
+
     std::unique_ptr<Ui::TfrmMain> m_ui;
     QPointer<TQTindral> QTindral1;
     bool m_firstPainted = false;
@@ -219,6 +240,14 @@ private:
     // The saved entry's own findings, beside the editor until another entry is loaded.
     SoftEntryWarnings* m_softWarnings = nullptr;
     QPointer<TfrmCheck> m_check;
+    // The reading the item list shows, against which an entry operation is made.
+    std::shared_ptr<const IniDocument> m_listedFile;
+    int m_listedEntries = 0;
+    int m_menuRow = -1;
+    QAction* actRemoveEntry = nullptr;
+    QAction* actCopyEntry = nullptr;
+    QAction* actMoveEntryUp = nullptr;
+    QAction* actMoveEntryDown = nullptr;
 };
 
 extern TfrmMain* frmMain;
