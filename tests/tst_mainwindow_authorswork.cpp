@@ -337,28 +337,30 @@ void TestMainWindowAuthorsWork::typedPathWaitsForAnOpenDialog() {
 }
 
 void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean_data() {
-    QTest::addColumn<QString>("path"); // relative to the test folder, or empty
+    QTest::addColumn<bool>("folder"); // the file is replaced by a folder, else deleted
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("info, missing file") << QStringLiteral("work/gone.inf") << 0 << QStringLiteral("edtAuthor")
-                                        << QStringLiteral("btnCancelInfo");
-    QTest::newRow("info, empty path") << QString() << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
-    QTest::newRow("soft, missing file") << QStringLiteral("work/gone.inf") << 1 << QStringLiteral("edtDisplay")
+    QTest::newRow("info, file deleted") << false << 0 << QStringLiteral("edtAuthor") << QStringLiteral("btnCancelInfo");
+    QTest::newRow("info, a folder in its place")
+        << true << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
+    QTest::newRow("soft, file deleted") << false << 1 << QStringLiteral("edtDisplay")
                                         << QStringLiteral("btnCancelSoft");
-    QTest::newRow("soft, empty path") << QString() << 2 << QStringLiteral("edtDisplay")
-                                      << QStringLiteral("btnCancelSoft");
+    QTest::newRow("soft, a folder in its place")
+        << true << 2 << QStringLiteral("edtDisplay") << QStringLiteral("btnCancelSoft");
 }
 
 void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
-    QFETCH(QString, path);
+    QFETCH(bool, folder);
     QFETCH(int, row);
     QFETCH(QString, field);
     QFETCH(QString, cancel);
-    fx->open(path.isEmpty() ? QString() : fx->path(path));
     fx->clickRow(row);
     edit(field.toLatin1().constData())->setText(QStringLiteral("edited"));
     QVERIFY(fx->form->isModified());
+    QVERIFY(QFile::remove(file));
+    if (folder)
+        QVERIFY(QDir().mkdir(file));
     QTest::mouseClick(fx->widget<QPushButton>(cancel.toLatin1().constData()), Qt::LeftButton);
 
     QVERIFY(!fx->form->isModified());
@@ -366,6 +368,9 @@ void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
     QVERIFY(fx->widget<QPushButton>("btnSelFile")->isEnabled());
     QVERIFY(fx->list()->isEnabled());
     // And the way on works: naming the file again opens it.
+    QDir().rmdir(file);
+    writeBytes(file, sample);
+    fx->open(QString());
     fx->open(file);
     QVERIFY(group("grpInfo")->isVisible());
     QCOMPARE(edit("edtAuthor")->text(), QStringLiteral("a"));

@@ -27,8 +27,9 @@ public:
     QString checkedPath() const { return m_path; }
 
 signals:
-    // The item-list row to open: 0 for [Info], N for Soft<N>.
-    void entryRequested(int listRow);
+    // The item-list row to open: 0 for [Info], N for Soft<N>; field is the key the
+    // finding is about, as the file spells it (empty for a whole line or section).
+    void entryRequested(int listRow, const QByteArray& field);
 
 private:
     void lsvFindingsActivated(QTreeWidgetItem* item);
