@@ -12,6 +12,7 @@ private slots:
     void quoted();
     void paragraph_data();
     void paragraph();
+    void withoutOverwrite();
 };
 
 using Kind = EntryChange::Conflict::Kind;
@@ -68,6 +69,11 @@ void TestConflictWording::paragraph_data() {
         << int(Kind::EntryReplaced) << QByteArray("DistinctName") << QByteArray("Other") << QByteArray("App") << false
         << QStringLiteral("[Soft3] は別のソフト情報になりました。\n  ファイル：DistinctName=「Other」\n"
                           "  読み込んだ時：DistinctName=「App」");
+    QTest::newRow("entry moved") << int(Kind::EntryMoved) << QByteArray("DistinctName") << QByteArray("Soft5")
+                                 << QByteArray("App") << false
+                                 << QStringLiteral(
+                                        "読み込んだソフト情報 (DistinctName=「App」) は、今は [Soft5] にあります。"
+                                        "「自分の内容で上書き」はそこに保存します。");
     QTest::newRow("field removed by the author")
         << int(Kind::Field) << QByteArray("GetAt") << QByteArray("http://a/") << QByteArray() << true
         << QStringLiteral("入手先 URL\n  ファイル：「http://a/」\n  編集中：(削除)");
@@ -92,6 +98,17 @@ void TestConflictWording::paragraph() {
         question.startsWith(QStringLiteral("読み込んだ後に、ほかのプログラムがファイルの同じ項目を変更しました。\n\n") +
                             paragraph + QStringLiteral("\n\n「自分の内容で上書き」")),
         qPrintable(question));
+}
+
+// Where the author's entry cannot be found, the question does not offer to write it.
+void TestConflictWording::withoutOverwrite() {
+    const EntryChange::Conflict replaced{Kind::EntryReplaced, "DistinctName", "Other", "App", false};
+    const QString offered = ConflictWording::question("Soft3", {replaced});
+    const QString refused = ConflictWording::question("Soft3", {replaced}, false);
+    QVERIFY2(offered.contains(QStringLiteral("「自分の内容で上書き」は")), qPrintable(offered));
+    QVERIFY2(!refused.contains(QStringLiteral("「自分の内容で上書き」は")) &&
+                 refused.contains(QStringLiteral("上書きはできません")),
+             qPrintable(refused));
 }
 
 QTEST_GUILESS_MAIN(TestConflictWording)

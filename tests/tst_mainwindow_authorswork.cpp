@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,30 +338,37 @@ void TestMainWindowAuthorsWork::typedPathWaitsForAnOpenDialog() {
 }
 
 void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean_data() {
-    QTest::addColumn<bool>("folder"); // the file is replaced by a folder, else deleted
+    QTest::addColumn<QString>("path"); // relative to the test folder, or empty
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("info, file deleted") << false << 0 << QStringLiteral("edtAuthor") << QStringLiteral("btnCancelInfo");
-    QTest::newRow("info, a folder in its place")
-        << true << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
-    QTest::newRow("soft, file deleted") << false << 1 << QStringLiteral("edtDisplay")
+    // The list shows only what the path names: the file goes away after the pick.
+    QTest::newRow("info, file removed") << QStringLiteral("removed") << 0 << QStringLiteral("edtAuthor")
+                                        << QStringLiteral("btnCancelInfo");
+    QTest::newRow("info, folder renamed")
+        << QStringLiteral("renamed") << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
+    QTest::newRow("soft, file removed") << QStringLiteral("removed") << 1 << QStringLiteral("edtDisplay")
                                         << QStringLiteral("btnCancelSoft");
-    QTest::newRow("soft, a folder in its place")
-        << true << 2 << QStringLiteral("edtDisplay") << QStringLiteral("btnCancelSoft");
+    QTest::newRow("soft, folder renamed")
+        << QStringLiteral("renamed") << 2 << QStringLiteral("edtDisplay") << QStringLiteral("btnCancelSoft");
 }
 
 void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
-    QFETCH(bool, folder);
+    QFETCH(QString, path);
     QFETCH(int, row);
     QFETCH(QString, field);
     QFETCH(QString, cancel);
+    const bool goesAfterPick = path == QLatin1String("removed") || path == QLatin1String("renamed");
+    if (!goesAfterPick)
+        fx->open(path.isEmpty() ? QString() : fx->path(path));
     fx->clickRow(row);
+    const QByteArray kept = readBytes(file);
+    if (path == QLatin1String("removed"))
+        QVERIFY(QFile::remove(file));
+    if (path == QLatin1String("renamed"))
+        QVERIFY(QDir(fx->path(QString())).rename(QStringLiteral("work"), QStringLiteral("moved")));
     edit(field.toLatin1().constData())->setText(QStringLiteral("edited"));
     QVERIFY(fx->form->isModified());
-    QVERIFY(QFile::remove(file));
-    if (folder)
-        QVERIFY(QDir().mkdir(file));
     QTest::mouseClick(fx->widget<QPushButton>(cancel.toLatin1().constData()), Qt::LeftButton);
 
     QVERIFY(!fx->form->isModified());
@@ -368,9 +376,13 @@ void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean() {
     QVERIFY(fx->widget<QPushButton>("btnSelFile")->isEnabled());
     QVERIFY(fx->list()->isEnabled());
     // And the way on works: naming the file again opens it.
-    QDir().rmdir(file);
-    writeBytes(file, sample);
-    fx->open(QString());
+    if (goesAfterPick) {
+        if (path == QLatin1String("renamed"))
+            QVERIFY(QDir(fx->path(QString())).rename(QStringLiteral("moved"), QStringLiteral("work")));
+        else
+            writeBytes(file, kept);
+        fx->open(QString());
+    }
     fx->open(file);
     QVERIFY(group("grpInfo")->isVisible());
     QCOMPARE(edit("edtAuthor")->text(), QStringLiteral("a"));

@@ -124,30 +124,45 @@ void TestMainWindowKeyboard::pendingEditsLockThePathField() {
 void TestMainWindowKeyboard::oneLineFieldsKeepTheFirstLine_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("field");
-    QTest::newRow("path") << 0 << QStringLiteral("edtUpfile");
-    for (const char* name : {"edtWMXVer", "edtAuthor", "edtURL"})
-        QTest::newRow(name) << 0 << QString::fromLatin1(name);
-    for (const char* name :
-         {"edtSoftBuild", "edtDistinct", "edtDisplay", "edtSoftVer", "edtUpdate", "edtSource", "edtBuild", "edtMes"})
-        QTest::newRow(name) << 1 << QString::fromLatin1(name);
+    // What a paste of "90", a line break and "ab" leaves, and whether the window says so.
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("said");
+    const QString cut = QStringLiteral("90");
+    const QString joined = QStringLiteral("90 ab");
+    QTest::newRow("path") << 0 << QStringLiteral("edtUpfile") << cut << true;
+    QTest::newRow("edtWMXVer") << 0 << QStringLiteral("edtWMXVer") << cut << true;
+    for (const char* name : {"edtAuthor", "edtURL"})
+        QTest::newRow(name) << 0 << QString::fromLatin1(name) << joined << true;
+    for (const char* name : {"edtSoftBuild", "edtBuild"})
+        QTest::newRow(name) << 1 << QString::fromLatin1(name) << cut << true;
+    for (const char* name : {"edtDistinct", "edtDisplay", "edtSoftVer", "edtUpdate", "edtSource"})
+        QTest::newRow(name) << 1 << QString::fromLatin1(name) << joined << true;
+    // In a notice message a line break is what "#r" stands for.
+    QTest::newRow("edtMes") << 1 << QStringLiteral("edtMes") << QStringLiteral("90#rab") << false;
 }
 
 void TestMainWindowKeyboard::oneLineFieldsKeepTheFirstLine() {
     QFETCH(int, row);
     QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    QFETCH(bool, said);
     if (row > 0)
         fx->clickRow(row);
     auto* target = fx->widget<QLineEdit>(field.toLatin1().constData());
-    target->setText(QStringLiteral("12\r\n34"));
-    QCOMPARE(target->text(), QStringLiteral("12"));
-    target->setText(QStringLiteral("56\n78"));
-    QCOMPARE(target->text(), QStringLiteral("56"));
-
     target->clear();
     QApplication::clipboard()->setText(QStringLiteral("90\r\nab"));
     target->setFocus();
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(target->text(), QStringLiteral("90"));
+    QCOMPARE(target->text(), pasted);
+    QVERIFY(!target->text().contains(QLatin1Char('\n')) && !target->text().contains(QLatin1Char('\r')));
+    QCoreApplication::processEvents();
+    QCOMPARE(fx->dialogs.messages.size(), said ? 1 : 0);
+    if (said) {
+        const QString text = fx->dialogs.messages[0].text;
+        QVERIFY2(text.contains(pasted == QLatin1String("90") ? QStringLiteral("1 行目だけ")
+                                                             : QStringLiteral("1 行にまとめました")),
+                 qPrintable(text));
+    }
 }
 
 void TestMainWindowKeyboard::pastedLineBreakIsNotSaved() {
@@ -156,9 +171,10 @@ void TestMainWindowKeyboard::pastedLineBreakIsNotSaved() {
     author->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("Name\r\nsecond line"));
     QTest::keyClick(author, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(fx->dialogs.messages.size(), 1);
     fx->form->btnSetInfoClick();
-    QVERIFY(fx->dialogs.messages.isEmpty());
-    QCOMPARE(IniFile(file).ReadString("Info", "Author", {}), QByteArray("Name"));
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(IniFile(file).ReadString("Info", "Author", {}), QByteArray("Name second line"));
 }
 
 void TestMainWindowKeyboard::fullWidthDigitsAreDigits_data() {
@@ -191,8 +207,10 @@ void TestMainWindowKeyboard::fullWidthDigitsAreDigits() {
     if (row == 0) {
         fx->form->btnSetInfoClick();
     } else {
-        edit("edtMes")->setText(QStringLiteral("twelve"));
-        fx->form->btnAddClick();
+        if (field == QStringLiteral("edtBuild")) {
+            edit("edtMes")->setText(QStringLiteral("twelve"));
+            fx->form->btnAddClick();
+        }
         fx->form->btnSetSoftClick();
     }
     QVERIFY(fx->dialogs.messages.isEmpty());

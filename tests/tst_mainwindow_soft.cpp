@@ -112,11 +112,11 @@ void TestMainWindowSoft::keyboardSelectionLoadsButCodeSelectionDoesNot() {
 
 void TestMainWindowSoft::noticeRowsAddAndDelete() {
     fx->clickRow(3);
+    // A typed target build is already an edit, though there is no message to add yet.
     edit("edtBuild")->setText(QStringLiteral(" 7 "));
-    QVERIFY(!fx->form->isModified());
+    QVERIFY(fx->form->isModified());
     fx->form->btnAddClick();
     QVERIFY(noticeRows().isEmpty());
-    QVERIFY(!fx->form->isModified());
 
     edit("edtMes")->setText(QStringLiteral(" hello "));
     fx->form->btnAddClick();
@@ -165,6 +165,10 @@ void TestMainWindowSoft::saveWritesEntryAndReopens() {
     edit("edtSoftBuild")->setText(QStringLiteral(" 85 "));
     edit("edtSoftVer")->setText(QString());
     fx->widget<QCheckBox>("chkVersionDown")->setChecked(false);
+    // The entry's own row for build 12 goes first: the file holds one message per build.
+    notices()->clearSelection();
+    notices()->topLevelItem(1)->setSelected(true);
+    fx->form->btnDelSoftNoticeClick();
     edit("edtBuild")->setText(QStringLiteral("12"));
     edit("edtMes")->setText(QStringLiteral("later"));
     fx->form->btnAddClick();

@@ -33,7 +33,8 @@ QString ConflictWording::fieldCaption(const QByteArray& section, const QByteArra
     return (section == "Info" ? info : soft).value(key, Cp932::toUnicode(key));
 }
 
-QString ConflictWording::question(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts) {
+QString ConflictWording::question(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts,
+                                  bool overwriteOffered) {
     using Kind = EntryChange::Conflict::Kind;
     QStringList lines;
     for (const EntryChange::Conflict& conflict : conflicts) {
@@ -46,6 +47,11 @@ QString ConflictWording::question(const QByteArray& section, const QList<EntryCh
                                     "DistinctName=%3")
                          .arg(QString::fromLatin1(section), quoted(conflict.fileValue), quoted(conflict.ownValue));
             break;
+        case Kind::EntryMoved:
+            lines << QStringLiteral("読み込んだソフト情報 (DistinctName=%1) は、今は [%2] にあります。"
+                                    "「自分の内容で上書き」はそこに保存します。")
+                         .arg(quoted(conflict.ownValue), QString::fromLatin1(conflict.fileValue));
+            break;
         case Kind::Field:
         case Kind::Notice:
             lines << QStringLiteral("%1\n  ファイル：%2\n  編集中：%3")
@@ -57,10 +63,23 @@ QString ConflictWording::question(const QByteArray& section, const QList<EntryCh
             break;
         }
     }
-    return QStringLiteral("読み込んだ後に、ほかのプログラムがファイルの同じ項目を変更しました。\n\n%1\n\n"
-                          "「自分の内容で上書き」は編集中の内容を保存します。\n"
+    const QString overwrite = overwriteOffered
+                                  ? QStringLiteral("「自分の内容で上書き」は編集中の内容を保存します。\n")
+                                  : QStringLiteral("読み込んだソフト情報がファイルのどこにあるか分からないため、"
+                                                   "上書きはできません（ほかのソフト情報に書き込まないためです）。\n");
+    return QStringLiteral("読み込んだ後に、ほかのプログラムがファイルの同じ項目を変更しました。\n\n%1\n\n%2"
                           "「ファイルの内容を読み込む」は、これらの項目をファイルの内容にします"
                           "（入力した文字は Ctrl+Z で戻せます）。ほかの編集はそのまま残ります。\n"
                           "「キャンセル」は何も保存しません。編集はそのまま残ります。")
-        .arg(lines.join(QStringLiteral("\n")));
+        .arg(lines.join(QStringLiteral("\n")), overwrite);
+}
+
+QString ConflictWording::recreateQuestion(const QString& shownPath, const QByteArray& section) {
+    const QString what = section == "Info"
+                             ? QStringLiteral("新しいファイルを作り、表示中の [Info] の内容を保存しますか？")
+                             : QStringLiteral("新しいファイルを作り、表示中のソフト情報を保存しますか？\n"
+                                              "すべての項目とお知らせごと、最初のソフト情報 [Soft1] として保存します"
+                                              "（[Info] は新規作成と同じ内容になります）。");
+    return QStringLiteral("保存先のファイルが見つかりません。移動または削除されたようです。\n%1\n%2")
+        .arg(shownPath, what);
 }

@@ -11,8 +11,12 @@
 // what the author wrote, then what each answer does.
 class ConflictWording {
 public:
-    // The whole question about a section's conflicts, one paragraph each, in their order.
-    static QString question(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts);
+    // The whole question about a section's conflicts, one paragraph each, in their order;
+    // without overwrite it says why the author's values cannot be written over the file's.
+    static QString question(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts,
+                            bool overwriteOffered = true);
+    // The question before a missing file is made anew, holding what the editor shows.
+    static QString recreateQuestion(const QString& shownPath, const QByteArray& section);
     // The caption of the field a key belongs to, as the editor of that section shows it: a
     // soft entry's notice with its target build (0 when it has none), a key no editor
     // shows by its own name.

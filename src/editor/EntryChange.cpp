@@ -125,6 +125,16 @@ void EntryChange::expectNotice(const QByteArray& key, const QByteArray& value) {
     m_loadedNotices.insert(nameKey(key), value);
 }
 
+EntryChange EntryChange::movedTo(const QByteArray& section) const {
+    EntryChange moved = *this;
+    moved.m_section = section;
+    return moved;
+}
+
+std::optional<QByteArray> EntryChange::expectedName() const {
+    return m_checksEntry && m_existed ? std::optional(m_distinctName) : std::nullopt;
+}
+
 QList<QByteArray> EntryChange::keys() const {
     QList<QByteArray> keys;
     for (const FieldWrite& field : m_fields)
@@ -167,8 +177,10 @@ QList<EntryChange::Conflict> EntryChange::conflictsWith(const IniDocument& file)
             notice.loaded ? std::optional(notice.loaded->value)
                           : (m_loadedNotices.contains(nameKey(key)) ? std::optional(m_loadedNotices.value(nameKey(key)))
                                                                     : std::nullopt);
-        if (now == before || (notice.wanted && now == ownValue && notice.loaded &&
-                              IniDocument::namesMatch(notice.loaded->key, notice.wanted->key)))
+        // Both removed it, as both clearing a field: nothing to ask.
+        if (now == before || (!notice.wanted && !now) ||
+            (notice.wanted && now == ownValue && notice.loaded &&
+             IniDocument::namesMatch(notice.loaded->key, notice.wanted->key)))
             continue;
         conflicts.append({Conflict::Kind::Notice, key, now.value_or(QByteArray()), ownValue, !notice.wanted});
     }

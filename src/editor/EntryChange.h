@@ -70,18 +70,25 @@ LoadedInfo loadInfo(const IniDocument& file);
 class EntryChange {
 public:
     struct Conflict {
-        enum class Kind { Field, Notice, EntryGone, EntryReplaced };
+        // EntryMoved: the entry loaded now stands in another section (fileValue names it),
+        // where an overwrite writes.
+        enum class Kind { Field, Notice, EntryGone, EntryReplaced, EntryMoved };
         Kind kind = Kind::Field;
         QByteArray key;       // the field's or notice's key; DistinctName for the entry
         QByteArray fileValue; // what the file holds now (empty when it holds nothing)
         QByteArray ownValue;  // what this change writes (empty for a removal)
         bool removal = false; // this change deletes the line
+        bool operator==(const Conflict&) const = default;
     };
 
     EntryChange() = default;
     explicit EntryChange(QByteArray section) : m_section(std::move(section)) {}
 
     const QByteArray& section() const { return m_section; }
+    // The same change aimed at the section the loaded entry now stands in.
+    EntryChange movedTo(const QByteArray& section) const;
+    // The DistinctName the entry held when loaded, when this change checks its entry.
+    std::optional<QByteArray> expectedName() const;
     // The entry must still be the one loaded: its section held a key (or none) and
     // DistinctName held this value.
     void expectEntry(bool existed, const QByteArray& distinctName);

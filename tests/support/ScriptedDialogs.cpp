@@ -16,6 +16,7 @@ MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
     case MessageButtons::YesNo:
         return MessageAnswer::No;
     case MessageButtons::OverwriteReloadCancel:
+    case MessageButtons::ReloadCancel:
     case MessageButtons::SaveDiscardCancel:
         return MessageAnswer::Cancel;
     case MessageButtons::Ok:

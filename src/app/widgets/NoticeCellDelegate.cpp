@@ -8,7 +8,8 @@ QWidget* NoticeCellDelegate::createEditor(QWidget* parent, const QStyleOptionVie
                                           const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        edit->setValidator(new SingleLineValidator(edit, index.column() == 0 ? SingleLineValidator::Digits::Ascii
-                                                                             : SingleLineValidator::Digits::AsTyped));
+        edit->setValidator(index.column() == 0 ? new SingleLineValidator(edit, SingleLineValidator::Digits::Ascii)
+                                               : new SingleLineValidator(edit, SingleLineValidator::Digits::AsTyped,
+                                                                         SingleLineValidator::Breaks::Escape));
     return editor;
 }

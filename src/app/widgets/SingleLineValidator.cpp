@@ -2,13 +2,32 @@
 
 #include <QRegularExpression>
 
-SingleLineValidator::SingleLineValidator(QObject* parent, Digits digits) : QValidator(parent), m_digits(digits) {}
+namespace {
+
+// A CR LF pair is one line break, as every other of these alone.
+const QRegularExpression& lineBreak() {
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    return breaks;
+}
+
+} // namespace
+
+SingleLineValidator::SingleLineValidator(QObject* parent, Digits digits, Breaks breaks)
+    : QValidator(parent), m_digits(digits), m_breaks(breaks) {}
 
 QValidator::State SingleLineValidator::validate(QString& input, int& pos) const {
-    const qsizetype lineEnd = input.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")));
+    const qsizetype lineEnd = input.indexOf(lineBreak());
     if (lineEnd >= 0) {
-        input.truncate(lineEnd);
-        pos = qMin(pos, int(lineEnd));
+        if (m_breaks == Breaks::Cut) {
+            input.truncate(lineEnd);
+            pos = qMin(pos, int(lineEnd));
+        } else {
+            const QString joint = m_breaks == Breaks::Join ? QStringLiteral(" ") : QStringLiteral("#r");
+            pos = int(input.left(pos).replace(lineBreak(), joint).size());
+            input.replace(lineBreak(), joint);
+        }
+        if (m_breaks != Breaks::Escape && m_report)
+            m_report(m_breaks);
     }
     if (m_digits == Digits::Ascii) {
         for (QChar& c : input) {

@@ -73,9 +73,6 @@ bool isMissing(const QString& path) {
     return ::stat(FilePath::toNative(path).constData(), &st) != 0 && errno == ENOENT;
 }
 
-// Thrown out of a save that met a conflict, so that nothing is written before the author answers.
-struct ChangeConflict {};
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::TfrmMain>()) {
@@ -110,10 +107,21 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     connect(deleteNotices, &QShortcut::activated, this, &TfrmMain::btnDelSoftNoticeClick);
     // A build number is typed in plain digits: no input method composes into it.
     m_ui->edtSoftBuild->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // A line break pasted into a notice message is what "#r" stands for; other text is
+    // joined into its one line, and a path or number is cut at the break, saying so.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         const bool number = edit == m_ui->edtSoftBuild || edit == m_ui->edtWMXVer || edit == m_ui->edtBuild;
-        edit->setValidator(new SingleLineValidator(edit, number ? SingleLineValidator::Digits::Ascii
-                                                                : SingleLineValidator::Digits::AsTyped));
+        const auto breaks = edit == m_ui->edtMes                ? SingleLineValidator::Breaks::Escape
+                            : number || edit == m_ui->edtUpfile ? SingleLineValidator::Breaks::Cut
+                                                                : SingleLineValidator::Breaks::Join;
+        auto* validator = new SingleLineValidator(
+            edit, number ? SingleLineValidator::Digits::Ascii : SingleLineValidator::Digits::AsTyped, breaks);
+        validator->onBreaks([this](SingleLineValidator::Breaks done) {
+            // Said once the paste is in, not from within the field's own change.
+            QTimer::singleShot(0, this,
+                               [this, done] { sayLineBreaksPasted(done == SingleLineValidator::Breaks::Join); });
+        });
+        edit->setValidator(validator);
     }
     m_upfileSettle = new QTimer(this);
     m_upfileSettle->setObjectName(QStringLiteral("tmrUpfileSettle"));
@@ -288,7 +296,13 @@ void TfrmMain::connectHandlers() {
         edtDistinctChange();
     });
     for (QLineEdit* edit : {m_ui->edtBuild, m_ui->edtMes})
-        connect(edit, &QLineEdit::textChanged, this, [this] { m_noticeTyped = !m_loading; });
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            m_noticeTyped = !m_loading;
+            // A notice typed and not yet added is an edit: saved with the entry, never
+            // dropped unasked when another entry is picked.
+            if (!m_ui->grpSoft->isHidden())
+                edtDistinctChange();
+        });
     connect(m_ui->btnAdd, &QPushButton::clicked, this, &TfrmMain::btnAddClick);
     connect(m_ui->btnDelSoftNotice, &QPushButton::clicked, this, &TfrmMain::btnDelSoftNoticeClick);
     connect(m_ui->btnToday, &QPushButton::clicked, this, &TfrmMain::btnTodayClick);
@@ -558,23 +572,10 @@ void TfrmMain::edtUpfileChange() {
         return;
     }
     m_recent->opened(QFileInfo(upfilePath()).absoluteFilePath());
-    m_ui->lstContent->clear();
-    m_ui->lstContent->addItem(ItemRows::infoRow());
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
     // A reading is all in memory: filling the fields from it cannot fail.
     loadInfoFields(*snapshot);
-    const QList<QByteArray> entryRows = softEntryRows(*snapshot);
-    const QList<QByteArray> displayNames = softEntryDisplayNames(*snapshot, entryRows.size());
-    QStringList rows;
-    // The search reads the names themselves, not the rows as shown; they are known before
-    // the rows are added, which applies the search to them.
-    m_entryNames.clear();
-    for (qsizetype i = 0; i < entryRows.size(); ++i) {
-        const QString row = Cp932::toUnicode(entryRows[i]);
-        m_entryNames.append(ItemNames(ItemRows::entryName(row), Cp932::toUnicode(displayNames[i])));
-        rows << ItemRows::withDisplayName(row, m_entryNames.last().displayName);
-    }
-    m_ui->lstContent->addItems(rows);
+    showItemRows(*snapshot);
     if (snapshot->ValueExists("Info", "Software"))
         IniFile(upfilePath()).DeleteKey("Info", "Software");
 
@@ -587,6 +588,23 @@ void TfrmMain::edtUpfileChange() {
     m_ui->btnSetInfo->setEnabled(false);
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
+}
+
+void TfrmMain::showItemRows(const IniDocument& file) {
+    m_ui->lstContent->clear();
+    m_ui->lstContent->addItem(ItemRows::infoRow());
+    const QList<QByteArray> entryRows = softEntryRows(file);
+    const QList<QByteArray> displayNames = softEntryDisplayNames(file, entryRows.size());
+    QStringList rows;
+    // The search reads the names themselves, not the rows as shown; they are known before
+    // the rows are added, which applies the search to them.
+    m_entryNames.clear();
+    for (qsizetype i = 0; i < entryRows.size(); ++i) {
+        const QString row = Cp932::toUnicode(entryRows[i]);
+        m_entryNames.append(ItemNames(ItemRows::entryName(row), Cp932::toUnicode(displayNames[i])));
+        rows << ItemRows::withDisplayName(row, m_entryNames.last().displayName);
+    }
+    m_ui->lstContent->addItems(rows);
 }
 
 void TfrmMain::hideEditors() {
@@ -656,14 +674,14 @@ void TfrmMain::btnSetInfoClick() {
 
     const int version = static_cast<qint16>(m_ui->updWMXVer->position());
     // A version the up-down had to bring into its range at load is no edit of the author's.
-    const EntryChange change = infoChange(
-        m_loadedInfo, {version != m_loadedVersion ? std::optional(version) : std::nullopt, *author, *url, *notice});
-    QList<EntryChange::Conflict> conflicts;
-    const std::shared_ptr<const IniDocument> written = saveChange(change, &conflicts);
-    if (!conflicts.isEmpty())
-        takeFileValuesForInfo(conflicts);
-    if (!written)
+    const SaveResult result = saveEdit(EntryEdit::info(
+        m_loadedInfo, {version != m_loadedVersion ? std::optional(version) : std::nullopt, *author, *url, *notice},
+        {version, *author, *url, *notice}));
+    if (result.take)
+        takeFileValuesForInfo(*result.file, result.outcome.conflicts);
+    if (!result.file || result.take)
         return;
+    const std::shared_ptr<const IniDocument> written = result.file;
     // What was saved is the new base of the next save.
     m_loadedInfo = loadInfo(*written);
     m_loadedVersion = version;
@@ -713,6 +731,18 @@ void TfrmMain::lstContentClick() {
         m_ui->grpInfo->show();
         m_ui->grpSoft->hide();
         m_ui->grpInfo->setEnabled(true);
+        return;
+    }
+    // The list shows a file that went away: no entry of it is to be edited under its name.
+    if (!m_written && isMissing(upfilePath())) {
+        hideEditors();
+        m_ui->lstContent->clear();
+        discardEdits();
+        Dialogs::message({this, QStringLiteral("ファイルがありません"),
+                          QStringLiteral("開いていたファイルが見つかりません。移動または削除されたようです。\n%1\n"
+                                         "ファイルを開き直してください。")
+                              .arg(QDir::toNativeSeparators(FilePath::shown(upfilePath()))),
+                          MessageIcon::Warning, MessageButtons::Ok});
         return;
     }
     LoadedSoftEntry entry;
@@ -843,14 +873,15 @@ void TfrmMain::btnSetSoftClick() {
     if (!rows)
         return;
     // The notices not shown stay as they are.
-    const EntryChange change = softEntryChange(m_loadedEntry, *entry, *rows + m_loadedEntry.untouchedRows(true));
-    QList<EntryChange::Conflict> conflicts;
-    const std::shared_ptr<const IniDocument> written = saveChange(change, &conflicts);
-    if (!conflicts.isEmpty())
-        takeFileValuesForSoft(conflicts);
-    if (!written)
+    const SaveResult result =
+        saveEdit(EntryEdit::soft(m_loadedEntry, *entry, *rows + m_loadedEntry.untouchedRows(true)));
+    if (result.take)
+        takeFileForSoft(*result.file, result.outcome);
+    if (!result.file || result.take)
         return;
-    const QScopedValueRollback showWhatWasWritten(m_written, written);
+    // Where the entry went: after it moved, or as the first entry of a file made anew.
+    m_softRow = softSectionNumber(result.outcome.section);
+    const QScopedValueRollback showWhatWasWritten(m_written, result.file);
     stayOnSavedEntry(m_softRow);
 }
 
@@ -899,6 +930,23 @@ std::optional<QList<EditedNotice>> TfrmMain::noticeRowsInput() {
             return std::nullopt;
         }
         rows[i].row = std::get<NoticeLine>(row);
+    }
+    QList<NoticeLine> lines;
+    for (const EditedNotice& row : rows)
+        lines << row.row;
+    // The file holds one message per target build: two rows of one never overwrite each other.
+    if (const auto same = EntryEdit::sameKeyRows(lines)) {
+        QTreeWidgetItem* first = m_ui->lsvNotice->topLevelItem(same->first);
+        first->setSelected(true);
+        warnAtNotice(m_ui->lsvNotice->topLevelItem(same->second), QStringLiteral("お知らせの対象ビルドの重複"),
+                     QStringLiteral("%1 行目と %2 行目は、どちらも対象ビルド %3 のお知らせです。\n"
+                                    "ファイルには対象ビルドごとに 1 つのお知らせしか保存できません。"
+                                    "どちらかを削除するか、対象ビルドを変えてから保存してください。")
+                         .arg(same->first + 1)
+                         .arg(same->second + 1)
+                         .arg(first->text(0).trimmed().isEmpty() ? QStringLiteral("0") : first->text(0).trimmed()));
+        first->setSelected(true);
+        return std::nullopt;
     }
     return rows;
 }
@@ -1007,73 +1055,100 @@ void TfrmMain::focusField(bool info, const QByteArray& key) {
         edit->selectAll();
 }
 
-std::shared_ptr<const IniDocument> TfrmMain::saveChange(const EntryChange& change,
-                                                        QList<EntryChange::Conflict>* reload) {
+TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
     const QString path = upfilePath();
-    bool overwrite = false;
+    bool recreate = false;
     if (isMissing(path)) {
-        if (Dialogs::message({this, QStringLiteral("ファイルがありません"),
-                              QStringLiteral("保存先のファイルが見つかりません。移動または削除されたようです。\n%1\n"
-                                             "このファイルを新しく作り、表示中の内容だけを保存しますか？")
-                                  .arg(QDir::toNativeSeparators(FilePath::shown(path))),
-                              MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) != MessageAnswer::Yes) {
-            // The author may want to name the file's new place instead.
-            lockPath(false);
-            return nullptr;
-        }
-        overwrite = true;
+        if (!askRecreate(path, edit.section()))
+            return {};
+        recreate = true;
     }
+    QList<EntryChange::Conflict> accepted;
     for (;;) {
-        QList<EntryChange::Conflict> conflicts;
+        SaveOutcome outcome;
+        std::shared_ptr<const IniDocument> file;
         try {
-            return IniFile(path).UpdateToSnapshot([&](IniDocument& document) {
-                conflicts = overwrite ? QList<EntryChange::Conflict>() : change.conflictsWith(document);
-                if (!conflicts.isEmpty())
-                    throw ChangeConflict{};
-                change.applyTo(document);
+            file = IniFile(path).UpdateToSnapshot([&](IniDocument& document) {
+                outcome = recreate ? edit.recreate(document) : edit.save(document, accepted);
             });
-        } catch (const ChangeConflict&) {
         } catch (const EIniFileError& error) {
             showWriteFailure(error);
-            return nullptr;
+            return {};
+        }
+        switch (outcome.kind) {
+        case SaveOutcome::Kind::Written:
+            return {file, outcome};
+        case SaveOutcome::Kind::FileGone:
+            if (!askRecreate(path, edit.section()))
+                return {};
+            recreate = true;
+            continue;
+        case SaveOutcome::Kind::Conflicted:
+            break;
         }
         const MessageAnswer answer = Dialogs::message(
-            {this, QStringLiteral("ほかのプログラムによる変更"), ConflictWording::question(change.section(), conflicts),
-             MessageIcon::Warning, MessageButtons::OverwriteReloadCancel, MessageAnswer::Cancel});
+            {this, QStringLiteral("ほかのプログラムによる変更"),
+             ConflictWording::question(edit.section(), outcome.conflicts, outcome.overwriteOffered),
+             MessageIcon::Warning,
+             outcome.overwriteOffered ? MessageButtons::OverwriteReloadCancel : MessageButtons::ReloadCancel,
+             MessageAnswer::Cancel});
         if (answer == MessageAnswer::Reload)
-            *reload = conflicts;
+            return {file, outcome, true};
         if (answer != MessageAnswer::Overwrite)
-            return nullptr;
-        overwrite = true;
+            return {};
+        // Exactly what the author was shown is written over; anything newer is asked again.
+        accepted = outcome.conflicts;
+        recreate = false;
     }
 }
 
-void TfrmMain::takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts) {
-    std::shared_ptr<const IniDocument> file;
-    try {
-        file = IniFile(upfilePath()).snapshot();
-    } catch (const EIniFileError& error) {
-        showReadFailure(error);
-        return;
+bool TfrmMain::askRecreate(const QString& path, const QByteArray& section) {
+    if (Dialogs::message({this, QStringLiteral("ファイルがありません"),
+                          ConflictWording::recreateQuestion(QDir::toNativeSeparators(FilePath::shown(path)), section),
+                          MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes)
+        return true;
+    // The author may want to name the file's new place instead.
+    lockPath(false);
+    return false;
+}
+
+EntryEdit::Editor TfrmMain::softEditorState() const {
+    EntryEdit::Editor editor;
+    const struct {
+        QLineEdit* edit;
+        QByteArray key;
+    } fields[] = {{m_ui->edtDistinct, "DistinctName"},
+                  {m_ui->edtDisplay, "DisplayName"},
+                  {m_ui->edtSoftVer, "Version"},
+                  {m_ui->edtUpdate, "Update"},
+                  {m_ui->edtSource, "GetAt"}};
+    for (const auto& field : fields) {
+        if (field.edit->text() != m_loaded.value(field.edit).text())
+            editor.editedFields.insert(field.key);
     }
-    const LoadedSoftEntry fresh = loadSoftEntry(*file, m_loadedEntry.section);
-    QSet<QByteArray> taken;
-    bool whole = false;
-    bool notices = false;
-    for (const EntryChange::Conflict& conflict : conflicts) {
-        taken.insert(conflict.key);
-        whole = whole || conflict.kind == EntryChange::Conflict::Kind::EntryGone ||
-                conflict.kind == EntryChange::Conflict::Kind::EntryReplaced;
-        notices = notices || conflict.kind == EntryChange::Conflict::Kind::Notice;
+    if (Cp932::trimmed(m_ui->edtSoftBuild->text()) != QString::number(m_loadedEntry.fields.build))
+        editor.editedFields.insert("Build");
+    if (m_ui->chkVersionDown->isChecked() != m_loadedEntry.fields.downGrade)
+        editor.editedFields.insert("DownGrade");
+    for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
+        const std::optional<QByteArray> target = Cp932::fromUnicode(item->text(0));
+        editor.rows.append({NoticeRowItem::origin(item), NoticeRowItem::changed(item),
+                            target ? std::optional(noticeKeyAndValue(*target, {}).key) : std::nullopt});
     }
+    return editor;
+}
+
+void TfrmMain::takeFileForSoft(const IniDocument& file, const SaveOutcome& outcome) {
+    // After the entry moved, its editor follows it to where it stands now.
+    QByteArray section = m_loadedEntry.section;
+    for (const EntryChange::Conflict& conflict : outcome.conflicts) {
+        if (conflict.kind == EntryChange::Conflict::Kind::EntryMoved)
+            section = conflict.fileValue;
+    }
+    const LoadedSoftEntry fresh = loadSoftEntry(file, section);
+    const EntryEdit::Taken taken = EntryEdit::takeFile(m_loadedEntry, fresh, softEditorState(), outcome.conflicts);
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
-    takeFileFieldsForSoft(fresh.fields, [&](const QByteArray& key) { return whole || taken.contains(key); });
-    takeFileNoticeRows(fresh, whole || notices);
-    m_loadedEntry = fresh;
-}
-
-void TfrmMain::takeFileFieldsForSoft(const SoftEntryFields& fresh,
-                                     const std::function<bool(const QByteArray& key)>& conflicted) {
     const struct {
         QLineEdit* edit;
         QByteArray key;
@@ -1086,76 +1161,64 @@ void TfrmMain::takeFileFieldsForSoft(const SoftEntryFields& fresh,
         {m_ui->edtSource, "GetAt", &SoftEntryFields::getAt},
     };
     for (const auto& field : fields) {
-        const bool edited = field.edit->text() != m_loaded.value(field.edit).text();
-        if (!edited) {
-            loadText(field.edit, fresh.*field.member);
+        const EntryEdit::Field step = taken.field(field.key);
+        if (step == EntryEdit::Field::Load) {
+            loadText(field.edit, fresh.fields.*field.member);
             continue;
         }
-        m_loaded[field.edit] = LoadedText::shownCut(fresh.*field.member);
-        if (conflicted(field.key))
+        m_loaded[field.edit] = LoadedText::shownCut(fresh.fields.*field.member);
+        if (step == EntryEdit::Field::Replace)
             LineEditFill::replaceUndoably(field.edit, m_loaded[field.edit].text());
     }
-    const QString build = QString::number(fresh.build);
-    if (Cp932::trimmed(m_ui->edtSoftBuild->text()) == QString::number(m_loadedEntry.fields.build))
+    const QString build = QString::number(fresh.fields.build);
+    if (taken.field("Build") == EntryEdit::Field::Load)
         m_ui->edtSoftBuild->setText(build);
-    else if (conflicted("Build"))
+    else if (taken.field("Build") == EntryEdit::Field::Replace)
         LineEditFill::replaceUndoably(m_ui->edtSoftBuild, build);
-    m_loadedBuild = fresh.build;
-    if (conflicted("DownGrade") || m_ui->chkVersionDown->isChecked() == m_loadedEntry.fields.downGrade)
-        m_ui->chkVersionDown->setChecked(fresh.downGrade);
+    m_loadedBuild = fresh.fields.build;
+    if (taken.field("DownGrade") != EntryEdit::Field::Keep)
+        m_ui->chkVersionDown->setChecked(fresh.fields.downGrade);
+    takeFileNoticeRows(fresh, taken);
+    m_loadedEntry = fresh;
+    if (const int row = softSectionNumber(section); row != m_softRow && row > 0) {
+        showItemRows(file);
+        m_softRow = row;
+        m_ui->lstContent->setCurrentRow(row);
+        m_ui->grpSoft->setTitle(QStringLiteral("Soft セクション") + QString::number(row));
+    }
 }
 
-void TfrmMain::takeFileNoticeRows(const LoadedSoftEntry& fresh, bool all) {
-    // Rows the author added stay; a loaded row shows the file's notice it stood for, or,
-    // when a notice conflicted, the file's whole list comes in and the rows the author
-    // changed stay beside it as added ones.
+void TfrmMain::takeFileNoticeRows(const LoadedSoftEntry& fresh, const EntryEdit::Taken& taken) {
     const QSignalBlocker rowsAreNotEdits(m_ui->lsvNotice);
-    QSet<int> shown;
-    for (int i = m_ui->lsvNotice->topLevelItemCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
-        const std::optional<int> origin = NoticeRowItem::origin(item);
-        if (!origin)
-            continue;
-        const LoadedNotice& old = m_loadedEntry.notices.at(*origin);
-        const auto same = std::find_if(fresh.notices.cbegin(), fresh.notices.cend(), [&old](const LoadedNotice& n) {
-            return !n.hidden && n.key == old.key && n.value == old.value;
-        });
-        if (all || same == fresh.notices.cend()) {
-            if (NoticeRowItem::changed(item))
-                NoticeRowItem::setOrigin(item, std::nullopt);
-            else
-                delete item;
-            continue;
+    QList<QTreeWidgetItem*> before;
+    while (m_ui->lsvNotice->topLevelItemCount() > 0)
+        before.prepend(m_ui->lsvNotice->takeTopLevelItem(m_ui->lsvNotice->topLevelItemCount() - 1));
+    QList<QTreeWidgetItem*> involved;
+    for (const EntryEdit::TakenRow& row : taken.rows) {
+        QTreeWidgetItem* item = nullptr;
+        if (row.editorRow >= 0) {
+            item = std::exchange(before[row.editorRow], nullptr);
+            NoticeRowItem::setOrigin(item, row.origin);
+        } else {
+            item = NoticeRowItem::loaded({*row.origin, fresh.notices.at(*row.origin).row()});
         }
-        NoticeRowItem::setOrigin(item, int(same - fresh.notices.cbegin()));
-        shown.insert(int(same - fresh.notices.cbegin()));
+        m_ui->lsvNotice->addTopLevelItem(item);
+        if (row.involved)
+            involved << item;
     }
-    // The file's other notices go after the rows it already had, before the added ones.
-    int at = 0;
-    for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
-        if (NoticeRowItem::origin(m_ui->lsvNotice->topLevelItem(i)))
-            at = i + 1;
-    }
-    for (const EditedNotice& row : fresh.untouchedRows(false)) {
-        const LoadedNotice& notice = fresh.notices.at(row.origin);
-        const bool removedByAuthor = !all && std::any_of(m_loadedEntry.notices.cbegin(), m_loadedEntry.notices.cend(),
-                                                         [&notice](const LoadedNotice& n) {
-                                                             return n.key == notice.key && n.value == notice.value;
-                                                         });
-        if (!shown.contains(row.origin) && !removedByAuthor)
-            m_ui->lsvNotice->insertTopLevelItem(at++, NoticeRowItem::loaded(row));
+    qDeleteAll(before);
+    // Both sides' rows of a conflict are shown to the author, selected.
+    m_ui->lsvNotice->clearSelection();
+    for (QTreeWidgetItem* item : involved)
+        item->setSelected(true);
+    if (!involved.isEmpty()) {
+        m_ui->lsvNotice->scrollToItem(involved.last());
+        m_ui->lsvNotice->scrollToItem(involved.first());
     }
 }
 
-void TfrmMain::takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts) {
-    std::shared_ptr<const IniDocument> file;
-    try {
-        file = IniFile(upfilePath()).snapshot();
-    } catch (const EIniFileError& error) {
-        showReadFailure(error);
-        return;
-    }
-    const LoadedInfo fresh = loadInfo(*file);
+void TfrmMain::takeFileValuesForInfo(const IniDocument& file, const QList<EntryChange::Conflict>& conflicts) {
+    const LoadedInfo fresh = loadInfo(file);
     QSet<QByteArray> taken;
     for (const EntryChange::Conflict& conflict : conflicts)
         taken.insert(conflict.key);
@@ -1327,6 +1390,15 @@ std::optional<qint32> TfrmMain::applyAutoFill(const AutoFill& fill) {
     m_ui->lblAutoSetSource->setToolTip(fill.sourceText());
     m_ui->lblAutoSetSource->show();
     return FieldInput::build(m_ui->edtSoftBuild->text());
+}
+
+void TfrmMain::sayLineBreaksPasted(bool joined) {
+    Dialogs::message(
+        {this, QStringLiteral("複数行の貼り付け"),
+         joined ? QStringLiteral("この欄は 1 行だけです。貼り付けた文字列の改行を空白にして、1 行にまとめました。")
+                : QStringLiteral("この欄は 1 行だけです。貼り付けた文字列の 1 行目だけを入れ、"
+                                 "2 行目から後は入れていません。"),
+         MessageIcon::Information, MessageButtons::Ok});
 }
 
 void TfrmMain::settingsNotWritten() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EntryChange.h"
+#include "editor/EntryEdit.h"
 #include "editor/ItemFind.h"
 #include "editor/LoadedText.h"
 #include "editor/NoticeKeys.h"
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -168,25 +168,31 @@ private:
     QList<ItemNames> entryNames() const;
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
-    // Writes the change to the file in the path field. Asks first when the file is gone
-    // (never re-created unasked) or when another program changed what the change writes
-    // (overwrite, take the file's values, or cancel). Gives the file as written, or null
-    // when nothing was written; reload is set when the author chose the file's values.
-    std::shared_ptr<const IniDocument> saveChange(const EntryChange& change, QList<EntryChange::Conflict>* reload);
-    // The file's values into the fields that conflicted and into those the author left
-    // alone; his other edits stay, still to be saved.
-    void takeFileValuesForSoft(const QList<EntryChange::Conflict>& conflicts);
-    void takeFileValuesForInfo(const QList<EntryChange::Conflict>& conflicts);
+    // What a save in the window came to. file: as written, or, with take set, as found
+    // when the author chose to take its contents; null when nothing was written.
+    struct SaveResult {
+        std::shared_ptr<const IniDocument> file;
+        SaveOutcome outcome;
+        bool take = false;
+    };
+    // Writes the edit to the file in the path field: the model decides, the window asks
+    // what it cannot (a missing file made anew, another program's change) and says why.
+    SaveResult saveEdit(const EntryEdit& edit);
+    // Asks whether to make the missing file anew with what the editor shows.
+    bool askRecreate(const QString& path, const QByteArray& section);
+    // The file's contents taken into the soft-entry editor as the model decides them.
+    void takeFileForSoft(const IniDocument& file, const SaveOutcome& outcome);
+    void takeFileNoticeRows(const LoadedSoftEntry& fresh, const EntryEdit::Taken& taken);
+    void takeFileValuesForInfo(const IniDocument& file, const QList<EntryChange::Conflict>& conflicts);
     // The Info notice from the file into the memo, when the author left it alone or its
     // key conflicted (his text comes back with undo).
     void takeFileNotice(const QByteArray& notice, bool conflicted);
-    // The soft entry's fields from the file: each the author left alone, and each edited
-    // one whose key conflicted (his text comes back with undo).
-    void takeFileFieldsForSoft(const SoftEntryFields& fresh,
-                               const std::function<bool(const QByteArray& key)>& conflicted);
-    // The notice rows from the file; all (after a notice conflicted or the entry changed)
-    // brings the file's whole list in.
-    void takeFileNoticeRows(const LoadedSoftEntry& fresh, bool all);
+    // The item list's rows from a reading of the file.
+    void showItemRows(const IniDocument& file);
+    // What the soft-entry editor holds against what it loaded, as the model needs it.
+    EntryEdit::Editor softEditorState() const;
+    // Says a pasted text's line breaks were joined into one line or cut off there.
+    void sayLineBreaksPasted(bool joined);
     // The notice rows with the loaded notice each shows (-1 for one the author added).
     QList<EditedNotice> noticeRowsAsLoaded() const;
 
