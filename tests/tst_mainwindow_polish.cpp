@@ -409,7 +409,7 @@ void TestMainWindowPolish::openedFindingPutsTheKeyboardInItsField() {
     auto* check = fx->form->findChild<QDialog*>(QStringLiteral("frmCheck"));
     QVERIFY(check);
     auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("lsvFindings"));
-    QVERIFY(findings->topLevelItemCount() > 0);
+    QTRY_VERIFY(findings->topLevelItemCount() > 0);
     findings->setCurrentItem(findings->topLevelItem(0));
     check->findChild<QPushButton*>(QStringLiteral("btnOpenEntry"))->click();
     QCOMPARE(fx->list()->currentRow(), 2);
@@ -483,7 +483,7 @@ void TestMainWindowPolish::checkProblemColumnTakesTheRoom() {
     fx->form->actCheckExecute();
     auto* check = fx->form->findChild<QDialog*>(QStringLiteral("frmCheck"));
     auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("lsvFindings"));
-    QCOMPARE(findings->topLevelItemCount(), 1);
+    QTRY_COMPARE(findings->topLevelItemCount(), 1);
     QTreeWidgetItem* item = findings->topLevelItem(0);
     const QString problem = item->text(3);
     QVERIFY(problem.contains(QStringLiteral("リリース予定版")));
