@@ -140,8 +140,8 @@ void TestPolishRules::newNoticeText_data() {
     QTest::newRow("blanks") << QStringLiteral("   ") << true;
     QTest::newRow("tab") << QStringLiteral("\t") << true;
     QTest::newRow("text") << QStringLiteral(" fixed ") << false;
-    // The command line keeps a full-width space as text, and so does the window.
-    QTest::newRow("full-width space") << QStringLiteral("　") << false;
+    // A full-width space says nothing either, for the command line and the window alike.
+    QTest::newRow("full-width space") << QStringLiteral("　") << true;
 }
 
 void TestPolishRules::newNoticeText() {
