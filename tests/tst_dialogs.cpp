@@ -1,5 +1,6 @@
 #include "platform/widgets/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,6 +20,7 @@ private slots:
     void enterPressesTheDefaultAnswer_data();
     void enterPressesTheDefaultAnswer();
     void boxUsesTheOwnersFont();
+    void closeQuestionOffersSaveDiscardCancel();
     void fileDialogUsesTheOwnersFont();
     void boxKeepsEachLineWhole();
 
@@ -64,6 +66,14 @@ void TestDialogs::enterPressesTheDefaultAnswer_data() {
                                            << int(Qt::Key_Return) << MessageAnswer::Reload;
     QTest::newRow("three buttons: escape cancels") << MessageButtons::OverwriteReloadCancel << MessageAnswer::Overwrite
                                                    << int(Qt::Key_Escape) << MessageAnswer::Cancel;
+    QTest::newRow("closing: cancel") << MessageButtons::SaveDiscardCancel << MessageAnswer::Cancel
+                                     << int(Qt::Key_Return) << MessageAnswer::Cancel;
+    QTest::newRow("closing: save") << MessageButtons::SaveDiscardCancel << MessageAnswer::Save << int(Qt::Key_Return)
+                                   << MessageAnswer::Save;
+    QTest::newRow("closing: discard") << MessageButtons::SaveDiscardCancel << MessageAnswer::Discard
+                                      << int(Qt::Key_Return) << MessageAnswer::Discard;
+    QTest::newRow("closing: escape cancels")
+        << MessageButtons::SaveDiscardCancel << MessageAnswer::Save << int(Qt::Key_Escape) << MessageAnswer::Cancel;
 }
 
 void TestDialogs::enterPressesTheDefaultAnswer() {
@@ -75,6 +85,22 @@ void TestDialogs::enterPressesTheDefaultAnswer() {
     const MessageAnswer answer = Dialogs::message({nullptr, QStringLiteral("確認"), QStringLiteral("どうしますか？"),
                                                    MessageIcon::Question, buttons, defaultAnswer});
     QCOMPARE(answer, expected);
+}
+
+void TestDialogs::closeQuestionOffersSaveDiscardCancel() {
+    QStringList captions;
+    whileOpen<QMessageBox>([&captions](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons())
+            captions << button->text();
+        box->reject();
+    });
+    Dialogs::message({nullptr, QStringLiteral("終了の確認"), QStringLiteral("保存しますか？"), MessageIcon::Question,
+                      MessageButtons::SaveDiscardCancel, MessageAnswer::Cancel});
+    captions.sort();
+    QStringList expected{QStringLiteral("保存して終了(&S)"), QStringLiteral("破棄(&D)"),
+                         QStringLiteral("キャンセル(&C)")};
+    expected.sort();
+    QCOMPARE(captions, expected);
 }
 
 void TestDialogs::boxUsesTheOwnersFont() {

@@ -52,8 +52,8 @@ void TestItemFind::toOpen_data() {
 void TestItemFind::toOpen() {
     QFETCH(QString, query);
     QFETCH(int, row);
-    QCOMPARE(itemToOpen({QStringLiteral("Alpha"), QStringLiteral("Beta 3"), QStringLiteral("Gamma"),
-                         QStringLiteral("alphabet")},
+    QCOMPARE(itemToOpen({ItemNames(QStringLiteral("Alpha")), ItemNames(QStringLiteral("Beta 3")),
+                         ItemNames(QStringLiteral("Gamma")), ItemNames(QStringLiteral("alphabet"))},
                         query),
              row);
 }

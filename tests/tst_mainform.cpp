@@ -43,7 +43,7 @@ void TestMainForm::window() {
     QCOMPARE(m_form->objectName(), QStringLiteral("TfrmMain"));
     QCOMPARE(m_form->size(), QSize(466, 405));
     QCOMPARE(m_form->minimumSize(), QSize(466, 405));
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvel - ZORP(WMX) 支援ツール"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quorvel - ZORP(WMX) 支援ツール[*]"));
     QCOMPARE(m_form->font().family(), QStringLiteral("MS UI Gothic"));
 }
 

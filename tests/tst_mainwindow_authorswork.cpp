@@ -342,10 +342,11 @@ void TestMainWindowAuthorsWork::cancelWithoutAFileEndsClean_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("info, missing file") << QStringLiteral("work/gone.inf") << 0 << QStringLiteral("edtAuthor")
+    // The list shows only what the path names: the file goes away after the pick.
+    QTest::newRow("info, file removed") << QStringLiteral("removed") << 0 << QStringLiteral("edtAuthor")
                                         << QStringLiteral("btnCancelInfo");
-    QTest::newRow("info, empty path") << QString() << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
-    // An entry is only edited while its file is there: it goes away after the pick.
+    QTest::newRow("info, folder renamed")
+        << QStringLiteral("renamed") << 0 << QStringLiteral("edtURL") << QStringLiteral("btnCancelInfo");
     QTest::newRow("soft, file removed") << QStringLiteral("removed") << 1 << QStringLiteral("edtDisplay")
                                         << QStringLiteral("btnCancelSoft");
     QTest::newRow("soft, folder renamed")

@@ -31,7 +31,7 @@ private slots:
     void newEntryIsScrolledIntoView();
     void fileDialogStartsBesideTheNamedFile();
     void chosenNameWithLineBreakOpensNothing();
-    void closeQuestionDefaultsToNo();
+    void closeQuestionDefaultsToCancel();
 
 private:
     QLineEdit* edit(const char* name) const { return fx->widget<QLineEdit>(name); }
@@ -285,14 +285,14 @@ void TestMainWindowKeyboard::fileDialogStartsBesideTheNamedFile() {
     QVERIFY(fx->dialogs.fileDialogs[2].initialDir.isEmpty());
 }
 
-void TestMainWindowKeyboard::closeQuestionDefaultsToNo() {
+void TestMainWindowKeyboard::closeQuestionDefaultsToCancel() {
     fx->clickRow(1);
     edit("edtDisplay")->setText(QStringLiteral("pending"));
-    fx->dialogs.answerNextMessage(MessageAnswer::No);
+    fx->dialogs.answerNextMessage(MessageAnswer::Cancel);
     QVERIFY(!fx->form->close());
     QCOMPARE(fx->dialogs.messages.size(), 1);
-    QCOMPARE(fx->dialogs.messages[0].buttons, MessageButtons::YesNo);
-    QCOMPARE(fx->dialogs.messages[0].defaultAnswer, MessageAnswer::No);
+    QCOMPARE(fx->dialogs.messages[0].buttons, MessageButtons::SaveDiscardCancel);
+    QCOMPARE(fx->dialogs.messages[0].defaultAnswer, MessageAnswer::Cancel);
     QVERIFY(fx->form->isVisible());
 
     // The list's own question keeps Yes as its default.

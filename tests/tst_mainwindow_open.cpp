@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -26,7 +27,7 @@ private slots:
     void versionCorrection();
     void correctionThatCannotBeWrittenStillLoads();
     void obsoleteSoftwareKeyIsRemoved();
-    void missingPathHidesGroupsAndKeepsRows();
+    void missingPathHidesGroupsAndEmptiesTheList();
     void oversizedFileIsRefused();
     void typingPathOneCharacterAtATime();
     void fileDialogOpensChosenFile();
@@ -53,7 +54,7 @@ bool groupShown(const MainWindowFixture& fx, const char* name) {
 void TestMainWindowOpen::initialState() {
     MainWindowFixture fx;
     fx.start();
-    QCOMPARE(fx.form->windowTitle(), QStringLiteral("Quorvel - ZORP(WMX) 支援ツール"));
+    QCOMPARE(fx.form->windowTitle(), QStringLiteral("Quorvel - ZORP(WMX) 支援ツール[*]"));
     QCOMPARE(fx.form->size(), QSize(466, 405));
     QVERIFY(!groupShown(fx, "grpInfo"));
     QVERIFY(!groupShown(fx, "grpSoft"));
@@ -152,14 +153,16 @@ void TestMainWindowOpen::obsoleteSoftwareKeyIsRemoved() {
     QVERIFY(fx.dialogs.messages.isEmpty());
 }
 
-void TestMainWindowOpen::missingPathHidesGroupsAndKeepsRows() {
+void TestMainWindowOpen::missingPathHidesGroupsAndEmptiesTheList() {
     MainWindowFixture fx;
     fx.start();
     fx.open(fx.writeInf(sample));
     fx.open(fx.path(QStringLiteral("missing.inf")));
     QVERIFY(!groupShown(fx, "grpInfo"));
     QVERIFY(!groupShown(fx, "grpSoft"));
-    QCOMPARE(fx.list()->count(), 3);
+    // No row of the other file stays to be picked as if it were this one's.
+    QCOMPARE(fx.list()->count(), 0);
+    QCOMPARE(fx.widget<QLabel>("lblStatus")->text(), QStringLiteral("ファイルがありません"));
     QVERIFY(fx.list()->isEnabled());
 
     fx.open(fx.path(QString()));
@@ -204,7 +207,7 @@ void TestMainWindowOpen::typingPathOneCharacterAtATime() {
     QVERIFY(groupShown(fx, "grpInfo"));
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(!groupShown(fx, "grpInfo"));
-    QCOMPARE(fx.list()->count(), 3);
+    QCOMPARE(fx.list()->count(), 0);
 }
 
 void TestMainWindowOpen::fileDialogOpensChosenFile() {
@@ -335,15 +338,15 @@ void TestMainWindowOpen::closingWithPendingEditsAsks() {
     fx.open(file);
     fx.widget<QLineEdit>("edtAuthor")->setText(QStringLiteral("pending"));
 
-    fx.dialogs.answerNextMessage(MessageAnswer::No);
+    fx.dialogs.answerNextMessage(MessageAnswer::Cancel);
     QVERIFY(!fx.form->close());
     QVERIFY(fx.form->isVisible());
     QCOMPARE(fx.widget<QLineEdit>("edtAuthor")->text(), QStringLiteral("pending"));
-    QCOMPARE(fx.dialogs.messages.last().caption, QStringLiteral("変更の破棄を確認"));
-    QCOMPARE(fx.dialogs.messages.last().buttons, MessageButtons::YesNo);
+    QCOMPARE(fx.dialogs.messages.last().caption, QStringLiteral("終了の確認"));
+    QCOMPARE(fx.dialogs.messages.last().buttons, MessageButtons::SaveDiscardCancel);
     QVERIFY(!QFile::exists(fx.settingsFile()));
 
-    fx.dialogs.answerNextMessage(MessageAnswer::Yes);
+    fx.dialogs.answerNextMessage(MessageAnswer::Discard);
     QVERIFY(fx.form->close());
     QVERIFY(readBytes(fx.settingsFile()).contains(file.toUtf8()));
     QCOMPARE(readBytes(file), sample);

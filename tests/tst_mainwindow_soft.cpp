@@ -192,7 +192,7 @@ void TestMainWindowSoft::saveWritesEntryAndReopens() {
     QCOMPARE(fx->list()->currentRow(), 1);
     QCOMPARE(edit("edtDistinct")->text(), QStringLiteral("新しい名前"));
     QCOMPARE(edit("edtSoftBuild")->text(), QStringLiteral("85"));
-    QCOMPARE(fx->rows().value(1), QStringLiteral("1. 新しい名前"));
+    QCOMPARE(fx->rows().value(1), QStringLiteral("1. 新しい名前 — Disp"));
     QVERIFY(!fx->form->isModified());
     QVERIFY(fx->dialogs.messages.isEmpty());
 }

@@ -1,7 +1,9 @@
 #include "ToolSettings.h"
 
+#include "app/RecentFiles.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FilePath.h"
+#include "platform/IniDocument.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -14,6 +16,10 @@ namespace {
 
 QByteArray locationKey(int row) {
     return QByteArrayLiteral("Location") + QByteArray::number(row);
+}
+
+QByteArray recentKey(int n) {
+    return QByteArrayLiteral("File") + QByteArray::number(n);
 }
 
 // A copy installed by a package or by `cmake --install` (which puts the menu entry
@@ -95,6 +101,45 @@ QString readUpdateLocation() {
 
 bool writeUpdateLocation(const QString& path) {
     return write("System", "UpdateLocation", path);
+}
+
+QStringList readRecentFiles() {
+    QStringList files;
+    const QString path = filePath();
+    if (isMissing(path))
+        return files;
+    try {
+        const std::shared_ptr<const IniDocument> settings = IniFile(path).snapshot();
+        for (int n = 1; n <= RecentFiles::maxCount; ++n) {
+            const QByteArray file = settings->ReadString("Recent", recentKey(n), {});
+            if (!file.isEmpty())
+                files << FilePath::fromNative(file);
+        }
+    } catch (const EIniFileError&) {
+        // As any other setting: one that cannot be read is not there.
+    }
+    return files;
+}
+
+bool writeRecentFiles(const QStringList& paths) {
+    try {
+        const QString path = filePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        IniFile(path).Update([&paths](IniDocument& settings) {
+            int n = 0;
+            for (const QString& file : paths) {
+                // A name no INI line can hold is left out, as a single setting's would be.
+                if (file.contains(QLatin1Char('\n')) || file.contains(QLatin1Char('\r')) || n == RecentFiles::maxCount)
+                    continue;
+                settings.WriteString("Recent", recentKey(++n), FilePath::toNative(file));
+            }
+            while (++n <= RecentFiles::maxCount)
+                settings.DeleteKey("Recent", recentKey(n));
+        });
+        return true;
+    } catch (const EIniFileError&) {
+        return false;
+    }
 }
 
 QString readLocation(int row) {

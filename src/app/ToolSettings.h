@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // The tool's own settings file. A copy of the tool in a folder its user can write (a
 // portable copy) keeps it beside its executable: the executable's path with its
@@ -22,6 +23,11 @@ QString filePath();
 
 QString readUpdateLocation();
 bool writeUpdateLocation(const QString& path);
+
+// The files opened last, newest first ([Recent] File1, File2, ...), as bytes like
+// UpdateLocation; writing replaces the whole list in one save.
+QStringList readRecentFiles();
+bool writeRecentFiles(const QStringList& paths);
 
 // The executable last chosen for item-list row n.
 QString readLocation(int row);

@@ -66,3 +66,11 @@ std::variant<NoticeLine, InputProblem> FieldInput::noticeRow(int number, const L
                             QStringLiteral("%1 の対象ビルドに「=」は使えません").arg(rowName)};
     return NoticeLine{*targetBytes, *messageBytes};
 }
+
+std::optional<InputProblem> FieldInput::newNoticeText(const QString& messageText) {
+    const auto problem = ValueProblem::inNewNoticeText(Cp932::fromUnicodeLossy(messageText));
+    if (!problem || problem->kind != ValueProblem::Kind::Blank)
+        return std::nullopt;
+    return InputProblem{QStringLiteral("お知らせの未入力"),
+                        QStringLiteral("お知らせの内容が空白だけです。内容を入力してから追加してください")};
+}

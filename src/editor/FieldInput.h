@@ -36,6 +36,9 @@ public:
     // The notice row at position number (from 1) of the list, its target build and text
     // each loaded as given and reading as given now. Refused as a field is, and for "=" in
     // the target build.
+    // The text of a notice about to be added as a row: refused when it is blank
+    // throughout, by the rule the command line's notice --add keeps.
+    static std::optional<InputProblem> newNoticeText(const QString& messageText);
     static std::variant<NoticeLine, InputProblem> noticeRow(int number, const LoadedText& target,
                                                             const QString& targetText, const LoadedText& message,
                                                             const QString& messageText);

@@ -13,17 +13,18 @@ bool isNumber(const QString& text) {
 
 } // namespace
 
-bool itemMatches(int row, const QString& name, const QString& query) {
-    const QString wanted = query.trimmed();
+bool itemMatches(int row, const ItemNames& names, const QString& query, KanaFold kana) {
+    const QString wanted = foldForSearch(query, kana).trimmed();
     if (wanted.isEmpty())
         return true;
     if (isNumber(wanted) && QString::number(row).startsWith(wanted))
         return true;
-    return name.contains(wanted, Qt::CaseInsensitive);
+    return foldForSearch(names.distinctName, kana).contains(wanted) ||
+           foldForSearch(names.displayName, kana).contains(wanted);
 }
 
-int itemToOpen(const QStringList& names, const QString& query) {
-    const QString wanted = query.trimmed();
+int itemToOpen(const QList<ItemNames>& names, const QString& query, KanaFold kana) {
+    const QString wanted = foldForSearch(query, kana).trimmed();
     if (wanted.isEmpty())
         return -1;
     if (isNumber(wanted)) {
@@ -33,7 +34,7 @@ int itemToOpen(const QStringList& names, const QString& query) {
             return row;
     }
     for (qsizetype i = 0; i < names.size(); ++i)
-        if (itemMatches(int(i) + 1, names[i], wanted))
+        if (itemMatches(int(i) + 1, names[i], wanted, kana))
             return int(i) + 1;
     return -1;
 }

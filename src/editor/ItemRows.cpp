@@ -18,3 +18,10 @@ bool ItemRows::holdPlaceholder(const QStringList& rows) {
 QString ItemRows::entryName(const QString& row) {
     return row.mid(row.indexOf(QStringLiteral(". ")) + 2);
 }
+
+QString ItemRows::withDisplayName(const QString& row, const QString& displayName) {
+    const QString display = displayName.trimmed();
+    if (display.isEmpty() || display == entryName(row).trimmed())
+        return row;
+    return row + QStringLiteral(" — ") + display;
+}

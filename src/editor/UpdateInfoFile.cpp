@@ -78,6 +78,15 @@ QByteArray softEntryRow(const IniDocument& file, int n) {
     return entryRow(file, n, softSectionName(n));
 }
 
+QList<QByteArray> softEntryDisplayNames(const IniDocument& file, qsizetype count) {
+    static const QByteArray displayName = QByteArrayLiteral("DisplayName");
+    QList<QByteArray> names;
+    names.reserve(count);
+    for (int n = 1; n <= count; ++n)
+        names << file.ReadString(softSectionName(n), displayName, {});
+    return names;
+}
+
 int softEntryCount(const IniDocument& file) {
     // One walk through the sections rather than a lookup by name for each entry.
     return file.NumberedSectionsExisting("Soft", std::numeric_limits<int>::max());

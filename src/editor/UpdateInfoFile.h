@@ -23,6 +23,8 @@ bool isUpdateDate(QByteArrayView text);
 QList<QByteArray> softEntryRows(const IniDocument& file);
 // The row softEntryRows gives for entry n.
 QByteArray softEntryRow(const IniDocument& file, int n);
+// The DisplayName of each of the first count soft entries, as ReadString gives it.
+QList<QByteArray> softEntryDisplayNames(const IniDocument& file, qsizetype count);
 // How many rows softEntryRows gives, without building them.
 int softEntryCount(const IniDocument& file);
 

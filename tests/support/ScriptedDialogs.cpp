@@ -17,6 +17,7 @@ MessageAnswer ScriptedDialogs::message(const MessageRequest& request) {
         return MessageAnswer::No;
     case MessageButtons::OverwriteReloadCancel:
     case MessageButtons::ReloadCancel:
+    case MessageButtons::SaveDiscardCancel:
         return MessageAnswer::Cancel;
     case MessageButtons::Ok:
         break;

@@ -9,6 +9,7 @@
 #include "ui_TfrmCheck.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QScreen>
 #include <QTime>
 #include <memory>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int listRowRole = Qt::UserRole;
 constexpr int hiddenSectionRole = Qt::UserRole + 1;
+constexpr int fieldRole = Qt::UserRole + 2;
 
 enum Column { LineColumn, EntryColumn, FieldColumn, ProblemColumn, EffectColumn };
 
@@ -32,6 +34,7 @@ QTreeWidgetItem* findingItem(const CheckListing::Row& row) {
     item->setText(EffectColumn, row.effect);
     item->setData(0, listRowRole, row.listRow);
     item->setData(0, hiddenSectionRole, row.finding.kind == UpdateInfoCheck::Kind::HiddenSection);
+    item->setData(0, fieldRole, row.finding.field);
     // The columns are narrow: a row shows all of itself on hover.
     QString tip = row.field.isEmpty() ? row.entry : QStringLiteral("%1 の %2").arg(row.entry, row.field);
     tip += QStringLiteral("\n%1\n通知ソフト：%2").arg(row.problem, row.effect);
@@ -72,7 +75,13 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     m_ui->lsvFindings->setColumnWidth(LineColumn, fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     m_ui->lsvFindings->setColumnWidth(EntryColumn, fontMetrics().horizontalAdvance(QStringLiteral("00. ")) * 4);
     m_ui->lsvFindings->setColumnWidth(FieldColumn, fontMetrics().horizontalAdvance(QStringLiteral("DistinctName00")));
-    m_ui->lsvFindings->setColumnWidth(ProblemColumn, fontMetrics().horizontalAdvance(QChar(0x3042)) * 30);
+    m_ui->lsvFindings->setColumnWidth(EffectColumn, fontMetrics().horizontalAdvance(QChar(0x3042)) * 16);
+    // What is wrong is what the author reads: that column grows with the window, the
+    // notifier's part keeps its width, and a text still too long ends in "…" with the
+    // whole row in its tooltip.
+    m_ui->lsvFindings->header()->setStretchLastSection(false);
+    m_ui->lsvFindings->header()->setSectionResizeMode(ProblemColumn, QHeaderView::Stretch);
+    m_ui->lsvFindings->setTextElideMode(Qt::ElideRight);
     // Wide enough for every column at the window's own font and scale, within the screen.
     QSize wanted(fontMetrics().horizontalAdvance(QChar(0x3042)) * 64, fontMetrics().height() * 22);
     if (const QScreen* shownOn = owner != nullptr ? owner->screen() : screen())
@@ -150,7 +159,7 @@ void TfrmCheck::showFindings(Findings& found) {
 void TfrmCheck::lsvFindingsActivated(QTreeWidgetItem* item) {
     const int listRow = item->data(0, listRowRole).toInt();
     if (listRow >= 0)
-        emit entryRequested(listRow);
+        emit entryRequested(listRow, item->data(0, fieldRole).toByteArray());
 }
 
 void TfrmCheck::btnOpenEntryClick() {

@@ -32,8 +32,9 @@ public:
 
 signals:
     void checkFinished();
-    // The item-list row to open: 0 for [Info], N for Soft<N>.
-    void entryRequested(int listRow);
+    // The item-list row to open: 0 for [Info], N for Soft<N>; field is the key the
+    // finding is about, as the file spells it (empty for a whole line or section).
+    void entryRequested(int listRow, const QByteArray& field);
     // The finding on a section beyond a gap in the numbering asks to close the gaps.
     void closeGapsRequested();
 

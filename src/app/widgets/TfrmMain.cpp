@@ -1,11 +1,14 @@
 #include "TfrmMain.h"
 
+#include "app/DropUse.h"
 #include "app/ToolSettings.h"
+#include "app/widgets/FileDropFilter.h"
 #include "app/widgets/Fonts.h"
 #include "app/widgets/LineEditFill.h"
 #include "app/widgets/MainWindowArt.h"
 #include "app/widgets/NoticeCellDelegate.h"
 #include "app/widgets/NoticeRowItem.h"
+#include "app/widgets/RecentFilesMenu.h"
 #include "app/widgets/SingleLineValidator.h"
 #include "app/widgets/SoftEntryWarnings.h"
 #include "app/widgets/TfrmCheck.h"
@@ -14,11 +17,13 @@
 #include "editor/CheckListing.h"
 #include "editor/ConflictWording.h"
 #include "editor/EntryOperationWording.h"
+#include "editor/EditorField.h"
 #include "editor/FieldInput.h"
 #include "editor/ItemFind.h"
 #include "editor/ItemRows.h"
 #include "editor/LineBreaks.h"
 #include "editor/NewUpdateInfoFile.h"
+#include "editor/PathProblem.h"
 #include "editor/UpdateInfoFile.h"
 #include "guide/widgets/GuideAccess.h"
 #include "platform/Cp932.h"
@@ -92,6 +97,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
 
     m_ui->grpInfo->hide();
     m_ui->grpSoft->hide();
+    // Said under the soft-entry editor once an auto-fill has filled it.
+    m_ui->lblAutoSetSource->hide();
     m_ui->updWMXVer->setAssociate(m_ui->edtWMXVer);
     m_ui->updWMXVer->setRange(minInfoVersion, maxInfoVersion);
     m_ui->updWMXVer->setPosition(6);
@@ -127,6 +134,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     actNewFile->setObjectName(QStringLiteral("actNewFile"));
     actSaveAs = fileMenu->addAction(QStringLiteral("名前を付けて保存(&A)..."));
     actSaveAs->setObjectName(QStringLiteral("actSaveAs"));
+    m_recent = new RecentFilesMenu(fileMenu);
+    fileMenu->addMenu(m_recent);
     fileMenu->addSeparator();
     actPreview = fileMenu->addAction(QStringLiteral("利用者への通知を確認(&P)..."));
     actPreview->setObjectName(QStringLiteral("actPreview"));
@@ -151,6 +160,26 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     connect(actCheck, &QAction::triggered, this, &TfrmMain::actCheckExecute);
     connect(m_softWarnings, &SoftEntryWarnings::clicked, this, &TfrmMain::actCheckExecute);
     createEntryActions();
+    // The search field's own menu says whether hiragana finds katakana: no room is taken
+    // from the field for a choice that is seldom changed.
+    m_kanaAlike = new QAction(QStringLiteral("ひらがなとカタカナを区別しない(&J)"), this);
+    m_kanaAlike->setObjectName(QStringLiteral("actKanaAlike"));
+    m_kanaAlike->setCheckable(true);
+    m_kanaAlike->setChecked(true);
+    m_ui->edtFind->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->edtFind, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = m_ui->edtFind->createStandardContextMenu();
+        menu->addSeparator();
+        menu->addAction(m_kanaAlike);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_ui->edtFind->mapToGlobal(at));
+    });
+    auto* drops = new FileDropFilter(
+        this, [this](const QString& path, QWidget* over, bool drop) { return fileDropped(path, over, drop); });
+    drops->watch(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        drops->watch(edit);
+    drops->watch(m_ui->memNotice->viewport());
     connectHandlers();
 
     QTindral1 = createToolRegistration(this);
@@ -183,24 +212,33 @@ TfrmMain::~TfrmMain() {
 }
 
 // Controls whose caption is a symbol or that have no label of their own get a name that
-// screen readers can say.
+// screen readers can say. A control the author sees a caption on is named by that caption
+// (as the label it is called by in voice control), and the longer wording describes it.
 void TfrmMain::setAccessibleNames() {
     const struct {
         QWidget* control;
         const char16_t* name;
+        const char16_t* description;
     } names[] = {
-        {m_ui->btnSelFile, u"情報ファイルを選ぶ"},
-        {m_ui->lstContent, u"項目の選択"},
-        {m_ui->updWMXVer, u"WMX バージョンの増減"},
-        {m_ui->btnToday, u"今日の日付を挿入"},
-        {m_ui->edtMes, u"お知らせの内容"},
-        {m_ui->btnAdd, u"お知らせを追加"},
-        {m_ui->lsvNotice, u"お知らせの一覧"},
-        {m_ui->btnWMXOnline, u"オンラインで ZORP を参照"},
-        {m_ui->btnHTMLWMX, u"ローカルで ZORP を参照"},
+        {m_ui->btnSelFile, u"情報ファイルを選ぶ", nullptr},
+        {m_ui->lstContent, u"項目の選択", nullptr},
+        {m_ui->updWMXVer, u"WMX バージョンの増減", nullptr},
+        {m_ui->btnToday, u"今日の日付を挿入", nullptr},
+        {m_ui->edtMes, u"お知らせの内容", nullptr},
+        {m_ui->btnAdd, u"お知らせを追加", nullptr},
+        {m_ui->lsvNotice, u"お知らせの一覧", nullptr},
+        {m_ui->btnWMXOnline, nullptr, u"オンラインで ZORP を参照"},
+        {m_ui->btnHTMLWMX, nullptr, u"ローカルで ZORP を参照"},
     };
-    for (const auto& entry : names)
-        entry.control->setAccessibleName(QString::fromUtf16(entry.name));
+    for (const auto& entry : names) {
+        // No name of its own: the caption as shown, its mnemonic marker aside.
+        const QString caption = qobject_cast<QAbstractButton*>(entry.control) != nullptr
+                                    ? static_cast<QAbstractButton*>(entry.control)->text().remove(QLatin1Char('&'))
+                                    : QString();
+        entry.control->setAccessibleName(entry.name != nullptr ? QString::fromUtf16(entry.name) : caption);
+        if (entry.description != nullptr)
+            entry.control->setAccessibleDescription(QString::fromUtf16(entry.description));
+    }
 }
 
 void TfrmMain::connectHandlers() {
@@ -217,6 +255,13 @@ void TfrmMain::connectHandlers() {
             offerNewFile(path);
     });
     connect(m_ui->edtFind, &QLineEdit::textChanged, this, &TfrmMain::applyFind);
+    connect(m_kanaAlike, &QAction::toggled, this, &TfrmMain::applyFind);
+    connect(m_recent, &RecentFilesMenu::fileChosen, this, [this](const QString& path) {
+        if (FModified && !confirmDiscard())
+            return;
+        discardEdits();
+        openPath(path);
+    });
     connect(m_ui->edtFind, &QLineEdit::returnPressed, this, &TfrmMain::openFoundItem);
     // A reload rebuilds the list; the search still applies to the new rows.
     connect(m_ui->lstContent->model(), &QAbstractItemModel::rowsInserted, this, &TfrmMain::applyFind);
@@ -319,12 +364,27 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::FormClose() {
-    if (FModified && !confirmDiscard())
-        return false;
-    if (!ToolSettings::writeUpdateLocation(upfilePath()))
+    if (FModified) {
+        const MessageAnswer answer =
+            Dialogs::message({this, QStringLiteral("終了の確認"),
+                              QStringLiteral("表示中の内容が変更されています。保存してから終了しますか？"),
+                              MessageIcon::Question, MessageButtons::SaveDiscardCancel, MessageAnswer::Cancel});
+        if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Save && !saveBeforeClose()))
+            return false;
+    }
+    const bool recentStored = m_recent->save();
+    if (!ToolSettings::writeUpdateLocation(upfilePath()) || !recentStored)
         settingsNotWritten();
     ToolSettings::writeWindowSize(isMaximized() || isFullScreen() ? normalGeometry().size() : size());
     return true;
+}
+
+bool TfrmMain::saveBeforeClose() {
+    if (m_ui->grpInfo->isVisible())
+        btnSetInfoClick();
+    else if (m_ui->grpSoft->isVisible())
+        btnSetSoftClick();
+    return !FModified;
 }
 
 void TfrmMain::btnSelFileClick() {
@@ -495,8 +555,11 @@ void TfrmMain::edtUpfileChange() {
     m_softWarnings->clearRows();
     if (m_check && m_check->isVisible() && m_check->checkedPath() != upfilePath())
         m_check->checkFile(upfilePath());
+    // Nothing of another file stays in the list: what the path names is shown, or why not.
     if (!isRegularFile(upfilePath())) {
         hideEditors();
+        m_ui->lstContent->clear();
+        m_status->setText(pathProblem(upfilePath()).value_or(QString()));
         return;
     }
     // Everything shown comes from one reading, so the fields and the list agree.
@@ -505,9 +568,12 @@ void TfrmMain::edtUpfileChange() {
         snapshot = currentFile();
     } catch (const EIniFileError& error) {
         hideEditors();
+        m_ui->lstContent->clear();
+        m_status->setText(QStringLiteral("読み込めませんでした"));
         showReadFailure(error);
         return;
     }
+    m_recent->opened(QFileInfo(upfilePath()).absoluteFilePath());
     const QScopedValueRollback fillingIsNoEdit(m_loading, true);
     // A reading is all in memory: filling the fields from it cannot fail.
     loadInfoFields(*snapshot);
@@ -531,9 +597,17 @@ void TfrmMain::edtUpfileChange() {
 void TfrmMain::showItemRows(const IniDocument& file) {
     m_ui->lstContent->clear();
     m_ui->lstContent->addItem(ItemRows::infoRow());
+    const QList<QByteArray> entryRows = softEntryRows(file);
+    const QList<QByteArray> displayNames = softEntryDisplayNames(file, entryRows.size());
     QStringList rows;
-    for (const QByteArray& row : softEntryRows(file))
-        rows << Cp932::toUnicode(row);
+    // The search reads the names themselves, not the rows as shown; they are known before
+    // the rows are added, which applies the search to them.
+    m_entryNames.clear();
+    for (qsizetype i = 0; i < entryRows.size(); ++i) {
+        const QString row = Cp932::toUnicode(entryRows[i]);
+        m_entryNames.append(ItemNames(ItemRows::entryName(row), Cp932::toUnicode(displayNames[i])));
+        rows << ItemRows::withDisplayName(row, m_entryNames.last().displayName);
+    }
     m_ui->lstContent->addItems(rows);
 }
 
@@ -656,6 +730,7 @@ void TfrmMain::lstContentClick() {
     m_softWarnings->clearRows();
     const int row = m_ui->lstContent->currentRow();
     m_ui->lblAutoSetSource->clear();
+    m_ui->lblAutoSetSource->hide();
     if (row <= 0) {
         m_ui->grpInfo->show();
         m_ui->grpSoft->hide();
@@ -748,6 +823,10 @@ QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
 void TfrmMain::btnAddClick() {
     if (m_ui->edtMes->text().isEmpty())
         return;
+    if (const auto problem = FieldInput::newNoticeText(m_ui->edtMes->text())) {
+        warn(problem->caption, problem->text, m_ui->edtMes);
+        return;
+    }
     m_ui->lsvNotice->addTopLevelItem(
         NoticeRowItem::added(Cp932::trimmed(m_ui->edtBuild->text()), Cp932::trimmed(m_ui->edtMes->text())));
     m_noticeTyped = false;
@@ -756,7 +835,8 @@ void TfrmMain::btnAddClick() {
 
 // What the author typed as a notice is saved with the entry even when he forgot "↓".
 void TfrmMain::addTypedNotice() {
-    if (m_noticeTyped)
+    // Blanks alone are no notice: nothing was typed to add.
+    if (m_noticeTyped && !FieldInput::newNoticeText(m_ui->edtMes->text()))
         btnAddClick();
 }
 
@@ -913,13 +993,71 @@ void TfrmMain::actCheckExecute() {
     m_check->activateWindow();
 }
 
-void TfrmMain::openCheckedEntry(int row) {
+void TfrmMain::openCheckedEntry(int row, const QByteArray& field) {
     if (row >= m_ui->lstContent->count())
         return;
     raise();
     activateWindow();
     m_ui->lstContent->setCurrentRow(row);
     lstContentClick();
+    // Kept edits leave the other entry in the editor: the keyboard stays where it was.
+    if (m_ui->lstContent->currentRow() == row)
+        focusField(row == 0, field);
+}
+
+void TfrmMain::focusField(bool info, const QByteArray& key) {
+    const EditorField field = editorFieldOf(info, key);
+    QWidget* target = info ? static_cast<QWidget*>(m_ui->edtWMXVer) : m_ui->edtDistinct;
+    switch (field) {
+    case EditorField::InfoVersion:
+        target = m_ui->edtWMXVer;
+        break;
+    case EditorField::Author:
+        target = m_ui->edtAuthor;
+        break;
+    case EditorField::Url:
+        target = m_ui->edtURL;
+        break;
+    case EditorField::InfoNotice:
+        target = m_ui->memNotice;
+        break;
+    case EditorField::DistinctName:
+        target = m_ui->edtDistinct;
+        break;
+    case EditorField::DisplayName:
+        target = m_ui->edtDisplay;
+        break;
+    case EditorField::Build:
+        target = m_ui->edtSoftBuild;
+        break;
+    case EditorField::Version:
+        target = m_ui->edtSoftVer;
+        break;
+    case EditorField::Update:
+        target = m_ui->edtUpdate;
+        break;
+    case EditorField::GetAt:
+        target = m_ui->edtSource;
+        break;
+    case EditorField::DownGrade:
+        target = m_ui->chkVersionDown;
+        break;
+    case EditorField::Notices:
+        target = m_ui->lsvNotice;
+        for (int i = 0; i < m_ui->lsvNotice->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_ui->lsvNotice->topLevelItem(i);
+            if (noticeRowHoldsKey(Cp932::fromUnicodeLossy(item->text(0)), key)) {
+                m_ui->lsvNotice->setCurrentItem(item, 1);
+                break;
+            }
+        }
+        break;
+    case EditorField::None:
+        break;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->selectAll();
 }
 
 TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
@@ -1144,22 +1282,25 @@ QStringList TfrmMain::itemRows() const {
     return rows;
 }
 
-QStringList TfrmMain::entryNames() const {
-    QStringList names;
-    for (const QString& row : itemRows().mid(1))
-        names << ItemRows::entryName(row);
+QList<ItemNames> TfrmMain::entryNames() const {
+    QList<ItemNames> names = m_entryNames.mid(0, std::max(0, m_ui->lstContent->count() - 1));
+    // A row added but not saved has only its text.
+    for (qsizetype row = names.size() + 1; row < m_ui->lstContent->count(); ++row)
+        names.append(ItemNames(ItemRows::entryName(m_ui->lstContent->item(int(row))->text())));
     return names;
 }
 
 void TfrmMain::applyFind() {
     const QString query = m_ui->edtFind->text();
-    const QStringList names = entryNames();
+    const KanaFold kana = m_kanaAlike->isChecked() ? KanaFold::Alike : KanaFold::Distinct;
+    const QList<ItemNames> names = entryNames();
     for (int row = 1; row <= names.size(); ++row)
-        m_ui->lstContent->setRowHidden(row, !itemMatches(row, names[row - 1], query));
+        m_ui->lstContent->setRowHidden(row, !itemMatches(row, names[row - 1], query, kana));
 }
 
 void TfrmMain::openFoundItem() {
-    const int row = itemToOpen(entryNames(), m_ui->edtFind->text());
+    const int row = itemToOpen(entryNames(), m_ui->edtFind->text(),
+                               m_kanaAlike->isChecked() ? KanaFold::Alike : KanaFold::Distinct);
     if (row < 0 || !m_ui->lstContent->isEnabled())
         return;
     m_ui->lstContent->setCurrentRow(row);
@@ -1183,12 +1324,37 @@ void TfrmMain::btnAddSoftClick() {
 }
 
 void TfrmMain::btnAutoSetClick() {
+    const QString remembered = ToolSettings::readLocation(m_ui->lstContent->currentRow());
+    autoFillFrom(Dialogs::openFile({this, QStringLiteral("自動取得するファイルの指定"),
+                                    QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"),
+                                    FilePath::folderOf(remembered), remembered, true}),
+                 remembered);
+}
+
+bool TfrmMain::fileDropped(const QString& path, QWidget* over, bool drop) {
+    const bool overSoftEditor = m_ui->grpSoft->isVisible() && m_ui->grpSoft->isEnabled() && over != nullptr &&
+                                (over == m_ui->grpSoft || m_ui->grpSoft->isAncestorOf(over));
+    const DropUse use = dropUse(path, overSoftEditor);
+    // Another file opens only when the path field could take it: not while a modal box is up.
+    if (use == DropUse::None || QApplication::activeModalWidget() != nullptr)
+        return false;
+    if (!drop)
+        return true;
+    if (use == DropUse::AutoFill) {
+        activateWindow();
+        autoFillFrom(path, ToolSettings::readLocation(m_ui->lstContent->currentRow()));
+        return true;
+    }
+    activateWindow();
+    if (FModified && !confirmDiscard())
+        return true;
+    discardEdits();
+    openPath(path);
+    return true;
+}
+
+void TfrmMain::autoFillFrom(const std::optional<QString>& chosen, const QString& remembered) {
     const int row = m_ui->lstContent->currentRow();
-    const QString remembered = ToolSettings::readLocation(row);
-    const std::optional<QString> chosen =
-        Dialogs::openFile({this, QStringLiteral("自動取得するファイルの指定"),
-                           QStringLiteral("実行ファイル(*.exe)|*.exe|全てのファイル(*.*)|*.*"),
-                           FilePath::folderOf(remembered), remembered, true});
     // What the file lacked, for the author: the filling stops there.
     QString missing;
     std::optional<qint32> filledBuild;
@@ -1227,6 +1393,7 @@ std::optional<qint32> TfrmMain::applyAutoFill(const AutoFill& fill) {
     // The version is the last value read: the label says where all of them came from.
     m_ui->lblAutoSetSource->setText(fill.sourceText());
     m_ui->lblAutoSetSource->setToolTip(fill.sourceText());
+    m_ui->lblAutoSetSource->show();
     return FieldInput::build(m_ui->edtSoftBuild->text());
 }
 
@@ -1318,6 +1485,7 @@ void TfrmMain::warnAtNotice(QTreeWidgetItem* row, const QString& caption, const 
 // failed save) they stay usable, so that the author can always name the right one.
 void TfrmMain::setModified(bool modified) {
     FModified = modified;
+    setWindowModified(modified);
     if (modified)
         m_status->clear();
     lockPath(modified && isRegularFile(upfilePath()));

@@ -3,6 +3,7 @@
 #include "editor/EntryChange.h"
 #include "editor/EntryEdit.h"
 #include "editor/EntryOperation.h"
+#include "editor/ItemFind.h"
 #include "editor/LoadedText.h"
 #include "editor/NoticeKeys.h"
 
@@ -17,6 +18,7 @@ class EIniFileError;
 class IniDocument;
 class QLabel;
 class QAction;
+class RecentFilesMenu;
 class QLineEdit;
 class QTimer;
 class QTreeWidgetItem;
@@ -122,8 +124,18 @@ private:
     void stayOnSavedEntry(int row);
     void showSaved(const QString& section);
     void setAccessibleNames();
-    // The row a finding of the check window names, opened as a click on it would.
-    void openCheckedEntry(int row);
+    // The row a finding of the check window names, opened as a click on it would, with
+    // the keyboard in the field of the key it is about (or the editor's first field).
+    void openCheckedEntry(int row, const QByteArray& field);
+    void focusField(bool info, const QByteArray& key);
+    // A file dragged over (drop false) or dropped on the window: whether it is taken
+    // there, as an update information file to open or an executable to fill from.
+    bool fileDropped(const QString& path, QWidget* over, bool drop);
+    // The soft-entry fields filled from the executable chosen (nothing: none was), the
+    // one remembered for the entry's row being remembered.
+    void autoFillFrom(const std::optional<QString>& chosen, const QString& remembered);
+    // The pending edits saved as 保存(S) saves them; false when they are still pending.
+    bool saveBeforeClose();
     void loadText(QLineEdit* edit, const QByteArray& bytes);
     void loadNoticeRows(const QList<EditedNotice>& rows);
     // The bytes to write for a field, or nothing after warning that the field holds
@@ -162,7 +174,7 @@ private:
     void openFoundItem();
     // The item list's rows as shown, the Info row first.
     QStringList itemRows() const;
-    QStringList entryNames() const;
+    QList<ItemNames> entryNames() const;
     // The file as it stands now: what a save just wrote, or else one new reading.
     std::shared_ptr<const IniDocument> currentFile() const;
     // What a save in the window came to. file: as written, or, with take set, as found
@@ -248,6 +260,11 @@ private:
     QAction* actCopyEntry = nullptr;
     QAction* actMoveEntryUp = nullptr;
     QAction* actMoveEntryDown = nullptr;
+    RecentFilesMenu* m_recent = nullptr;
+    // The names of the entries the list was loaded with, row 1 first.
+    QList<ItemNames> m_entryNames;
+    // Whether the search finds hiragana as katakana and the other way round.
+    QAction* m_kanaAlike = nullptr;
 };
 
 extern TfrmMain* frmMain;

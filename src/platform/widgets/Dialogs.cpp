@@ -82,13 +82,21 @@ MessageAnswer Dialogs::message(const MessageRequest& request) {
         box.exec();
         return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
-    if (request.buttons == MessageButtons::OverwriteReloadCancel || request.buttons == MessageButtons::ReloadCancel) {
+    if (request.buttons == MessageButtons::OverwriteReloadCancel || request.buttons == MessageButtons::ReloadCancel ||
+        request.buttons == MessageButtons::SaveDiscardCancel) {
         QList<std::pair<MessageAnswer, QPushButton*>> buttons;
-        if (request.buttons == MessageButtons::OverwriteReloadCancel)
-            buttons.append({MessageAnswer::Overwrite,
-                            box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)});
-        buttons.append({MessageAnswer::Reload,
-                        box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)});
+        if (request.buttons == MessageButtons::SaveDiscardCancel) {
+            buttons.append(
+                {MessageAnswer::Save, box.addButton(QStringLiteral("保存して終了(&S)"), QMessageBox::AcceptRole)});
+            buttons.append(
+                {MessageAnswer::Discard, box.addButton(QStringLiteral("破棄(&D)"), QMessageBox::DestructiveRole)});
+        } else {
+            if (request.buttons == MessageButtons::OverwriteReloadCancel)
+                buttons.append({MessageAnswer::Overwrite,
+                                box.addButton(QStringLiteral("自分の内容で上書き(&O)"), QMessageBox::AcceptRole)});
+            buttons.append({MessageAnswer::Reload,
+                            box.addButton(QStringLiteral("ファイルの内容を読み込む(&R)"), QMessageBox::ResetRole)});
+        }
         buttons.append(
             {MessageAnswer::Cancel, box.addButton(QStringLiteral("キャンセル(&C)"), QMessageBox::RejectRole)});
         for (const auto& [answer, button] : buttons) {

@@ -8,9 +8,10 @@ class QWidget;
 enum class MessageIcon { Information, Warning, Error, Question };
 // OverwriteReloadCancel: a save that met another program's change asks whether to write
 // the author's values over it, take the file's values into the editor, or do neither;
-// ReloadCancel the same where writing over it is not offered.
-enum class MessageButtons { Ok, YesNo, OverwriteReloadCancel, ReloadCancel };
-enum class MessageAnswer { Ok, Yes, No, Overwrite, Reload, Cancel };
+// ReloadCancel the same where writing over it is not offered. SaveDiscardCancel: closing
+// with pending edits asks whether to save them first, throw them away, or stay.
+enum class MessageButtons { Ok, YesNo, OverwriteReloadCancel, ReloadCancel, SaveDiscardCancel };
+enum class MessageAnswer { Ok, Yes, No, Overwrite, Reload, Cancel, Save, Discard };
 
 struct MessageRequest {
     QWidget* owner = nullptr; // null: a box with no owner window
