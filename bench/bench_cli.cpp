@@ -145,4 +145,113 @@ void BM_CliShowJson10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_CliShowJson10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The whole-file commands, each as a whole process with its output thrown away.
+QList<QByteArray> wholeFileCommand(int command, const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray binary = QByteArrayLiteral(QRVL_INF_BINARY);
+    switch (command) {
+    case 0:
+        return {binary, "show", file, "--json"};
+    case 1:
+        return {binary, "show", file};
+    case 2:
+        return {binary, "check", file};
+    default:
+        return {binary, "check", file, "--json"};
+    }
+}
+
+const char* const wholeFileCommandNames[] = {"show --json", "show", "check", "check --json"};
+
+// A whole-file command of the 10 MB file against reading and decoding that file (as
+// iconv does, in this process) timed beside it: vs_decode, the goal at most 2.
+// memory_vs_file: its peak memory above that of the same command on an empty file,
+// over the file's size (the goal: at most 3).
+void BM_CliWholeFileVsDecode10MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFileOfSize(dir.path(), fileBytes, QStringLiteral("update.inf"));
+    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const int command = int(state.range(0));
+    const qint64 footprint = peakMemoryOf(wholeFileCommand(command, empty), dir.path());
+    double commandSeconds = 0;
+    double decodeSeconds = 0;
+    qint64 peak = 0;
+    for (auto _ : state) {
+        commandSeconds +=
+            secondsOf([&] { peak = std::max(peak, peakMemoryOf(wholeFileCommand(command, path), dir.path())); });
+        state.PauseTiming();
+        decodeSeconds += secondsOf([&] { benchmark::DoNotOptimize(readAndDecode(path)); });
+        state.ResumeTiming();
+    }
+    if (peak <= 0 || footprint <= 0)
+        state.SkipWithError("qrvl-inf failed");
+    state.SetLabel(wholeFileCommandNames[command]);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["vs_decode"] = decodeSeconds > 0 ? commandSeconds / decodeSeconds : 0;
+    state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(path).size());
+}
+BENCHMARK(BM_CliWholeFileVsDecode10MB)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same command of a 60 MB file against the 10 MB one, in turns: vs_10MB, the goal
+// at most 7 (a linear cost gives 6). memory_vs_file as above, for the 60 MB file.
+void BM_CliWholeFile60MBVs10MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString small = writeUpdateInfoFileOfSize(dir.path(), fileBytes, QStringLiteral("small.inf"));
+    const QString large = writeUpdateInfoFileOfSize(dir.path(), 6 * fileBytes, QStringLiteral("large.inf"));
+    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const int command = int(state.range(0));
+    const qint64 footprint = peakMemoryOf(wholeFileCommand(command, empty), dir.path());
+    double largeSeconds = 0;
+    double smallSeconds = 0;
+    qint64 peak = 0;
+    for (auto _ : state) {
+        largeSeconds +=
+            secondsOf([&] { peak = std::max(peak, peakMemoryOf(wholeFileCommand(command, large), dir.path())); });
+        state.PauseTiming();
+        smallSeconds += secondsOf([&] { peakMemoryOf(wholeFileCommand(command, small), dir.path()); });
+        state.ResumeTiming();
+    }
+    if (peak <= 0 || footprint <= 0)
+        state.SkipWithError("qrvl-inf failed");
+    state.SetLabel(wholeFileCommandNames[command]);
+    state.counters["vs_10MB"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
+    state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(large).size());
+}
+BENCHMARK(BM_CliWholeFile60MBVs10MB)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak memory of the whole-file commands on 450,000 entries of five lines each (about
+// 30 MB), where the per-entry costs weigh most: memory_vs_file, the goal at most 3.
+void BM_CliWholeFileMemoryFiveLineEntries(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeFiveLineEntries(dir.path(), 450000);
+    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const int command = int(state.range(0));
+    const qint64 footprint = peakMemoryOf(wholeFileCommand(command, empty), dir.path());
+    qint64 peak = 0;
+    for (auto _ : state)
+        peak = std::max(peak, peakMemoryOf(wholeFileCommand(command, path), dir.path()));
+    if (peak <= 0 || footprint <= 0)
+        state.SkipWithError("qrvl-inf failed");
+    state.SetLabel(wholeFileCommandNames[command]);
+    state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(path).size());
+}
+BENCHMARK(BM_CliWholeFileMemoryFiveLineEntries)
+    ->DenseRange(0, 3)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
+
+// The seconds qrvl-inf check of the file takes, as a whole process; -1 when it failed.
+double cliCheckSeconds(const QString& path) {
+    bool ok = true;
+    const double seconds = secondsOf([&] {
+        ok = runProcess({"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/null", QByteArrayLiteral(QRVL_INF_BINARY), "check",
+                         QFile::encodeName(path)});
+    });
+    return ok ? seconds : -1;
+}

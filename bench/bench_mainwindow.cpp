@@ -1,11 +1,17 @@
 #include "BenchFiles.h"
+#include "app/widgets/TfrmCheck.h"
 #include "app/widgets/TfrmMain.h"
+#include "app/widgets/TfrmPreview.h"
 #include "platform/ExecutablePath.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -111,5 +117,66 @@ void BM_SaveOneField(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SaveOneField)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Runs the event loop until done() holds; the longest the loop went without handling a
+// timer meanwhile, in milliseconds, goes to stall.
+template <typename Done> void waitResponsive(Done done, double& stall) {
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { stall = std::max(stall, double(sinceTick.restart())); });
+    ticker.start(1);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    stall = std::max(stall, double(sinceTick.elapsed()));
+}
+
+// The check window's check of a 60 MB file, from the request to the filled list, against
+// qrvl-inf check of the same file timed beside it: vs_cli_check, the goal at most 2.
+// longest_stall_ms: the longest the window's event loop was held up meanwhile.
+void BM_CheckWindow60MBVsCli(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFileOfSize(dir.path(), 60 * 1024 * 1024, QStringLiteral("update.inf"));
+    TfrmCheck window(nullptr);
+    double windowSeconds = 0;
+    double cliSeconds = 0;
+    double stall = 0;
+    for (auto _ : state) {
+        windowSeconds += secondsOf([&] {
+            window.checkFile(path);
+            waitResponsive([&] { return !window.isChecking(); }, stall);
+        });
+        state.PauseTiming();
+        cliSeconds += cliCheckSeconds(path);
+        state.ResumeTiming();
+    }
+    state.counters["vs_cli_check"] = cliSeconds > 0 ? windowSeconds / cliSeconds : 0;
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(BM_CheckWindow60MBVsCli)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The preview's answer for one build of the 10 MB file, from the end of the typing pause
+// to the answer shown, against reading and decoding the file: vs_decode, the goal at most 2.
+void BM_PreviewVsDecode10MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFileOfSize(dir.path(), 10 * 1024 * 1024, QStringLiteral("update.inf"));
+    TfrmPreview preview(nullptr, path);
+    auto* build = preview.findChild<QLineEdit*>(QStringLiteral("edtUserBuild"));
+    double previewSeconds = 0;
+    double decodeSeconds = 0;
+    double stall = 0;
+    int round = 0;
+    for (auto _ : state) {
+        build->setText(QString::number(1000 + ++round));
+        previewSeconds += secondsOf([&] { waitResponsive([&] { return !preview.isPending(); }, stall); }) -
+                          TfrmPreview::typingPauseMs / 1000.0;
+        state.PauseTiming();
+        decodeSeconds += secondsOf([&] { benchmark::DoNotOptimize(readAndDecode(path)); });
+        state.ResumeTiming();
+    }
+    state.counters["vs_decode"] = decodeSeconds > 0 ? previewSeconds / decodeSeconds : 0;
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(BM_PreviewVsDecode10MB)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -72,6 +72,7 @@ private slots:
     void namesThatAreNoUtf8KeepTheirBytes();
     void releaseOptions_data();
     void releaseOptions();
+    void checkNamesAPathWithPercentSignsAsItIs();
 
 private:
     struct Run {
@@ -1692,6 +1693,16 @@ void TestCli::releaseOptions() {
         QVERIFY2(result.err.contains(errContains) && result.err.endsWith('\n'), result.err.constData());
     QCOMPARE(result.status, status);
     QCOMPARE(readBytes(file), after);
+}
+
+// A path is text, not a pattern: "%1" in it stays as typed, however many warnings follow.
+void TestCli::checkNamesAPathWithPercentSignsAsItIs() {
+    writeBytes(path(QStringLiteral("x%2y%1.inf")),
+               "[Soft1]\nDistinctName=A\nBuild=0\n[Soft2]\nDistinctName=B\nBuild=0\n");
+    const Run result = run({QStringLiteral("check"), QStringLiteral("x%2y%1.inf")});
+    QCOMPARE(result.out, QByteArray("x%2y%1.inf:3: Build 0 of [Soft1] is not above 0: no user is notified\n"
+                                    "x%2y%1.inf:6: Build 0 of [Soft2] is not above 0: no user is notified\n"));
+    QCOMPARE(result.status, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

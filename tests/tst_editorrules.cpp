@@ -17,6 +17,8 @@ Q_DECLARE_METATYPE(NoticeLine)
 class TestEditorRules : public QObject {
     Q_OBJECT
 private slots:
+    void softSectionNumber_data();
+    void softSectionNumber();
     void encodeLineBreaks_data();
     void encodeLineBreaks();
     void decodeLineBreaks_data();
@@ -363,6 +365,30 @@ void TestEditorRules::entryProblemNamesTheField() {
     QTEST(int(problem->row), "row");
     QTEST(int(problem->problem.kind), "kind");
     QTEST(problem->problem.lineBreak, "lineBreak");
+}
+
+void TestEditorRules::softSectionNumber_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("number");
+    QTest::newRow("Soft1") << QByteArray("Soft1") << 1;
+    QTest::newRow("letter case aside") << QByteArray("sOfT27") << 27;
+    QTest::newRow("nine digits") << QByteArray("Soft999999999") << 999999999;
+    QTest::newRow("ten digits") << QByteArray("Soft1000000000") << 0;
+    QTest::newRow("leading zero") << QByteArray("Soft01") << 0;
+    QTest::newRow("zero") << QByteArray("Soft0") << 0;
+    QTest::newRow("no number") << QByteArray("Soft") << 0;
+    QTest::newRow("text after the number") << QByteArray("Soft1a") << 0;
+    QTest::newRow("another name") << QByteArray("Sofa1") << 0;
+    QTest::newRow("a sign") << QByteArray("Soft+1") << 0;
+    QTest::newRow("Latin-1 letter") << QByteArray("Sof\xfe"
+                                                  "1")
+                                    << 0;
+}
+
+void TestEditorRules::softSectionNumber() {
+    QFETCH(QByteArray, name);
+    QFETCH(int, number);
+    QCOMPARE(::softSectionNumber(name), number);
 }
 
 QTEST_GUILESS_MAIN(TestEditorRules)

@@ -1,3 +1,4 @@
+#include "app/widgets/TfrmCheck.h"
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 // The check before publishing, in the window: the check window lists every finding with
@@ -30,6 +32,7 @@ private slots:
     void warningsClearWhenAnotherEntryIsLoaded();
     void openCheckWindowFollowsSaves();
     void openCheckWindowFollowsTheOpenFile();
+    void checkRunsWhileTheWindowStaysResponsive();
 
 private:
     QDialog* checkWindow() const { return fx->form->findChild<QDialog*>(QStringLiteral("frmCheck")); }
@@ -37,6 +40,8 @@ private:
     // Entry and key of each listed finding, in list order.
     QList<QStringList> listed() const;
     void openCheck();
+    // The check runs off the window's thread: its list fills when it is done.
+    void waitForCheck();
     void doubleClick(int findingRow);
     QLineEdit* edit(const char* name) const { return fx->widget<QLineEdit>(name); }
     QLabel* softWarnings() const { return fx->widget<QLabel>("lblSoftWarnings"); }
@@ -87,6 +92,13 @@ void TestMainWindowCheck::openCheck() {
     fx->form->findChild<QAction*>(QStringLiteral("actCheck"))->trigger();
     QVERIFY(checkWindow() != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(checkWindow()));
+    waitForCheck();
+}
+
+void TestMainWindowCheck::waitForCheck() {
+    const auto* window = qobject_cast<TfrmCheck*>(checkWindow());
+    QVERIFY(window != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isChecking(), 30000);
 }
 
 void TestMainWindowCheck::doubleClick(int findingRow) {
@@ -150,6 +162,7 @@ void TestMainWindowCheck::checkWindowOpensByKeyAndReadsTheSavedFile() {
     QTest::keyClick(fx->form.get(), Qt::Key_F7);
     QVERIFY(checkWindow() != nullptr);
     QTRY_VERIFY(checkWindow()->isVisible());
+    waitForCheck();
     QCOMPARE(listed(), (QList<QStringList>{{QStringLiteral("2. Tool"), QStringLiteral("Update")}}));
     QCOMPARE(checkWindow()->font(), fx->form->font());
     QCOMPARE(findings()->topLevelItem(0)->text(LineColumn), QStringLiteral("9"));
@@ -253,6 +266,7 @@ void TestMainWindowCheck::openCheckWindowFollowsSaves() {
     doubleClick(0);
     edit("edtUpdate")->setText(QStringLiteral("2026/01/31"));
     QTest::mouseClick(fx->widget<QPushButton>("btnSetSoft"), Qt::LeftButton);
+    waitForCheck();
     QCOMPARE(findings()->topLevelItemCount(), 0);
 }
 
@@ -261,11 +275,39 @@ void TestMainWindowCheck::openCheckWindowFollowsTheOpenFile() {
     openCheck();
     QCOMPARE(findings()->topLevelItemCount(), 1);
     fx->open(fx->writeInf("[Soft1]\nDistinctName=A\nBuild=0\nUpdate=soon\n", QStringLiteral("other.inf")));
+    waitForCheck();
     QCOMPARE(listed(), (QList<QStringList>{{QStringLiteral("1. A"), QStringLiteral("Build")},
                                            {QStringLiteral("1. A"), QStringLiteral("Update")}}));
     // A double-click now opens the entry of the file that is open.
     doubleClick(1);
     QCOMPARE(edit("edtUpdate")->text(), QStringLiteral("soon"));
+}
+
+// A large file's check takes a while: the window keeps handling events meanwhile, shows
+// it is busy, and lists the findings when the check is done.
+void TestMainWindowCheck::checkRunsWhileTheWindowStaysResponsive() {
+    QByteArray file = "[Info]\r\nVersion=6\r\n";
+    for (int n = 1; n <= 20000; ++n)
+        file += "[Soft" + QByteArray::number(n) + "]\r\nDistinctName=T" + QByteArray::number(n) +
+                "\r\nBuild=5\r\nUpdate=soon\r\nNotice9=later\r\n";
+    fx->open(fx->writeInf(file));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    fx->form->findChild<QAction*>(QStringLiteral("actCheck"))->trigger();
+    const auto* window = qobject_cast<TfrmCheck*>(checkWindow());
+    QVERIFY(window != nullptr);
+    // The action came back before the check was done, and said it is at work.
+    QVERIFY(window->isChecking());
+    QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
+    QVERIFY2(
+        window->findChild<QLabel*>(QStringLiteral("lblSummary"))->text().contains(QStringLiteral("チェックしています")),
+        qPrintable(window->findChild<QLabel*>(QStringLiteral("lblSummary"))->text()));
+    waitForCheck();
+    QVERIFY2(ticks > 1, qPrintable(QString::number(ticks)));
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(findings()->topLevelItemCount(), 40000);
 }
 
 QTEST_MAIN(TestMainWindowCheck)

@@ -17,6 +17,7 @@ private slots:
     void showsWhatAUserOnABuildIsTold();
     void readsTheFileAsSaved();
     void notANumberSaysSo();
+    void answersOnceTypingPauses();
 
 private:
     TfrmPreview* openPreview() {
@@ -26,8 +27,10 @@ private:
             preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild"))->clear();
         return preview;
     }
-    static void typeBuild(TfrmPreview* preview, const QString& build) {
+    // Types the build and waits for the answer, which comes once typing pauses.
+    [[nodiscard]] static bool typeBuild(TfrmPreview* preview, const QString& build) {
         QTest::keyClicks(preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild")), build);
+        return QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000);
     }
 
     std::unique_ptr<MainWindowFixture> fx;
@@ -80,7 +83,7 @@ void TestMainWindowPreview::showsWhatAUserOnABuildIsTold() {
     QVERIFY(preview);
     QVERIFY(preview->isVisible());
     QVERIFY(preview->findChild<QPlainTextEdit*>(QStringLiteral("memPreview"))->isReadOnly());
-    typeBuild(preview, build);
+    QVERIFY(typeBuild(preview, build));
     for (const QString& text : shown)
         QVERIFY2(preview->previewText().contains(text), qPrintable(preview->previewText()));
     for (const QString& text : notShown)
@@ -92,12 +95,12 @@ void TestMainWindowPreview::showsWhatAUserOnABuildIsTold() {
 void TestMainWindowPreview::readsTheFileAsSaved() {
     TfrmPreview* preview = openPreview();
     QVERIFY(preview);
-    typeBuild(preview, QStringLiteral("110"));
+    QVERIFY(typeBuild(preview, QStringLiteral("110")));
     QVERIFY(preview->previewText().contains(QStringLiteral("3. Same (ビルド 110)\n    通知されません")));
 
     writeBytes(file, QByteArray(sample).replace("Build=110", "Build=111"));
     preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild"))->clear();
-    typeBuild(preview, QStringLiteral("110"));
+    QVERIFY(typeBuild(preview, QStringLiteral("110")));
     QVERIFY2(preview->previewText().contains(QStringLiteral("3. Same (ビルド 111)\n    通知されます\n")),
              qPrintable(preview->previewText()));
 }
@@ -106,8 +109,27 @@ void TestMainWindowPreview::notANumberSaysSo() {
     TfrmPreview* preview = openPreview();
     QVERIFY(preview);
     QVERIFY(preview->previewText().contains(QStringLiteral("入力してください")));
-    typeBuild(preview, QStringLiteral("-"));
+    QVERIFY(typeBuild(preview, QStringLiteral("-")));
     QVERIFY(preview->previewText().contains(QStringLiteral("整数")));
+}
+
+// Typing a number never waits for the file: the keys change nothing shown, and the file
+// is read once, for the whole number, after typing pauses.
+void TestMainWindowPreview::answersOnceTypingPauses() {
+    TfrmPreview* preview = openPreview();
+    QVERIFY(preview);
+    auto* shown = preview->findChild<QPlainTextEdit*>(QStringLiteral("memPreview"));
+    int changes = 0;
+    connect(shown, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+    QTest::keyClicks(preview->findChild<QLineEdit*>(QStringLiteral("edtUserBuild")), QStringLiteral("1105"));
+    QCOMPARE(changes, 0);
+    QVERIFY(preview->isPending());
+    QVERIFY(QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000));
+    QVERIFY2(preview->previewText().contains(QStringLiteral("3. Same (ビルド 110)\n    通知されません (古いビルド")),
+             qPrintable(preview->previewText()));
+    // A note that the file is being read, then the answer for 1105 alone.
+    QVERIFY2(changes <= 2, qPrintable(QString::number(changes)));
+    QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(TestMainWindowPreview)

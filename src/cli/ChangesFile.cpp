@@ -2,10 +2,12 @@
 
 #include "cli/CliError.h"
 #include "cli/CliText.h"
+#include "cli/JsonDuplicates.h"
 #include "editor/EntryChange.h"
 #include "editor/EntryProblem.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <QPair>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,58 +28,81 @@ namespace {
 }
 
 // Reads the members of one JSON object, each checked for its type; refuses members
-// the shape does not know, so a misspelt field is not silently ignored.
+// the shape does not know, so a misspelt field is not silently ignored. Its place in the
+// JSON is put into words only for a refusal.
 class Members {
 public:
-    Members(const QJsonValue& value, QString where, std::initializer_list<const char*> known)
-        : m_where(std::move(where)) {
-        if (!value.isObject())
-            refuse(QStringLiteral("%1 must be an object").arg(m_where));
-        m_object = value.toObject();
-        QSet<QString> names;
-        for (const char* name : known)
-            names.insert(QString::fromLatin1(name));
-        for (const QString& key : m_object.keys()) {
-            if (!names.contains(key))
-                refuse(QStringLiteral("%1 has an unknown member \"%2\"").arg(m_where, key));
-        }
+    // The root object, named as the file it came from.
+    Members(const QJsonValue& value, const QString& name, std::initializer_list<const char*> known) : m_name(name) {
+        read(value, known);
+    }
+    // The object parent holds as key, or as element index of the array key.
+    Members(const QJsonValue& value, const Members& parent, const char* key, qsizetype index,
+            std::initializer_list<const char*> known)
+        : m_parent(&parent), m_key(key), m_index(index) {
+        read(value, known);
     }
 
     bool has(const char* key) const { return m_object.contains(QLatin1String(key)); }
     QJsonValue value(const char* key) const { return m_object.value(QLatin1String(key)); }
-    QString where(const char* key) const { return m_where + QLatin1Char('.') + QLatin1String(key); }
+    QString where() const {
+        if (!m_parent)
+            return m_name;
+        const QString member = m_parent->where(m_key);
+        return m_index < 0 ? member : member + QStringLiteral("[%1]").arg(m_index);
+    }
+    QString where(const char* key) const { return where() + QLatin1Char('.') + QLatin1String(key); }
 
     std::optional<QString> text(const char* key) const {
-        if (!has(key))
+        const QJsonValue member = value(key);
+        if (member.isUndefined())
             return std::nullopt;
-        if (!value(key).isString())
+        if (!member.isString())
             refuse(QStringLiteral("%1 must be a string").arg(where(key)));
-        return value(key).toString();
+        return member.toString();
     }
     std::optional<qint32> integer(const char* key) const {
-        if (!has(key))
+        const QJsonValue member = value(key);
+        if (member.isUndefined())
             return std::nullopt;
-        const double number = value(key).toDouble(std::numeric_limits<double>::quiet_NaN());
-        if (!value(key).isDouble() || std::floor(number) != number ||
-            number < double(std::numeric_limits<qint32>::min()) || number > double(std::numeric_limits<qint32>::max()))
+        const double number = member.toDouble(std::numeric_limits<double>::quiet_NaN());
+        if (!member.isDouble() || std::floor(number) != number || number < double(std::numeric_limits<qint32>::min()) ||
+            number > double(std::numeric_limits<qint32>::max()))
             refuse(QStringLiteral("%1 must be an integer").arg(where(key)));
         return qint32(number);
     }
     std::optional<bool> boolean(const char* key) const {
-        if (!has(key))
+        const QJsonValue member = value(key);
+        if (member.isUndefined())
             return std::nullopt;
-        if (!value(key).isBool())
+        if (!member.isBool())
             refuse(QStringLiteral("%1 must be true or false").arg(where(key)));
-        return value(key).toBool();
+        return member.toBool();
     }
     QJsonArray array(const char* key) const {
-        if (!value(key).isArray())
+        const QJsonValue member = value(key);
+        if (!member.isArray())
             refuse(QStringLiteral("%1 must be an array").arg(where(key)));
-        return value(key).toArray();
+        return member.toArray();
     }
 
 private:
-    QString m_where;
+    void read(const QJsonValue& value, std::initializer_list<const char*> known) {
+        if (!value.isObject())
+            refuse(QStringLiteral("%1 must be an object").arg(where()));
+        m_object = value.toObject();
+        for (auto member = m_object.constBegin(); member != m_object.constEnd(); ++member) {
+            const QString key = member.key();
+            if (std::none_of(known.begin(), known.end(),
+                             [&key](const char* name) { return key == QLatin1String(name); }))
+                refuse(QStringLiteral("%1 has an unknown member \"%2\"").arg(where(), key));
+        }
+    }
+
+    QString m_name;
+    const Members* m_parent = nullptr;
+    const char* m_key = nullptr;
+    qsizetype m_index = -1;
     QJsonObject m_object;
 };
 
@@ -93,29 +119,182 @@ bool sameNoticeKey(const LoadedNotice& loaded, const QByteArray& target) {
     return IniDocument::namesMatch(loaded.key, noticeKeyAndValue(target, {}).key);
 }
 
+// What show prints for the Info notice: its "#r" breaks as "\n".
+QString shownInfoNotice(const IniDocument& document) {
+    return CliText::fromFile(DecodeLineBreaks(document.ReadString("Info", "Notice", {})))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The value a base stands for, for a key whose value the file changed since: the base's
+// own bytes, or, where it had bytes that show as U+FFFD, a value that cannot be the file's.
+QByteArray baseValue(const QString& shown, const QByteArray& now) {
+    const std::optional<QByteArray> bytes = Cp932::fromUnicode(shown);
+    return bytes && *bytes != now ? *bytes : now + '\x7f';
+}
+
+// True when what the base saw differs from what the file holds now, as show prints both.
+bool changedSince(const QString& base, const QByteArray& now) {
+    return base != CliText::fromFile(now) && Cp932::fromUnicode(base) != now;
+}
+
+QString member(const QByteArray& key) {
+    static const QHash<QByteArray, QString> members = {
+        {"DistinctName", QStringLiteral("distinctName")},
+        {"DisplayName", QStringLiteral("displayName")},
+        {"Build", QStringLiteral("build")},
+        {"Version", QStringLiteral("version")},
+        {"Update", QStringLiteral("update")},
+        {"GetAt", QStringLiteral("getAt")},
+        {"DownGrade", QStringLiteral("downGrade")},
+    };
+    return members.value(key);
+}
+
+// Two rows saved under one notice key would leave one line, whichever came last.
+void refuseSharedKeys(const QList<QPair<QString, QString>>& rows, const QString& where) {
+    QHash<QByteArray, int> first;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString at = where + QStringLiteral(".notices[%1]").arg(i);
+        const QByteArray key =
+            noticeKeyAndValue(Cp932::trimmed(CliText::toFile(rows[i].first, at + QStringLiteral(".build"))), {}).key;
+        const auto found = first.constFind(key.toLower());
+        if (found != first.cend())
+            refuse(QStringLiteral("%1: notices[%2] and notices[%3] are both for build \"%4\", saved under one key; "
+                                  "give one notice per build")
+                       .arg(where)
+                       .arg(*found)
+                       .arg(i)
+                       .arg(rows[i].first));
+        first.insert(key.toLower(), i);
+    }
+}
+
+// The member of an entry that holds the field at fault, a notice's as "notices[2].build".
+QString fieldMember(const EntryProblem& problem) {
+    using Field = EntryProblem::Field;
+    static const QHash<Field, const char*> members = {
+        {Field::DistinctName, "distinctName"},
+        {Field::DisplayName, "displayName"},
+        {Field::Version, "version"},
+        {Field::Update, "update"},
+        {Field::GetAt, "getAt"},
+        {Field::NoticeTarget, "build"},
+        {Field::NoticeText, "text"},
+    };
+    const QString name = QLatin1String(members.value(problem.field));
+    return problem.row >= 0 ? QStringLiteral("notices[%1].%2").arg(problem.row).arg(name) : name;
+}
+
+// A conflict as the refusal names it: where, what the file holds now, what the JSON writes.
+QString conflictText(const QString& where, const EntryChange::Conflict& conflict) {
+    const QString file = conflict.fileValue.isEmpty()
+                             ? QStringLiteral("the file no longer holds it")
+                             : QStringLiteral("the file now holds \"%1\"").arg(CliText::fromFile(conflict.fileValue));
+    const QString own = conflict.removal ? QStringLiteral("the JSON removes it")
+                                         : QStringLiteral("the JSON \"%1\"").arg(CliText::fromFile(conflict.ownValue));
+    return QStringLiteral("%1 (%2, %3)").arg(where, file, own);
+}
+
 } // namespace
+
+// The entries by number and DistinctName. The names are indexed the first time an entry
+// is looked up by name, once, and kept as the changes go on.
+class ChangesFile::Entries {
+public:
+    explicit Entries(const IniDocument& document) : m_document(document), m_count(softEntryCount(document)) {}
+
+    int count() const { return m_count; }
+    QList<int> named(const QByteArray& name) {
+        if (!m_indexed) {
+            for (int n = 1; n <= m_count; ++n)
+                m_names[nameOf(n)].append(n);
+            m_indexed = true;
+        }
+        return m_names.value(name);
+    }
+    // After entry number was saved, its name as it was before.
+    void saved(int number, const QByteArray& before) {
+        if (number <= m_count) {
+            const QByteArray now = nameOf(number);
+            if (m_indexed && now != before) {
+                m_names[before].removeOne(number);
+                insert(now, number);
+            }
+            return;
+        }
+        // A new entry; one that fills a gap brings the sections after it back.
+        while (m_document.SectionExists(softSectionName(m_count + 1))) {
+            ++m_count;
+            if (m_indexed)
+                insert(nameOf(m_count), m_count);
+        }
+    }
+    QByteArray nameOf(int number) const { return m_document.ReadString(softSectionName(number), "DistinctName", {}); }
+    // The JSON entry that changed an entry already, if any.
+    std::optional<int> changedBy(int number) const {
+        const auto found = m_changed.constFind(number);
+        return found == m_changed.cend() ? std::nullopt : std::optional(*found);
+    }
+    void changing(int number, int index) { m_changed.insert(number, index); }
+
+private:
+    void insert(const QByteArray& name, int number) {
+        QList<int>& numbers = m_names[name];
+        numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), number) - numbers.begin(), number);
+    }
+
+    const IniDocument& m_document;
+    int m_count = 0;
+    bool m_indexed = false;
+    QHash<QByteArray, QList<int>> m_names;
+    QHash<int, int> m_changed;
+};
 
 ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         refuse(QStringLiteral("%1: not JSON (%2 at byte %3)").arg(name, error.errorString()).arg(error.offset));
+    // QJsonDocument keeps one copy of a member given twice; which one was meant is unknown.
+    if (const std::optional<QString> place = JsonDuplicates::first(json))
+        refuse(QStringLiteral("%1.%2: the member is given twice").arg(name, *place));
     ChangesFile changes;
     changes.m_name = name;
     const Members root(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), name,
                        {"info", "entries", "unreachable"});
     if (root.has("info")) {
-        const Members info(root.value("info"), root.where("info"), {"version", "author", "url", "notice"});
-        changes.m_info = Info{info.integer("version"), info.text("author"), info.text("url"), info.text("notice")};
+        const Members info(root.value("info"), root, "info", -1, {"version", "author", "url", "notice", "base"});
+        Info read{{info.integer("version"), info.text("author"), info.text("url"), info.text("notice")}, std::nullopt};
+        if (info.has("base")) {
+            const Members base(info.value("base"), info, "base", -1, {"version", "author", "url", "notice"});
+            read.base = InfoFields{base.integer("version"), base.text("author"), base.text("url"), base.text("notice")};
+            if (!read.base->version || !read.base->author || !read.base->url || !read.base->notice)
+                refuse(
+                    QStringLiteral("%1 needs \"version\", \"author\", \"url\" and \"notice\"").arg(info.where("base")));
+        }
+        changes.m_info = read;
     }
     if (!root.has("entries"))
         return changes;
+    const auto notices = [](const Members& member) {
+        QList<Notice> notices;
+        const QJsonArray rows = member.array("notices");
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const Members row(rows[k], member, "notices", k, {"build", "text"});
+            const std::optional<QString> build = row.text("build");
+            const std::optional<QString> text = row.text("text");
+            if (!build || !text)
+                refuse(QStringLiteral("%1 needs \"build\" and \"text\"").arg(row.where()));
+            notices << Notice{*build, *text};
+        }
+        return notices;
+    };
     const QJsonArray entries = root.array("entries");
+    changes.m_entries.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString where = root.where("entries") + QStringLiteral("[%1]").arg(i);
-        const Members member(entries[i], where,
+        const Members member(entries[i], root, "entries", i,
                              {"number", "section", "name", "distinctName", "displayName", "build", "version", "update",
-                              "getAt", "downGrade", "notices"});
+                              "getAt", "downGrade", "notices", "base"});
         Entry entry;
         entry.index = int(i);
         entry.number = member.integer("number");
@@ -129,68 +308,113 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
         entry.getAt = member.text("getAt");
         entry.downGrade = member.boolean("downGrade");
         if (!entry.number && !entry.distinctName)
-            refuse(QStringLiteral("%1 needs \"number\" or \"distinctName\"").arg(where));
-        if (member.has("notices")) {
-            QList<Notice> notices;
-            const QJsonArray rows = member.array("notices");
-            for (qsizetype k = 0; k < rows.size(); ++k) {
-                const Members row(rows[k], member.where("notices") + QStringLiteral("[%1]").arg(k), {"build", "text"});
-                const std::optional<QString> build = row.text("build");
-                const std::optional<QString> text = row.text("text");
-                if (!build || !text)
-                    refuse(QStringLiteral("%1 needs \"build\" and \"text\"")
-                               .arg(member.where("notices") + QStringLiteral("[%1]").arg(k)));
-                notices << Notice{*build, *text};
-            }
-            entry.notices = notices;
+            refuse(QStringLiteral("%1 needs \"number\" or \"distinctName\"").arg(member.where()));
+        if (member.has("notices"))
+            entry.notices = notices(member);
+        if (member.has("base")) {
+            const Members base(
+                member.value("base"), member.where("base"),
+                {"distinctName", "displayName", "build", "version", "update", "getAt", "downGrade", "notices"});
+            const auto distinctName = base.text("distinctName"), displayName = base.text("displayName"),
+                       version = base.text("version"), update = base.text("update"), getAt = base.text("getAt");
+            const auto build = base.integer("build");
+            const auto downGrade = base.boolean("downGrade");
+            if (!distinctName || !displayName || !version || !update || !getAt || !build || !downGrade ||
+                !base.has("notices"))
+                refuse(QStringLiteral("%1 needs every field of the entry and its notices").arg(member.where("base")));
+            entry.base =
+                SoftBase{*distinctName, *displayName, *version, *update, *getAt, *build, *downGrade, notices(base)};
         }
-        changes.m_entries << entry;
+        changes.m_entries.append(std::move(entry));
     }
     return changes;
 }
 
-void ChangesFile::applyTo(IniDocument& document, const QString& path) const {
+void ChangesFile::applyTo(IniDocument& document, const QString& path, bool force) const {
+    m_warnings.clear();
+    QStringList conflicts;
     if (m_info)
-        applyInfo(document);
+        applyInfo(document, conflicts);
+    Entries entries(document);
     for (const Entry& entry : m_entries)
-        applyEntry(document, entry, path);
+        applyEntry(document, entry, path, entries, conflicts);
+    if (!conflicts.isEmpty() && !force)
+        refuse(QStringLiteral("%1: the file changed since the JSON was taken where the JSON changes it too: %2; "
+                              "give --force to write the JSON's values over the file's")
+                   .arg(path, conflicts.join(QStringLiteral("; "))));
 }
 
-void ChangesFile::applyInfo(IniDocument& document) const {
-    InfoEdit edit;
+void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const {
+    const InfoFields& json = m_info->fields;
+    const std::optional<InfoFields>& base = m_info->base;
+    // With a base, only what differs from it is the JSON's change.
+    auto given = [&base](const auto& value, const auto& before) { return value && (!base || *value != *before); };
+    LoadedInfo loaded = loadInfo(document);
+    const QString author = CliText::fromFile(document.ReadString("Info", "Author", {}));
+    const QString url = CliText::fromFile(document.ReadString("Info", "URL", {}));
+    const QString notice = shownInfoNotice(document);
     const int fileVersion = document.ReadInteger("Info", "Version", minInfoVersion);
-    if (m_info->version && *m_info->version != fileVersion) {
-        if (*m_info->version < minInfoVersion || *m_info->version > maxInfoVersion)
+    if (base) {
+        // What the file changed since is measured against the base's values.
+        if (*base->version != fileVersion)
+            loaded.version = QByteArray::number(*base->version);
+        if (*base->author != author)
+            loaded.author = baseValue(*base->author, loaded.author);
+        if (*base->url != url)
+            loaded.url = baseValue(*base->url, loaded.url);
+        if (*base->notice != notice)
+            loaded.notice = loaded.notice + '\x7f';
+    }
+    InfoEdit edit;
+    if (given(json.version, base ? base->version : json.version) && *json.version != fileVersion) {
+        if (*json.version < minInfoVersion || *json.version > maxInfoVersion)
             refuse(QStringLiteral("%1: info.version %2 is not from %3 to %4")
                        .arg(m_name)
-                       .arg(*m_info->version)
+                       .arg(*json.version)
                        .arg(minInfoVersion)
                        .arg(maxInfoVersion));
-        edit.version = *m_info->version;
+        edit.version = *json.version;
     }
     // A text that is what show prints is no change: show prints these values cut, as the
     // notifier reads them, and the whole value stays.
-    auto changes = [](const std::optional<QString>& text, const QString& shown) { return text && *text != shown; };
-    if (changes(m_info->author, CliText::fromFile(document.ReadString("Info", "Author", {}))))
-        edit.author = CliText::toFile(*m_info->author, QStringLiteral("info.author"));
-    if (changes(m_info->url, CliText::fromFile(document.ReadString("Info", "URL", {}))))
-        edit.url = CliText::toFile(*m_info->url, QStringLiteral("info.url"));
-    // show gives the notice's line breaks as "\n".
-    const QString notice = CliText::fromFile(DecodeLineBreaks(document.ReadString("Info", "Notice", {})));
-    if (changes(m_info->notice, QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
-        edit.notice = CliText::toFile(CliText::withCrLf(*m_info->notice), QStringLiteral("info.notice"));
+    auto changes = [&](const std::optional<QString>& text, const std::optional<QString>& before, const QString& shown) {
+        return given(text, base ? before : text) && *text != shown;
+    };
+    if (changes(json.author, base ? base->author : std::nullopt, author))
+        edit.author = CliText::toFile(*json.author, QStringLiteral("info.author"));
+    if (changes(json.url, base ? base->url : std::nullopt, url))
+        edit.url = CliText::toFile(*json.url, QStringLiteral("info.url"));
+    if (changes(json.notice, base ? base->notice : std::nullopt, notice))
+        edit.notice = CliText::toFile(CliText::withCrLf(*json.notice), QStringLiteral("info.notice"));
     if (const auto problem = EntryProblem::inInfo(edit)) {
-        const QString member = problem->field == EntryProblem::Field::Author ? QStringLiteral("author")
-                               : problem->field == EntryProblem::Field::Url  ? QStringLiteral("url")
-                                                                             : QStringLiteral("notice");
-        throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("info.") + member, QString()));
+        const QString name = problem->field == EntryProblem::Field::Author ? QStringLiteral("author")
+                             : problem->field == EntryProblem::Field::Url  ? QStringLiteral("url")
+                                                                           : QStringLiteral("notice");
+        const std::optional<QString>& value = problem->field == EntryProblem::Field::Author ? json.author
+                                              : problem->field == EntryProblem::Field::Url  ? json.url
+                                                                                            : json.notice;
+        throw CliError(CliError::Failed,
+                       CliText::refusal(*problem, QStringLiteral("info.") + name, value.value_or(QString())));
     }
-    infoChange(loadInfo(document), edit).applyTo(document);
+    const EntryChange change = infoChange(loaded, edit);
+    if (base) {
+        for (const EntryChange::Conflict& conflict : change.conflictsWith(document))
+            conflicts << conflictText(QStringLiteral("info.") + QString::fromLatin1(conflict.key).toLower(), conflict);
+    }
+    for (const auto& [key, value] : {std::pair{"author", edit.author}, {"url", edit.url}, {"notice", edit.notice}}) {
+        if (value && ValueProblem::isTooLong(Cp932::trimmed(*value)))
+            m_warnings << QStringLiteral("info.%1: %2 bytes, of which the notifier reads the first %3")
+                              .arg(QLatin1String(key))
+                              .arg(Cp932::trimmed(*value).size())
+                              .arg(IniDocument::maxValueBytes);
+    }
+    change.applyTo(document);
 }
 
-void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QString& path) const {
+void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QString& path, Entries& entries,
+                             QStringList& conflicts) const {
     const QString where = QStringLiteral("entries[%1]").arg(entry.index);
-    const int count = softEntryCount(document);
+    const int count = entries.count();
     int number = 0;
     if (entry.number) {
         number = *entry.number;
@@ -205,7 +429,8 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
                        .arg(path, where)
                        .arg(number)
                        .arg(QString::fromLatin1(section), *entry.section));
-        const QString now = CliText::fromFile(document.ReadString(section, "DistinctName", section));
+        const QByteArray name = entries.nameOf(number);
+        const QString now = CliText::fromFile(name.isEmpty() ? section : name);
         if (entry.name && *entry.name != now)
             refuse(QStringLiteral("%1: %2: entry %3 is now \"%4\", not \"%5\": the file changed since")
                        .arg(path, where)
@@ -216,11 +441,7 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
             Cp932::trimmed(CliText::toFile(*entry.distinctName, where + QStringLiteral(".distinctName")));
         if (name.isEmpty())
             refuse(QStringLiteral("%1: %2: an entry without number needs a DistinctName").arg(path, where));
-        QList<int> matches;
-        for (int n = 1; n <= count; ++n) {
-            if (document.ReadString(softSectionName(n), "DistinctName", {}) == name)
-                matches << n;
-        }
+        const QList<int> matches = entries.named(name);
         if (matches.size() > 1)
             refuse(QStringLiteral("%1: %2: entries %3 and %4 both have the DistinctName \"%5\"")
                        .arg(path, where)
@@ -229,23 +450,49 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
                        .arg(*entry.distinctName));
         number = matches.isEmpty() ? count + 1 : matches.first();
     }
+    if (const std::optional<int> earlier = entries.changedBy(number))
+        refuse(QStringLiteral("%1: %2: entry %3 is changed by entries[%4] too; give each entry once")
+                   .arg(path, where)
+                   .arg(number)
+                   .arg(*earlier));
+    entries.changing(number, entry.index);
 
     const QByteArray section = softSectionName(number);
-    const LoadedSoftEntry loaded = loadSoftEntry(document, section);
+    const LoadedSoftEntry now = loadSoftEntry(document, section);
+    if (entry.base && !now.exists)
+        refuse(QStringLiteral("%1: %2: the entry \"%3\" is gone from the file since the JSON was taken")
+                   .arg(path, where, entry.base->distinctName));
+    // An entry is known by its DistinctName: under another one the section holds another
+    // entry (as after renumbering), which no answer may write into.
+    if (entry.base && changedSince(entry.base->distinctName, now.fields.distinctName))
+        refuse(QStringLiteral("%1: %2: entry %3 is now \"%4\", not \"%5\" as the JSON's base saw it: the file "
+                              "changed since")
+                   .arg(path, where)
+                   .arg(number)
+                   .arg(CliText::fromFile(now.fields.distinctName), entry.base->distinctName));
+    const LoadedSoftEntry loaded = entry.base ? baseEntry(now, *entry.base) : now;
     SoftEntryFields after = loaded.fields;
-    auto take = [&](const std::optional<QString>& text, QByteArray& field, const char* member) {
-        if (text)
-            field = bytesFor(*text, field, where + QLatin1Char('.') + QLatin1String(member));
+    const std::optional<SoftBase>& base = entry.base;
+    auto take = [&](const std::optional<QString>& text, QByteArray SoftEntryFields::*field, const char* name,
+                    const QString SoftBase::*before) {
+        if (text && (!base || *text != (*base).*before))
+            after.*field = bytesFor(*text, now.fields.*field, where + QLatin1Char('.') + QLatin1String(name));
     };
-    take(entry.distinctName, after.distinctName, "distinctName");
-    take(entry.displayName, after.displayName, "displayName");
-    take(entry.version, after.version, "version");
-    take(entry.update, after.update, "update");
-    take(entry.getAt, after.getAt, "getAt");
-    if (entry.build)
+    take(entry.distinctName, &SoftEntryFields::distinctName, "distinctName", &SoftBase::distinctName);
+    take(entry.displayName, &SoftEntryFields::displayName, "displayName", &SoftBase::displayName);
+    take(entry.version, &SoftEntryFields::version, "version", &SoftBase::version);
+    take(entry.update, &SoftEntryFields::update, "update", &SoftBase::update);
+    take(entry.getAt, &SoftEntryFields::getAt, "getAt", &SoftBase::getAt);
+    if (entry.build && (!base || *entry.build != base->build))
         after.build = *entry.build;
-    if (entry.downGrade)
+    if (entry.downGrade && (!base || *entry.downGrade != base->downGrade))
         after.downGrade = *entry.downGrade;
+    if (entry.notices) {
+        QList<QPair<QString, QString>> given;
+        for (const Notice& notice : *entry.notices)
+            given.append({notice.build, notice.text});
+        refuseSharedKeys(given, where);
+    }
     // Notices beyond the key list are not shown, so the JSON cannot mean them.
     const QList<EditedNotice> rows =
         (entry.notices ? noticeRows(loaded, *entry.notices, where) : loaded.untouchedRows(false)) +
@@ -253,29 +500,81 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
     const EntryChange change = softEntryChange(loaded, after, rows);
     if (change.isEmpty())
         return;
-    if (const auto problem = EntryProblem::inSoftEntry(after, rows)) {
+    if (const auto problem = EntryProblem::inEdit(loaded, after, rows)) {
         using Field = EntryProblem::Field;
         if (problem->field == Field::DistinctName && problem->problem.kind == ValueProblem::Kind::Blank)
             refuse(QStringLiteral("%1: %2: entry %3 needs a DistinctName").arg(path, where).arg(number));
-        const QHash<Field, const char*> members = {
-            {Field::DistinctName, "distinctName"},
-            {Field::DisplayName, "displayName"},
-            {Field::Version, "version"},
-            {Field::Update, "update"},
-            {Field::GetAt, "getAt"},
-            {Field::NoticeTarget, "build"},
-            {Field::NoticeText, "text"},
-        };
-        const QString member = QLatin1String(members.value(problem->field));
-        const bool notice = problem->row >= 0;
-        throw CliError(
-            CliError::Failed,
-            CliText::refusal(*problem,
-                             notice ? QStringLiteral("%1.notices[%2].%3").arg(where).arg(problem->row).arg(member)
-                                    : where + QLatin1Char('.') + member,
-                             notice ? CliText::fromFile(rows[problem->row].row.target) : QString()));
+        throw CliError(CliError::Failed, CliText::refusal(*problem, where + QLatin1Char('.') + fieldMember(*problem),
+                                                          CliText::fromFile(problem->valueIn(after, rows))));
     }
+    if (base) {
+        for (const EntryChange::Conflict& conflict : change.conflictsWith(document)) {
+            const QString name = conflict.kind == EntryChange::Conflict::Kind::Notice
+                                     ? QStringLiteral("notices, ") + CliText::fromFile(conflict.key)
+                                     : member(conflict.key);
+            conflicts << conflictText(where + QLatin1Char('.') + name, conflict);
+        }
+    }
+    for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(loaded, after, rows))
+        m_warnings << QStringLiteral("%1.%2: %3 bytes, of which the notifier reads the first %4")
+                          .arg(where, fieldMember(EntryProblem{value.field, value.row, {}}))
+                          .arg(value.bytes)
+                          .arg(IniDocument::maxValueBytes);
+    const QByteArray nameBefore = entries.nameOf(number);
     change.applyTo(document);
+    entries.saved(number, nameBefore);
+}
+
+LoadedSoftEntry ChangesFile::baseEntry(const LoadedSoftEntry& now, const SoftBase& base) {
+    LoadedSoftEntry loaded = now;
+    const struct {
+        const char* key;
+        QByteArray SoftEntryFields::*field;
+        const QString SoftBase::*shown;
+    } texts[] = {
+        {"DistinctName", &SoftEntryFields::distinctName, &SoftBase::distinctName},
+        {"DisplayName", &SoftEntryFields::displayName, &SoftBase::displayName},
+        {"Version", &SoftEntryFields::version, &SoftBase::version},
+        {"Update", &SoftEntryFields::update, &SoftBase::update},
+        {"GetAt", &SoftEntryFields::getAt, &SoftBase::getAt},
+    };
+    for (const auto& text : texts) {
+        const QByteArray& whole = now.values.value(text.key);
+        if (changedSince(base.*text.shown, now.fields.*text.field)) {
+            loaded.fields.*text.field = baseValue(base.*text.shown, now.fields.*text.field);
+            loaded.values.insert(text.key, baseValue(base.*text.shown, whole));
+        }
+    }
+    if (base.build != now.fields.build) {
+        loaded.fields.build = base.build;
+        loaded.values.insert("Build", QByteArray::number(base.build));
+    }
+    if (base.downGrade != now.fields.downGrade) {
+        loaded.fields.downGrade = base.downGrade;
+        loaded.values.insert("DownGrade", base.downGrade ? QByteArrayLiteral("1") : QByteArray());
+    }
+    // The notices the base saw: each as the file holds it still, or as the base saw it.
+    loaded.notices.clear();
+    loaded.fields.notices.clear();
+    QHash<QPair<QString, QString>, QList<int>> held;
+    for (int k = int(now.notices.size()) - 1; k >= 0; --k) {
+        if (!now.notices[k].hidden) {
+            const NoticeLine row = now.notices[k].row();
+            held[{CliText::fromFile(row.target), CliText::fromFile(row.message)}].append(k);
+        }
+    }
+    for (const Notice& notice : base.notices) {
+        const auto found = held.find({notice.build, notice.text});
+        if (found != held.end() && !found->isEmpty()) {
+            loaded.notices.append(now.notices[found->takeLast()]);
+        } else {
+            const KeyValue line = noticeKeyAndValue(Cp932::fromUnicode(notice.build).value_or("\x7f"),
+                                                    Cp932::fromUnicode(notice.text).value_or("\x7f"));
+            loaded.notices.append({line.key, line.value, false});
+        }
+        loaded.fields.notices.append(loaded.notices.last().row());
+    }
+    return loaded;
 }
 
 QList<EditedNotice> ChangesFile::noticeRows(const LoadedSoftEntry& loaded, const QList<Notice>& notices,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class IniDocument;
@@ -22,18 +24,33 @@ struct LoadedSoftEntry;
 // (EntryChange): a member not given, a field that holds what the file already shows and
 // a notice the entry already holds keep their lines and bytes, so show --json fed back
 // changes nothing; a new entry gets every field.
+//
+// With "base" (what show --json saw when it was taken), an entry or the Info header
+// changes only what differs from its base, and a field or notice the file changed since
+// where the JSON changes it too is a conflict: EntryChange measures both, as the
+// window's save does. A JSON that is ambiguous (a member given twice, two changes to one
+// entry, two rows for one notice key) is refused.
 class ChangesFile {
 public:
     // Throws CliError (refused) for JSON that is not of that shape.
     static ChangesFile parse(const QByteArray& json, const QString& name);
     // Throws CliError for a refusal: a missing entry, a changed name, an empty
-    // DistinctName, a character code page 932 cannot hold, an Info Version out of range.
-    void applyTo(IniDocument& document, const QString& path) const;
+    // DistinctName, a value the rules refuse, an Info Version out of range, an entry
+    // changed twice, and a conflict with the file unless force is given.
+    void applyTo(IniDocument& document, const QString& path, bool force) const;
+    // Warnings about what the last applyTo wrote (values longer than the notifier reads).
+    const QStringList& warnings() const { return m_warnings; }
 
 private:
     struct Notice {
         QString build;
         QString text;
+    };
+    struct SoftBase {
+        QString distinctName, displayName, version, update, getAt;
+        qint32 build = 1;
+        bool downGrade = false;
+        QList<Notice> notices;
     };
     struct Entry {
         int index = 0; // in the JSON array, for messages
@@ -43,14 +60,28 @@ private:
         std::optional<qint32> build;
         std::optional<bool> downGrade;
         std::optional<QList<Notice>> notices;
+        std::optional<SoftBase> base;
     };
-    struct Info {
+    struct InfoFields {
         std::optional<int> version;
         std::optional<QString> author, url, notice;
     };
+    struct Info {
+        InfoFields fields;
+        std::optional<InfoFields> base;
+    };
+    // The entries of the document by number and by DistinctName, kept as the changes
+    // add and rename entries, so each lookup costs the same however many there are.
+    class Entries;
 
-    void applyInfo(IniDocument& document) const;
-    void applyEntry(IniDocument& document, const Entry& entry, const QString& path) const;
+    void applyInfo(IniDocument& document, QStringList& conflicts) const;
+    void applyEntry(IniDocument& document, const Entry& entry, const QString& path, Entries& entries,
+                    QStringList& conflicts) const;
+    // The entry as the base saw it, from the entry as the file holds it now: each field
+    // and notice the file changed since takes the base's value, so that what the JSON
+    // changes is measured against the base and a change of the file where the JSON
+    // changes too is a conflict.
+    static LoadedSoftEntry baseEntry(const LoadedSoftEntry& now, const SoftBase& base);
     // The rows of an entry's notice editor that hold these notices.
     static QList<EditedNotice> noticeRows(const LoadedSoftEntry& loaded, const QList<Notice>& notices,
                                           const QString& where);
@@ -58,4 +89,5 @@ private:
     QString m_name;
     std::optional<Info> m_info;
     QList<Entry> m_entries;
+    mutable QStringList m_warnings;
 };

@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QByteArray CliText::toFile(const QString& text, const QString& argument) {
     if (const auto bytes = Cp932::fromUnicode(text))
@@ -45,12 +46,22 @@ QString CliText::refusal(const ValueProblem& problem, const QString& argument, c
         return QStringLiteral("%1: the text is blank (nothing is left once spaces and control characters are "
                               "trimmed); give the notice's text; nothing written")
             .arg(argument);
+    case ValueProblem::Kind::ControlCharacter:
+        return QStringLiteral("%1: the value holds the control character %2, which the notifier would show as it "
+                              "is; leave it out; nothing written")
+            .arg(argument, problem.lineBreak);
+    case ValueProblem::Kind::NotADate:
+        return QStringLiteral("%1: \"%2\" is no date YYYY/MM/DD (nor empty); nothing written").arg(argument, value);
+    case ValueProblem::Kind::NotABuild:
+        return QStringLiteral("%1: the build \"%2\" is not a number (decimal digits, 0 for every build); nothing "
+                              "written")
+            .arg(argument, value);
     }
     return {};
 }
 
 QString CliText::refusal(const EntryProblem& problem, const QString& argument, const QString& value) {
-    if (problem.field == EntryProblem::Field::InfoNotice)
+    if (problem.field == EntryProblem::Field::InfoNotice && problem.problem.kind == ValueProblem::Kind::LineBreak)
         return QStringLiteral("%1: the notice holds a line break (%2) outside a CR LF pair, which the file cannot "
                               "store (its line breaks are stored as \"#r\"); give line breaks as LF or CR LF; "
                               "nothing written")
@@ -69,12 +80,18 @@ QString CliText::withCrLf(const QString& text) {
 }
 
 QString CliText::forTerminal(const QString& text) {
+    auto escaped = [](QChar c) {
+        const char16_t code = c.unicode();
+        return (code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0);
+    };
+    // Most text has nothing to escape: it goes as it is, unshared and uncopied.
+    if (std::none_of(text.cbegin(), text.cend(), escaped))
+        return text;
     QString shown;
     shown.reserve(text.size());
     for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if ((code < 0x20 && code != u'\n') || (code >= 0x7f && code < 0xa0))
-            shown += QStringLiteral("\\u%1").arg(uint(code), 4, 16, QLatin1Char('0'));
+        if (escaped(c))
+            shown += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
         else
             shown += c;
     }

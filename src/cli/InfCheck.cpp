@@ -1,13 +1,11 @@
 #include "InfCheck.h"
 
 #include "cli/CliText.h"
+#include "cli/JsonWriter.h"
 #include "editor/CheckWording.h"
-#include "editor/UpdateInfoCheck.h"
 #include "platform/IniDocument.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -88,32 +86,43 @@ QString effectName(Effect effect) {
 
 } // namespace
 
-QList<InfCheck::Warning> InfCheck::warnings(const IniDocument& document) {
-    QList<Warning> out;
-    const UpdateInfoCheck check(document);
-    for (const UpdateInfoCheck::Finding& finding : check.findings())
-        out << Warning{finding.line,
-                       finding.entry,
-                       text(finding.section),
-                       text(finding.field),
-                       kindName(finding.kind),
-                       effectName(finding.effect),
-                       CheckWording::english(finding, document.isUtf8())};
-    return out;
+InfCheck::InfCheck(const IniDocument& document)
+    : m_document(document), m_findings(UpdateInfoCheck(document).findings()) {}
+
+void InfCheck::forEachWarning(const std::function<void(const Warning&)>& visit) const {
+    for (const UpdateInfoCheck::Finding& finding : m_findings)
+        visit(Warning{finding.line, finding.entry, text(finding.section), text(finding.field), kindName(finding.kind),
+                      effectName(finding.effect), CheckWording::english(finding, m_document.isUtf8())});
 }
 
-QByteArray InfCheck::json(const QString& path, const QList<Warning>& warnings) {
-    QJsonArray list;
-    for (const Warning& warning : warnings)
-        list.append(QJsonObject{
-            {QStringLiteral("line"), warning.line},
-            {QStringLiteral("entry"), warning.entry},
-            {QStringLiteral("section"), warning.section},
-            {QStringLiteral("field"), warning.field},
-            {QStringLiteral("kind"), warning.kind},
-            {QStringLiteral("effect"), warning.effect},
-            {QStringLiteral("message"), warning.text},
-        });
-    return QJsonDocument(QJsonObject{{QStringLiteral("file"), path}, {QStringLiteral("warnings"), list}})
-        .toJson(QJsonDocument::Indented);
+void InfCheck::writeJson(const QString& path, const std::function<void(const QByteArray&)>& out) const {
+    // Members in QJsonObject's order (sorted by name); one warning per piece of output.
+    JsonWriter json;
+    json.beginObject();
+    json.key("file"_L1);
+    json.value(path);
+    json.key("warnings"_L1);
+    json.beginArray();
+    forEachWarning([&](const Warning& warning) {
+        json.beginObject();
+        json.key("effect"_L1);
+        json.value(warning.effect);
+        json.key("entry"_L1);
+        json.value(warning.entry);
+        json.key("field"_L1);
+        json.value(warning.field);
+        json.key("kind"_L1);
+        json.value(warning.kind);
+        json.key("line"_L1);
+        json.value(warning.line);
+        json.key("message"_L1);
+        json.value(warning.text);
+        json.key("section"_L1);
+        json.value(warning.section);
+        json.endObject();
+        out(json.take());
+    });
+    json.endArray();
+    json.endObject();
+    out(json.take() + '\n');
 }

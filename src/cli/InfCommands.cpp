@@ -33,6 +33,7 @@
 #include <cmath>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,9 +109,21 @@ void refuseLineBreaksFrom(const QString& executable, const SoftEntryFields& entr
     }
 }
 
-// What the file layer would refuse, named by the option that gives the field.
-void refuseProblemIn(const SoftEntryFields& entry, const QList<EditedNotice>& rows, const QString& path, int number) {
-    const std::optional<EntryProblem> problem = EntryProblem::inSoftEntry(entry, rows);
+// The option that gives a field of an entry.
+QString optionOf(EntryProblem::Field field) {
+    using Field = EntryProblem::Field;
+    static const QHash<Field, const char*> options = {
+        {Field::DistinctName, "--distinct"}, {Field::DisplayName, "--display"}, {Field::Version, "--version"},
+        {Field::Update, "--update"},         {Field::GetAt, "--get-at"},        {Field::NoticeTarget, "--add BUILD"},
+        {Field::NoticeText, "--add TEXT"},
+    };
+    return QLatin1String(options.value(field));
+}
+
+// What the file layer or the value rules refuse, named by the option that gives the field.
+void refuseProblemIn(const LoadedSoftEntry& loaded, const SoftEntryFields& entry, const QList<EditedNotice>& rows,
+                     const QString& path, int number) {
+    const std::optional<EntryProblem> problem = EntryProblem::inEdit(loaded, entry, rows);
     if (!problem)
         return;
     using Field = EntryProblem::Field;
@@ -118,32 +131,45 @@ void refuseProblemIn(const SoftEntryFields& entry, const QList<EditedNotice>& ro
         throw CliError(
             CliError::Failed,
             QStringLiteral("%1: entry %2 needs a DistinctName (--distinct); nothing written").arg(path).arg(number));
-    const QHash<Field, const char*> options = {
-        {Field::DistinctName, "--distinct"}, {Field::DisplayName, "--display"}, {Field::Version, "--version"},
-        {Field::Update, "--update"},         {Field::GetAt, "--get-at"},        {Field::NoticeTarget, "--add BUILD"},
-        {Field::NoticeText, "--add TEXT"},
-    };
-    const QString value = problem->row >= 0 ? CliText::fromFile(rows[problem->row].row.target) : QString();
-    throw CliError(CliError::Failed, CliText::refusal(*problem, QLatin1String(options.value(problem->field)), value));
+    throw CliError(CliError::Failed, CliText::refusal(*problem, optionOf(problem->field),
+                                                      CliText::fromFile(problem->valueIn(entry, rows))));
+}
+
+// A value saved whole that the notifier reads only in part.
+QByteArray longValueWarning(const QString& path, const QString& argument, qsizetype bytes) {
+    return QStringLiteral("%1: warning: %2: %3: %4 bytes, of which the notifier reads the first %5\n")
+        .arg(program, path, argument)
+        .arg(bytes)
+        .arg(IniDocument::maxValueBytes)
+        .toUtf8();
 }
 
 // The bytes of a changes file, or of standard input for "-".
 QByteArray readChanges(const QString& changesPath, bool fromStdin) {
     // Changes larger than any file they could apply to are no changes file.
-    const auto tooLarge = [&changesPath] {
+    const auto tooLarge = [&changesPath, fromStdin] {
         return CliError(CliError::Failed,
-                        QStringLiteral("%1: larger than %2 bytes").arg(changesPath).arg(IniFile::maxFileSize));
+                        QStringLiteral("%1: larger than %2 bytes, the limit of a file; nothing written")
+                            .arg(fromStdin ? QStringLiteral("standard input") : changesPath)
+                            .arg(IniFile::maxFileSize));
     };
     if (fromStdin) {
-        QFile input;
-        // Fails only for a standard input that is not open.
-        if (!input.open(stdin, QIODevice::ReadOnly))
-            throw CliError(CliError::Failed,
-                           QStringLiteral("%1: %2").arg(changesPath, systemReason(EBADF, Language::English)));
-        const QByteArray json = input.read(IniFile::maxFileSize + 1);
-        if (json.size() > IniFile::maxFileSize)
-            throw tooLarge();
-        return json;
+        // A pipe gives its bytes in pieces as the writer sends them: read to the end.
+        QByteArray json;
+        char piece[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(STDIN_FILENO, piece, sizeof piece);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw CliError(CliError::Failed,
+                               QStringLiteral("%1: %2").arg(changesPath, systemReason(errno, Language::English)));
+            if (got == 0)
+                return json;
+            if (json.size() + got > IniFile::maxFileSize)
+                throw tooLarge();
+            json.append(piece, got);
+        }
     }
     // The file layer's read: a folder or a pipe is refused, not waited on.
     try {
@@ -186,8 +212,13 @@ int InfCommands::run(const QStringList& args) {
 }
 
 void InfCommands::write(const QByteArray& bytes) {
-    m_out += bytes;
-    if (m_out.size() >= 64 * 1024)
+    constexpr qsizetype flushAt = 64 * 1024;
+    // One buffer for the whole output: growing a new one after each flush cost a tenth
+    // of a large report.
+    if (m_out.capacity() < flushAt)
+        m_out.reserve(2 * flushAt);
+    m_out.append(bytes);
+    if (m_out.size() >= flushAt)
         flushOutput();
 }
 
@@ -197,7 +228,7 @@ void InfCommands::flushOutput() {
     // After a failure the rest is dropped: the first reason is the one reported.
     if (m_outputError == 0)
         m_outputError = m_output(m_out);
-    m_out.clear();
+    m_out.truncate(0);
 }
 
 int InfCommands::execute(const QStringList& args) {
@@ -269,7 +300,9 @@ int InfCommands::dispatch(const QString& command, const QStringList& args) {
         return written();
     }
     if (command == QLatin1String("apply")) {
-        const CliArguments parsed(command, args, {{QStringLiteral("--dry-run"), 0}, {QStringLiteral("--wait"), 1}});
+        const CliArguments parsed(
+            command, args,
+            {{QStringLiteral("--dry-run"), 0}, {QStringLiteral("--wait"), 1}, {QStringLiteral("--force"), 0}});
         m_dryRun = parsed.has(QStringLiteral("--dry-run"));
         apply(parsed);
         return written();
@@ -422,6 +455,7 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
     const bool createsFile = (choice.isNew || choice.create) && !exists(path);
     int number = 0;
     int revivedUpTo = 0;
+    QList<EntryProblem::LongValue> longValues;
     save(path, [&](IniDocument& document) {
         if (createsFile && document.serialize().isEmpty())
             writeNewFile(document);
@@ -432,11 +466,14 @@ int InfCommands::saveEntry(const QString& path, const EntryChoice& choice,
         SoftEntryFields entry = loaded.fields;
         QList<EditedNotice> rows = loaded.untouchedRows(false) + loaded.untouchedRows(true);
         edit(entry, rows);
-        refuseProblemIn(entry, rows, path, number);
+        refuseProblemIn(loaded, entry, rows, path, number);
+        longValues = EntryProblem::longValuesIn(loaded, entry, rows);
         softEntryChange(loaded, entry, rows).applyTo(document);
         // An entry that fills a gap in the numbering brings the sections after it back.
         revivedUpTo = added ? softEntryCount(document) : 0;
     });
+    for (const EntryProblem::LongValue& value : longValues)
+        m_err += longValueWarning(path, optionOf(value.field), value.bytes);
     if (revivedUpTo > number)
         m_err += QStringLiteral("%1: warning: %2: adding entry %3 brings back the entries up to %4, hidden behind "
                                 "the gap until now\n")
@@ -550,7 +587,7 @@ void InfCommands::notice(const CliArguments& args) {
         const QString text = args.value(QStringLiteral("--add"), 1);
         const QByteArray target = Cp932::trimmed(CliText::toFile(build, QStringLiteral("--add")));
         const QByteArray message = CliText::toFile(text, QStringLiteral("--add"));
-        if (const auto problem = ValueProblem::inNoticeTarget(target))
+        if (const auto problem = ValueProblem::inNewNoticeTarget(target))
             throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("--add BUILD"), build));
         if (const auto problem = ValueProblem::inNewNoticeText(message))
             throw CliError(CliError::Failed, CliText::refusal(*problem, QStringLiteral("--add TEXT"), text));
@@ -615,22 +652,26 @@ void InfCommands::info(const CliArguments& args, bool mustBeNew) {
             writeNewFile(document);
         infoChange(loadInfo(document), edit).applyTo(document);
     });
+    for (const auto& [option, value] : {std::pair{"--author", author}, {"--url", url}, {"--notice", notice}}) {
+        if (value && ValueProblem::isTooLong(Cp932::trimmed(*value)))
+            m_err += longValueWarning(path, QLatin1String(option), Cp932::trimmed(*value).size());
+    }
 }
 
 int InfCommands::check(const CliArguments& args) {
     const QString path = fileArgument(args, 1);
-    const QList<InfCheck::Warning> warnings = InfCheck::warnings(*readDocument(path));
+    const std::shared_ptr<const IniDocument> document = readDocument(path);
+    const InfCheck check(*document);
     if (args.has(QStringLiteral("--json"))) {
-        write(InfCheck::json(path, warnings));
+        check.writeJson(path, [this](const QByteArray& piece) { write(piece); });
     } else {
-        for (const InfCheck::Warning& warning : warnings)
-            write(QStringLiteral("%1:%2: %3\n")
-                      .arg(CliText::forTerminal(FilePath::shown(path)))
-                      .arg(warning.line)
-                      .arg(CliText::forTerminal(warning.text))
-                      .toUtf8());
+        const QByteArray shownPath = CliText::forTerminal(FilePath::shown(path)).toUtf8();
+        check.forEachWarning([&](const InfCheck::Warning& warning) {
+            write(shownPath + ':' + QByteArray::number(warning.line) + ": " +
+                  CliText::forTerminal(warning.text).toUtf8() + '\n');
+        });
     }
-    return args.has(QStringLiteral("--strict")) && !warnings.isEmpty() ? 1 : 0;
+    return args.has(QStringLiteral("--strict")) && check.count() > 0 ? 1 : 0;
 }
 
 void InfCommands::apply(const CliArguments& args) {
@@ -643,5 +684,7 @@ void InfCommands::apply(const CliArguments& args) {
     const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
     m_lockWait = lockWait(args);
     requireFile(path);
-    save(path, [&](IniDocument& document) { changes.applyTo(document, path); });
+    save(path, [&](IniDocument& document) { changes.applyTo(document, path, args.has(QStringLiteral("--force"))); });
+    for (const QString& warning : changes.warnings())
+        m_err += QStringLiteral("%1: warning: %2: %3\n").arg(program, path, warning).toUtf8();
 }

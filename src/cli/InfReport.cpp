@@ -1,13 +1,14 @@
 #include "InfReport.h"
 
 #include "cli/CliText.h"
+#include "cli/JsonWriter.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
 #include "platform/IniDocument.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -25,28 +26,37 @@ QString shown(const QByteArray& bytes) {
     return CliText::forTerminal(CliText::fromFile(bytes));
 }
 
-// An object as QJsonDocument::Indented writes it at this depth inside a larger document.
-QByteArray indented(const QJsonObject& object, int depth) {
-    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    const QByteArrayView indent = QByteArrayView("                ").first(depth * 4);
-    QByteArray result;
-    result.reserve(text.size() * 2);
-    qsizetype from = 0;
-    // Every line but the last (which ends the text) gets the indent after its break.
-    for (qsizetype end = text.indexOf('\n'); end >= 0 && end + 1 < text.size(); end = text.indexOf('\n', from)) {
-        result.append(QByteArrayView(text).sliced(from, end + 1 - from)).append(indent);
-        from = end + 1;
+// An entry's fields in sorted order; the hooks write the members that sort between
+// getAt and notices, and between notices and update.
+void writeEntryFields(JsonWriter& json, const SoftEntryFields& entry, const std::function<void()>& afterGetAt,
+                      const std::function<void()>& afterNotices) {
+    json.key("build"_L1);
+    json.value(qint64(entry.build));
+    json.key("displayName"_L1);
+    json.value(CliText::fromFile(entry.displayName));
+    json.key("distinctName"_L1);
+    json.value(CliText::fromFile(entry.distinctName));
+    json.key("downGrade"_L1);
+    json.value(entry.downGrade);
+    json.key("getAt"_L1);
+    json.value(CliText::fromFile(entry.getAt));
+    afterGetAt();
+    json.key("notices"_L1);
+    json.beginArray();
+    for (const NoticeLine& notice : entry.notices) {
+        json.beginObject();
+        json.key("build"_L1);
+        json.value(CliText::fromFile(notice.target));
+        json.key("text"_L1);
+        json.value(CliText::fromFile(notice.message));
+        json.endObject();
     }
-    return result.append(QByteArrayView(text).sliced(from).chopped(1));
-}
-
-// "[" with the objects one per line at depth 2, "]" at depth 1, as Indented writes an
-// array that is a member of the top object.
-template <typename Each> void writeArray(const InfReport::Output& out, qsizetype count, Each objectAt) {
-    out("[");
-    for (qsizetype i = 0; i < count; ++i)
-        out((i == 0 ? "\n" : ",\n") + QByteArray(8, ' ') + indented(objectAt(i), 2));
-    out("\n    ]");
+    json.endArray();
+    afterNotices();
+    json.key("update"_L1);
+    json.value(CliText::fromFile(entry.update));
+    json.key("version"_L1);
+    json.value(CliText::fromFile(entry.version));
 }
 
 } // namespace
@@ -57,8 +67,12 @@ InfReport::InfReport(const IniDocument& document, int entry, const QList<Unreach
 void InfReport::writeText(const Output& out) const {
     auto field = [](QString& text, const QString& name, const QString& value) {
         text += QStringLiteral("  ") + name + QLatin1Char(':');
-        if (!value.isEmpty())
-            text += QLatin1Char(' ') + QString(value).replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+        if (!value.isEmpty()) {
+            text += QLatin1Char(' ');
+            text += value.contains(QLatin1Char('\n'))
+                        ? QString(value).replace(QLatin1Char('\n'), QStringLiteral("\n    "))
+                        : value;
+        }
         text += QLatin1Char('\n');
     };
     if (m_entry == 0) {
@@ -97,43 +111,75 @@ void InfReport::writeText(const Output& out) const {
 }
 
 void InfReport::writeJson(const Output& out) const {
+    // Members in QJsonObject's order (sorted by name); one entry per piece of output.
+    JsonWriter json(1);
     out("{\n    \"entries\": ");
+    json.beginArray();
     const int first = m_entry == 0 ? 1 : m_entry;
-    const int count = m_entry == 0 ? m_reachable : 1;
-    writeArray(out, count, [this, first](qsizetype i) {
-        const int n = first + int(i);
+    const int last = m_entry == 0 ? m_reachable : m_entry;
+    for (int n = first; n <= last; ++n) {
         const QByteArray section = softSectionName(n);
         const SoftEntryFields entry = readSoftEntry(m_document, section);
-        QJsonArray notices;
-        for (const NoticeLine& notice : entry.notices)
-            notices.append(QJsonObject{{QStringLiteral("build"), CliText::fromFile(notice.target)},
-                                       {QStringLiteral("text"), CliText::fromFile(notice.message)}});
-        return QJsonObject{
-            {QStringLiteral("number"), n},
-            {QStringLiteral("section"), QString::fromLatin1(section)},
-            {QStringLiteral("name"), entryName(m_document, section)},
-            {QStringLiteral("distinctName"), CliText::fromFile(entry.distinctName)},
-            {QStringLiteral("displayName"), CliText::fromFile(entry.displayName)},
-            {QStringLiteral("build"), entry.build},
-            {QStringLiteral("version"), CliText::fromFile(entry.version)},
-            {QStringLiteral("update"), CliText::fromFile(entry.update)},
-            {QStringLiteral("getAt"), CliText::fromFile(entry.getAt)},
-            {QStringLiteral("downGrade"), entry.downGrade},
-            {QStringLiteral("notices"), notices},
-        };
-    });
-    if (m_entry == 0) {
-        const QJsonObject info{
-            {QStringLiteral("version"), m_document.ReadInteger("Info", "Version", minInfoVersion)},
-            {QStringLiteral("author"), CliText::fromFile(m_document.ReadString("Info", "Author", {}))},
-            {QStringLiteral("url"), CliText::fromFile(m_document.ReadString("Info", "URL", {}))},
-            {QStringLiteral("notice"), infoNotice(m_document)},
-        };
-        out(",\n    \"info\": " + indented(info, 1) + ",\n    \"unreachable\": ");
-        writeArray(out, m_unreachable.size(), [this](qsizetype i) {
-            return QJsonObject{{QStringLiteral("section"), CliText::fromFile(m_unreachable[i].name)},
-                               {QStringLiteral("line"), m_unreachable[i].headerLine}};
-        });
+        json.beginObject();
+        // What the entry held when this was taken: apply writes only what the JSON
+        // changed against it, and names what the file changed since.
+        json.key("base"_L1);
+        json.beginObject();
+        writeEntryFields(
+            json, entry, [] {}, [] {});
+        json.endObject();
+        writeEntryFields(
+            json, entry,
+            [&] {
+                json.key("name"_L1);
+                json.value(entryName(m_document, section));
+            },
+            [&] {
+                json.key("number"_L1);
+                json.value(n);
+                json.key("section"_L1);
+                json.value(QString::fromLatin1(section));
+            });
+        json.endObject();
+        out(json.take());
     }
-    out("\n}\n");
+    json.endArray();
+    out(json.take());
+    if (m_entry == 0) {
+        const QString author = CliText::fromFile(m_document.ReadString("Info", "Author", {}));
+        const QString notice = infoNotice(m_document);
+        const QString url = CliText::fromFile(m_document.ReadString("Info", "URL", {}));
+        const int version = m_document.ReadInteger("Info", "Version", minInfoVersion);
+        auto infoFields = [&](const std::function<void()>& afterAuthor) {
+            json.key("author"_L1);
+            json.value(author);
+            afterAuthor();
+            json.key("notice"_L1);
+            json.value(notice);
+            json.key("url"_L1);
+            json.value(url);
+            json.key("version"_L1);
+            json.value(version);
+        };
+        json.beginObject();
+        infoFields([&] {
+            json.key("base"_L1);
+            json.beginObject();
+            infoFields([] {});
+            json.endObject();
+        });
+        json.endObject();
+        out(json.take().insert(0, ",\n    \"info\": ").append(",\n    \"unreachable\": "));
+        json.beginArray();
+        for (const UnreachableSections::Section& section : m_unreachable) {
+            json.beginObject();
+            json.key("line"_L1);
+            json.value(section.headerLine);
+            json.key("section"_L1);
+            json.value(CliText::fromFile(section.name));
+            json.endObject();
+        }
+        json.endArray();
+    }
+    out(json.take() + "\n}\n");
 }

@@ -53,11 +53,13 @@ SoftEntryEdits SoftEntryEdits::fromArguments(const CliArguments& args) {
         const QString value = args.value(QStringLiteral("--update"));
         if (value == QLatin1String("today"))
             edits.m_update = updateDate(today()).toLatin1();
-        else if (isUpdateDate(value.toLatin1()))
+        else if (value.isEmpty() || isUpdateDate(value.toLatin1()))
             edits.m_update = value.toLatin1();
         else
             throw CliError(CliError::Usage,
-                           QStringLiteral("--update: \"%1\" is neither today nor a date YYYY/MM/DD").arg(value));
+                           QStringLiteral("--update: \"%1\" is neither today nor a date YYYY/MM/DD (nor empty, to "
+                                          "clear it)")
+                               .arg(value));
     }
     if (args.has(QStringLiteral("--downgrade"))) {
         const QString value = args.value(QStringLiteral("--downgrade"));

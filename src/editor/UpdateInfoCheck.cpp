@@ -2,6 +2,7 @@
 
 #include "editor/NoticeKeys.h"
 #include "editor/UpdateInfoFile.h"
+#include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IntegerText.h"
@@ -24,21 +25,6 @@ bool validText(QByteArrayView bytes, bool utf8) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString decoded = decoder(bytes);
     return !decoder.hasError();
-}
-
-bool hasControlCharacter(const QByteArray& value) {
-    // Trail bytes of code page 932 start at 0x40, so a byte below 32 is always one.
-    return std::any_of(value.begin(), value.end(), [](char c) { return uchar(c) < 32 || uchar(c) == 127; });
-}
-
-// Blanks and full-width spaces only: a notice that says nothing.
-bool blankText(const QByteArray& value) {
-    QByteArray rest = Cp932::trimmed(value);
-    while (rest.startsWith("\x81\x40"))
-        rest = Cp932::trimmed(rest.mid(2));
-    while (rest.endsWith("\x81\x40"))
-        rest = Cp932::trimmed(rest.chopped(2));
-    return rest.isEmpty();
 }
 
 // The name the duplicate rule compares: DistinctName when it is there and not empty.
@@ -107,6 +93,9 @@ private:
         if (line.kind == LineKind::Header) {
             m_section = line.name;
             m_firstCopy = line.firstCopy == line.number;
+            const int n = m_firstCopy && m_numberedFrom.isEmpty() ? softSectionNumber(line.name) : 0;
+            if (n >= 1 && n <= m_reachable)
+                m_headerLines.insert(n, line.number);
         }
         const QByteArray& section = line.section < 0 ? QByteArray() : m_section;
         if (!validText(line.text, m_document.isUtf8()))
@@ -125,10 +114,10 @@ private:
             if (line.firstCopy != line.number)
                 add(Kind::DuplicateKey, Effect::NotRead, fileLine(line.number), section, line.name, {},
                     fileLine(line.firstCopy));
-            if (line.value.size() > IniDocument::maxValueBytes)
+            if (ValueProblem::isTooLong(line.value))
                 add(Kind::ValueTooLong, Effect::ReadCut, fileLine(line.number), section, line.name, {},
                     line.value.size());
-            if (hasControlCharacter(line.value))
+            if (ValueProblem::hasControlCharacter(line.value))
                 add(Kind::ControlCharacters, Effect::ShownAsIs, fileLine(line.number), section, line.name, line.value);
             if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
                 const int n = softSectionNumber(section);
@@ -157,10 +146,27 @@ private:
                 "Version", {}, version);
     }
 
+    // The line of the key's first copy in entry n's section, of its header when key is
+    // empty, 0 when there is none. Counted on from the header's line the visit saw, so a
+    // finding costs the lines of its own section rather than of every section before it.
+    int lineOf(int n, const QByteArray& section, const QByteArray& key) const {
+        const int header = m_headerLines.value(n);
+        if (header == 0)
+            return m_document.lineNumber(section, key);
+        if (key.isEmpty())
+            return header;
+        int found = 0;
+        m_document.forEachLineOf(section, [&](const IniDocument::LineView& line) {
+            if (found == 0 && line.kind == LineKind::Key && IniDocument::namesMatch(line.name, key))
+                found = line.firstCopy;
+        });
+        return found == 0 ? 0 : header + found - 1;
+    }
+
     // firstWithName: the entry before n that has its countedName first, or 0.
     void checkEntry(int n, int firstWithName) {
         const QByteArray section = softSectionName(n);
-        auto lineOf = [&](const QByteArray& key) { return m_document.lineNumber(section, key); };
+        auto lineOf = [&](const QByteArray& key) { return this->lineOf(n, section, key); };
         const QByteArray name = m_document.ReadString(section, "DistinctName", {});
         if (!m_document.ValueExists(section, "DistinctName"))
             add(Kind::NoDistinctName, Effect::ReadAsDefault, lineOf({}), section, "DistinctName");
@@ -198,7 +204,7 @@ private:
                     firstUnseen = notice.line;
                 continue;
             }
-            if (blankText(notice.value)) {
+            if (ValueProblem::isBlank(notice.value)) {
                 add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs,
                     fileLine(notice.line), section, notice.name, notice.value);
                 continue;
@@ -233,6 +239,8 @@ private:
     QByteArray m_section;
     bool m_firstCopy = true;
     QHash<int, QList<NoticeKeyLine>> m_notices;
+    // The header line of each reachable entry's section, as the whole file's visit saw it.
+    QHash<int, int> m_headerLines;
     // The section whose lines a visit numbered from its header; empty when the whole file's were.
     QByteArray m_numberedFrom;
     std::optional<int> m_linesBefore;

@@ -4,7 +4,6 @@
 #include "platform/IniDocument.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -84,16 +83,27 @@ int softEntryCount(const IniDocument& file) {
     return file.NumberedSectionsExisting("Soft", std::numeric_limits<int>::max());
 }
 
-int softSectionNumber(const QByteArray& name) {
-    static const QRegularExpression softName(QStringLiteral("^soft([1-9][0-9]{0,8})$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = softName.match(QString::fromLatin1(name));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+int softSectionNumber(QByteArrayView name) {
+    // By hand: the check asks for every header and notice of the file.
+    if (name.size() < 5 || name.size() > 13 || qstrnicmp(name.data(), "soft", 4) != 0 || name[4] == '0')
+        return 0;
+    int number = 0;
+    for (const char c : name.sliced(4)) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file) {
     const int reachable = softEntryCount(file);
     QList<HiddenSoftSection> result;
+    // Most files have none: a look at the headers rules them out before any line is read.
+    bool beyond = false;
+    file.forEachSectionName([&](QByteArrayView name) { beyond = beyond || softSectionNumber(name) > reachable; });
+    if (!beyond)
+        return result;
     file.forEachLine([&](const IniDocument::LineView& line) {
         if (line.kind != IniDocument::LineView::Kind::Header || line.firstCopy != line.number)
             return;

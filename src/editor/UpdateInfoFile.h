@@ -27,7 +27,7 @@ QByteArray softEntryRow(const IniDocument& file, int n);
 int softEntryCount(const IniDocument& file);
 
 // N of a section named Soft<N> (letter case aside, no leading zero), or 0.
-int softSectionNumber(const QByteArray& name);
+int softSectionNumber(QByteArrayView name);
 
 // A section named Soft<N> that holds keys but lies beyond the first gap in the
 // numbering, which the entry list never reaches: its name as the file spells it and the

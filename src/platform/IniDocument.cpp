@@ -366,6 +366,17 @@ QByteArray IniDocument::cutValue(const QByteArray& value) {
     return value.left(i > maxValueBytes ? maxValueBytes - 1 : maxValueBytes);
 }
 
+void IniDocument::forEachSectionName(const std::function<void(QByteArrayView name)>& visit) const {
+    m_sections.findAll(m_file);
+    for (qsizetype s = 1; s < m_sections.size(); ++s) {
+        const QByteArrayView name = m_sections.nameOf(s, m_file);
+        if (m_utf8)
+            visit(fromFile(name));
+        else
+            visit(name);
+    }
+}
+
 void IniDocument::forEachLine(const std::function<void(const LineView&)>& visit) const {
     m_sections.findAll(m_file);
     QList<int> headerLines; // per section, the number of its header line

@@ -142,6 +142,9 @@ public:
         // of a key the first copy of that name in its section; number when it is this one.
         int firstCopy = 0;
     };
+    // Visits the name of every section in file order, as forEachLine names headers,
+    // without reading their lines: for a look at the headers alone.
+    void forEachSectionName(const std::function<void(QByteArrayView name)>& visit) const;
     // Visits every line in file order, as the content stands now.
     void forEachLine(const std::function<void(const LineView&)>& visit) const;
     // Visits the lines of the first section of that name, its header first, as forEachLine

@@ -1,5 +1,6 @@
 #include "TfrmCheck.h"
 
+#include "app/widgets/BackgroundWork.h"
 #include "editor/CheckListing.h"
 #include "platform/FilePath.h"
 #include "platform/IniDocument.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QScreen>
 #include <QTime>
+#include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -37,7 +40,25 @@ QTreeWidgetItem* findingItem(const CheckListing::Row& row) {
     return item;
 }
 
+QString summaryOf(const QString& shownPath, qsizetype findings) {
+    const QString checkedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    return findings == 0
+               ? QStringLiteral("%1\n保存されている内容に、問題は見つかりませんでした (%2)。").arg(shownPath, checkedAt)
+               : QStringLiteral("%1\n保存されている内容に、警告が %2 件あります (%3)。警告があっても保存はできます。")
+                     .arg(shownPath)
+                     .arg(findings)
+                     .arg(checkedAt);
+}
+
 } // namespace
+
+// The rows of a check, made off the window's thread; those never shown go with it.
+struct TfrmCheck::Findings {
+    QList<QTreeWidgetItem*> items;
+    QTreeWidgetItem* selected = nullptr;
+    QString summary;
+    ~Findings() { qDeleteAll(items); }
+};
 
 TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui::TfrmCheck>()) {
     m_ui->setupUi(this);
@@ -60,6 +81,8 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     connect(m_ui->btnOpenEntry, &QPushButton::clicked, this, &TfrmCheck::btnOpenEntryClick);
     connect(m_ui->btnRecheck, &QPushButton::clicked, this, &TfrmCheck::btnRecheckClick);
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::close);
+    m_work = new BackgroundWork(this);
+    connect(m_work, &BackgroundWork::finished, this, &TfrmCheck::checkFinished);
     showCurrent();
 }
 
@@ -67,44 +90,58 @@ TfrmCheck::~TfrmCheck() = default;
 
 void TfrmCheck::checkFile(const QString& path, int selectEntry) {
     m_path = path;
+    m_work->cancel();
     m_ui->lsvFindings->clear();
     const QString shownPath = QDir::toNativeSeparators(FilePath::shown(path));
     if (path.isEmpty()) {
         m_ui->lblSummary->setText(QStringLiteral("アップデート情報ファイルが開かれていません。"));
+        emit checkFinished();
         return;
     }
     struct stat status {};
     if (::stat(FilePath::toNative(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
         m_ui->lblSummary->setText(QStringLiteral("%1\nファイルがありません。").arg(shownPath));
+        emit checkFinished();
         return;
     }
-    std::shared_ptr<const IniDocument> file;
-    try {
-        file = IniFile(path).snapshot();
-    } catch (const EIniFileError& error) {
-        m_ui->lblSummary->setText(QStringLiteral("%1\nファイルを読み込めませんでした。%2")
-                                      .arg(shownPath, failureReason(error, Language::Japanese)));
-        return;
-    }
-    const QList<CheckListing::Row> rows = CheckListing(*file).rows();
-    QTreeWidgetItem* selected = nullptr;
-    for (const CheckListing::Row& row : rows) {
-        QTreeWidgetItem* item = findingItem(row);
-        m_ui->lsvFindings->addTopLevelItem(item);
-        if (selected == nullptr && selectEntry > 0 && row.finding.entry == selectEntry)
-            selected = item;
-    }
-    const QString checkedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    m_ui->lblSummary->setText(
-        rows.isEmpty()
-            ? QStringLiteral("%1\n保存されている内容に、問題は見つかりませんでした (%2)。").arg(shownPath, checkedAt)
-            : QStringLiteral("%1\n保存されている内容に、警告が %2 件あります (%3)。警告があっても保存はできます。")
-                  .arg(shownPath)
-                  .arg(rows.size())
-                  .arg(checkedAt));
-    m_ui->lsvFindings->setCurrentItem(selected != nullptr ? selected : m_ui->lsvFindings->topLevelItem(0));
-    if (selected != nullptr)
-        m_ui->lsvFindings->scrollToItem(selected);
+    m_ui->lblSummary->setText(QStringLiteral("%1\nチェックしています...").arg(shownPath));
+    m_work->start([this, path, shownPath, selectEntry]() -> std::function<void()> {
+        QList<CheckListing::Row> rows;
+        try {
+            rows = CheckListing(*IniFile(path).snapshot()).rows();
+        } catch (const EIniFileError& error) {
+            const QString failed = QStringLiteral("%1\nファイルを読み込めませんでした。%2")
+                                       .arg(shownPath, failureReason(error, Language::Japanese));
+            return [this, failed] { m_ui->lblSummary->setText(failed); };
+        } catch (...) {
+            return [this, shownPath] {
+                m_ui->lblSummary->setText(QStringLiteral("%1\nファイルを読み込めませんでした。").arg(shownPath));
+            };
+        }
+        // The rows are made here too: a large file's many findings would hold the window.
+        auto found = std::make_shared<Findings>();
+        found->summary = summaryOf(shownPath, rows.size());
+        found->items.reserve(rows.size());
+        for (const CheckListing::Row& row : std::as_const(rows)) {
+            found->items << findingItem(row);
+            if (!found->selected && selectEntry > 0 && row.finding.entry == selectEntry)
+                found->selected = found->items.last();
+        }
+        return [this, found] { showFindings(*found); };
+    });
+}
+
+bool TfrmCheck::isChecking() const {
+    return m_work->isRunning();
+}
+
+void TfrmCheck::showFindings(Findings& found) {
+    // The list owns the rows from here on.
+    m_ui->lsvFindings->addTopLevelItems(std::exchange(found.items, {}));
+    m_ui->lblSummary->setText(found.summary);
+    m_ui->lsvFindings->setCurrentItem(found.selected != nullptr ? found.selected : m_ui->lsvFindings->topLevelItem(0));
+    if (found.selected != nullptr)
+        m_ui->lsvFindings->scrollToItem(found.selected);
 }
 
 void TfrmCheck::lsvFindingsActivated(QTreeWidgetItem* item) {

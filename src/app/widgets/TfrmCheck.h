@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 
+class BackgroundWork;
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -22,11 +23,14 @@ public:
     ~TfrmCheck() override;
 
     // Reads the file afresh and lists what the check finds; the first finding on
-    // entry selectEntry (when there is one) is selected.
+    // entry selectEntry (when there is one) is selected. The reading and checking run
+    // off the window's thread: the list fills when they are done (checkFinished).
     void checkFile(const QString& path, int selectEntry = -1);
     QString checkedPath() const { return m_path; }
+    bool isChecking() const;
 
 signals:
+    void checkFinished();
     // The item-list row to open: 0 for [Info], N for Soft<N>.
     void entryRequested(int listRow);
 
@@ -35,7 +39,10 @@ private:
     void btnOpenEntryClick();
     void btnRecheckClick();
     void showCurrent();
+    struct Findings;
+    void showFindings(Findings& found);
 
     std::unique_ptr<Ui::TfrmCheck> m_ui;
+    BackgroundWork* m_work;
     QString m_path;
 };

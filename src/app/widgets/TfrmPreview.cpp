@@ -1,5 +1,6 @@
 #include "TfrmPreview.h"
 
+#include "app/widgets/BackgroundWork.h"
 #include "app/widgets/SingleLineValidator.h"
 #include "editor/UserNotification.h"
 #include "platform/Cp932.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +44,24 @@ QString entryText(const UserNotification& entry, qint32 userBuild) {
         for (const QString& line : shown.split(QLatin1Char('\n')))
             text += QStringLiteral("        ") + line + QLatin1Char('\n');
     }
+    return text;
+}
+
+// What the preview shows for a user on that build, from the file as saved.
+QString previewOf(const QString& path, qint32 userBuild) {
+    QList<UserNotification> entries;
+    try {
+        entries = notificationsForBuild(*IniFile(path).snapshot(), userBuild);
+    } catch (const EIniFileError& error) {
+        return QStringLiteral("ファイルを読み込めませんでした。\n%1").arg(failureReason(error, Language::Japanese));
+    } catch (...) {
+        return QStringLiteral("ファイルを読み込めませんでした。");
+    }
+    if (entries.isEmpty())
+        return QStringLiteral("ソフト情報がありません。");
+    QString text;
+    for (const UserNotification& entry : entries)
+        text += entryText(entry, userBuild);
     return text;
 }
 
@@ -83,7 +103,12 @@ TfrmPreview::TfrmPreview(QWidget* parent, QString path) : QDialog(parent), m_pat
     layout->addWidget(buttons);
     resize(420, 360);
 
-    connect(edtUserBuild, &QLineEdit::textChanged, this, &TfrmPreview::refresh);
+    m_typingPause = new QTimer(this);
+    m_typingPause->setSingleShot(true);
+    m_typingPause->setInterval(typingPauseMs);
+    connect(m_typingPause, &QTimer::timeout, this, &TfrmPreview::refresh);
+    m_work = new BackgroundWork(this);
+    connect(edtUserBuild, &QLineEdit::textChanged, m_typingPause, qOverload<>(&QTimer::start));
     refresh();
     edtUserBuild->setFocus();
 }
@@ -92,31 +117,26 @@ QString TfrmPreview::previewText() const {
     return memPreview->toPlainText();
 }
 
+bool TfrmPreview::isPending() const {
+    return m_typingPause->isActive() || m_work->isRunning();
+}
+
 void TfrmPreview::refresh() {
     const QString typed = edtUserBuild->text().trimmed();
     if (typed.isEmpty()) {
+        m_work->cancel();
         memPreview->setPlainText(QStringLiteral("利用者のビルド番号を入力してください。"));
         return;
     }
     const std::optional<qint32> build = parseInteger(typed.toLatin1());
     if (!build) {
+        m_work->cancel();
         memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
         return;
     }
-    QList<UserNotification> entries;
-    try {
-        entries = notificationsForBuild(*IniFile(m_path).snapshot(), *build);
-    } catch (const EIniFileError& error) {
-        memPreview->setPlainText(
-            QStringLiteral("ファイルを読み込めませんでした。\n%1").arg(failureReason(error, Language::Japanese)));
-        return;
-    }
-    if (entries.isEmpty()) {
-        memPreview->setPlainText(QStringLiteral("ソフト情報がありません。"));
-        return;
-    }
-    QString text;
-    for (const UserNotification& entry : entries)
-        text += entryText(entry, *build);
-    memPreview->setPlainText(text);
+    memPreview->setPlainText(QStringLiteral("ファイルを読み込んでいます..."));
+    m_work->start([this, path = m_path, userBuild = *build]() -> std::function<void()> {
+        const QString text = previewOf(path, userBuild);
+        return [this, text] { memPreview->setPlainText(text); };
+    });
 }

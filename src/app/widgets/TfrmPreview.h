@@ -2,12 +2,15 @@
 
 #include <QDialog>
 
+class BackgroundWork;
 class QLineEdit;
 class QPlainTextEdit;
+class QTimer;
 
 // "What a user on build X is told": the author types a build number and reads, entry by
 // entry, whether the notifier tells a user on that build and which notices he reads.
-// Read-only, from the file as saved: every new number reads the file afresh.
+// Read-only, from the file as saved: every new number reads the file afresh, once the
+// author pauses typing, and off the window's thread, so typing never waits for a large file.
 class TfrmPreview : public QDialog {
     Q_OBJECT
 public:
@@ -15,6 +18,11 @@ public:
 
     // The text shown for the build number typed.
     QString previewText() const;
+    // True while the answer for the number typed is still to come.
+    bool isPending() const;
+
+    // How long typing must pause before the file is read for the number typed.
+    static constexpr int typingPauseMs = 300;
 
 private:
     void refresh();
@@ -22,4 +30,6 @@ private:
     QString m_path;
     QLineEdit* edtUserBuild;
     QPlainTextEdit* memPreview;
+    QTimer* m_typingPause;
+    BackgroundWork* m_work;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringView>
+
+// Writes JSON text byte for byte as QJsonDocument::Indented writes the same document,
+// without building one: a document of a large file's entries cost several times the
+// text itself to build, sort and re-indent. Members come out in the order given, so
+// callers give them sorted as QJsonObject keeps them.
+class JsonWriter {
+public:
+    // depth: how deep the first value stands inside a larger document being written.
+    explicit JsonWriter(int depth = 0);
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // A member's name; its value follows.
+    void key(QLatin1StringView name);
+    void value(QStringView text);
+    void value(qint64 number);
+    void value(bool flag);
+    // Leaves out the bool and integer overloads' ambiguity for int.
+    void value(int number) { value(qint64(number)); }
+
+    // The text written so far, which is then gone from the writer.
+    QByteArray take();
+
+    // text as a JSON string, quotes included, escaped as Qt escapes it.
+    static void appendString(QByteArray& out, QStringView text);
+
+private:
+    void beforeValue();
+    void newLine(int depth);
+
+    QByteArray m_text;
+    // Per open container, whether it holds a value yet.
+    QList<bool> m_filled;
+    int m_depth;
+    bool m_afterKey = false;
+};
