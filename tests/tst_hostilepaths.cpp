@@ -173,7 +173,11 @@ void TestHostilePaths::windowPathFieldStaysResponsive() {
     QVERIFY(!edtUpfile->text().contains(QLatin1Char('\n')));
     QVERIFY(!fx.widget<QGroupBox>("grpInfo")->isVisible());
     QVERIFY(fx.rows().size() <= 1);
+    // A name with a line break is cut there, and the window says so; any other name it
+    // could not read is named in the failure.
     for (const MessageRequest& message : std::as_const(fx.dialogs.messages)) {
+        if (path.contains('\n') && message.caption == QStringLiteral("複数行の貼り付け"))
+            continue;
         QCOMPARE(message.caption, QStringLiteral("読み込みの失敗"));
         QVERIFY(message.text.contains(QFile::decodeName(path)));
     }

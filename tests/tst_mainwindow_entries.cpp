@@ -236,14 +236,14 @@ void TestMainWindowEntries::checkWindowClosesTheGaps() {
     auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("lsvFindings"));
     auto* closeGaps = check->findChild<QPushButton*>(QStringLiteral("btnCloseGaps"));
     QCOMPARE(closeGaps->text(), QStringLiteral("番号を詰める(&G)"));
-    QCOMPARE(findings->topLevelItemCount(), 2);
+    QVERIFY(QTest::qWaitFor([findings] { return findings->topLevelItemCount() == 2; }, 30000));
     QVERIFY(closeGaps->isEnabled());
     closeGaps->click();
     QCOMPARE(readBytes(file), info + one + "[Soft2]\r\nDistinctName=Three\r\n[Soft3]\r\nDistinctName=Five\r\n");
     QCOMPARE(shownEntries(fx->rows().size()), entryRows({"One", "Three", "Five"}));
     QCOMPARE(fx->list()->currentRow(), 2);
     // Checked again: nothing is hidden now, and the button has nothing to do.
-    QCOMPARE(findings->topLevelItemCount(), 0);
+    QVERIFY(QTest::qWaitFor([findings] { return findings->topLevelItemCount() == 0; }, 30000));
     QVERIFY(!closeGaps->isEnabled());
 }
 

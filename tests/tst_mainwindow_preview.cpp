@@ -226,8 +226,7 @@ void TestMainWindowPreview::windowCommandLineAndLibraryAgree() {
     fx->open(path);
     TfrmPreview* preview = openPreview();
     QVERIFY(preview);
-    typeBuild(preview, QString::number(build));
-    QVERIFY(QTest::qWaitFor([preview] { return !preview->isPending(); }, 30000));
+    QVERIFY(typeBuild(preview, QString::number(build)));
     QCOMPARE(fromWindowText(preview->previewText()), expected);
     QCOMPARE(fromCommandLine(path, build), expected);
 }

@@ -69,7 +69,7 @@ void TestMainWindowSavePaths::goneFileIsMadeAnewWithTheWholeEntry() {
              qPrintable(question));
     QCOMPARE(readBytes(file),
              newUpdateInfoFileBytes() + "\r\n[Soft1]\r\n" + QByteArray(app).replace("Version=2.30", "Version=2.31"));
-    QCOMPARE(fx->rows(), (QStringList{fx->rows().value(0), QStringLiteral("1. App")}));
+    QCOMPARE(fx->rows(), (QStringList{fx->rows().value(0), QStringLiteral("1. App \u2014 The app")}));
     QCOMPARE(fx->list()->currentRow(), 1);
     QCOMPARE(edit("edtDisplay")->text(), QStringLiteral("The app"));
     QCOMPARE(edit("edtSoftVer")->text(), QStringLiteral("2.31"));

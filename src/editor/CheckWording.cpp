@@ -1,7 +1,7 @@
 #include "CheckWording.h"
 
-#include "editor/UpdateInfoFile.h"
 #include "editor/NoticeKeys.h"
+#include "editor/UpdateInfoFile.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 

@@ -128,8 +128,8 @@ void TfrmPreview::refresh() {
         memPreview->setPlainText(QStringLiteral("利用者のビルド番号を入力してください。"));
         return;
     }
-    // Read as the entry editor reads the build it is given.
-    const std::optional<qint32> build = FieldInput::build(typed);
+    // Read as the entry editor reads the build it is given, blanks and all.
+    const std::optional<qint32> build = FieldInput::build(edtUserBuild->text());
     if (!build) {
         m_work->cancel();
         memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
