@@ -244,7 +244,7 @@ private:
     LoadedSoftEntry m_loadedEntry;
     LoadedInfo m_loadedInfo;
     // The WMX version the up-down showed when the Info section was loaded.
-    int m_loadedVersion = 6;
+    int m_loadedVersion = minInfoVersion;
     QAction* actNewFile = nullptr;
     QAction* actSaveAs = nullptr;
     QAction* actPreview = nullptr;
