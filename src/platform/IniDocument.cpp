@@ -671,11 +671,7 @@ void IniDocument::write(const QByteArray& section, const QByteArray& key, const 
 
     const QByteArray fileSection = toFile(sectionName);
     const QByteArray fileKey = toFile(keyName);
-    qsizetype index = findSection(fileSection);
-    if (index < 0) {
-        appendSection(fileSection);
-        index = m_sections.size() - 1;
-    }
+    const qsizetype index = sectionToWrite(fileSection);
     IniSectionLines& target = splitSection(index);
     const qsizetype existing = firstCopy(target, fileKey, sameCase);
     if (existing >= 0) {
@@ -767,7 +763,12 @@ void IniDocument::removeLine(qsizetype sectionIndex, qsizetype index) {
     }
 }
 
-void IniDocument::appendSection(QByteArrayView name) {
+qsizetype IniDocument::sectionToWrite(const QByteArray& name) {
+    const qsizetype found = findSection(name);
+    return found >= 0 ? found : appendSection(name);
+}
+
+qsizetype IniDocument::appendSection(QByteArrayView name) {
     m_sections.findAll(m_file);
     const Ending ending = dominantEnding();
     IniSectionLines& last = splitSection(m_sections.size() - 1);
@@ -786,6 +787,7 @@ void IniDocument::appendSection(QByteArrayView name) {
         }
     }
     m_sections.append(makeLine('[' + name.toByteArray() + ']', ending), name);
+    return m_sections.size() - 1;
 }
 
 // Within one section: a section's header is never removed, and the lines before any
@@ -1014,11 +1016,7 @@ void IniDocument::CopySectionLines(const QByteArray& from, const QByteArray& to)
     if (copied.isEmpty())
         return;
     const QByteArray fileTarget = toFile(targetName);
-    qsizetype target = findSection(fileTarget);
-    if (target < 0) {
-        appendSection(fileTarget);
-        target = m_sections.size() - 1;
-    }
+    const qsizetype target = sectionToWrite(fileTarget);
     IniSectionLines& lines = splitSection(target);
     qsizetype at = lines.lines.size();
     while (at > 1 && (lines.lines[at - 1].kind == LineKind::Blank || lines.lines[at - 1].kind == LineKind::Comment ||

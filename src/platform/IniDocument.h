@@ -269,7 +269,9 @@ private:
     void write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase);
     void insertLine(qsizetype section, qsizetype at, Line line);
     void removeLine(qsizetype section, qsizetype line);
-    void appendSection(QByteArrayView name);
+    // The first section of that name (as the file spells names), appended when missing.
+    qsizetype sectionToWrite(const QByteArray& name);
+    qsizetype appendSection(QByteArrayView name);
     Line* lastVisible(IniSectionLines& section, qsizetype before);
     // Reads what was not read yet to count the file's own endings, once.
     Ending dominantEnding();
