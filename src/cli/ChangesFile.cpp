@@ -401,13 +401,13 @@ void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const
         for (const EntryChange::Conflict& conflict : change.conflictsWith(document))
             conflicts << conflictText(QStringLiteral("info.") + QString::fromLatin1(conflict.key).toLower(), conflict);
     }
-    for (const auto& [key, value] : {std::pair{"author", edit.author}, {"url", edit.url}, {"notice", edit.notice}}) {
-        if (value && ValueProblem::isTooLong(Cp932::trimmed(*value)))
-            m_warnings << QStringLiteral("info.%1: %2 bytes, of which the notifier reads the first %3")
-                              .arg(QLatin1String(key))
-                              .arg(Cp932::trimmed(*value).size())
-                              .arg(IniDocument::maxValueBytes);
-    }
+    for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(edit))
+        m_warnings << QStringLiteral("info.%1: %2 bytes, of which the notifier reads the first %3")
+                          .arg(value.field == EntryProblem::Field::Author ? QStringLiteral("author")
+                               : value.field == EntryProblem::Field::Url  ? QStringLiteral("url")
+                                                                          : QStringLiteral("notice"))
+                          .arg(value.bytes)
+                          .arg(IniDocument::maxValueBytes);
     change.applyTo(document);
 }
 
