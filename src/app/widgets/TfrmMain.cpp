@@ -1109,6 +1109,9 @@ TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
                 return {};
             recreate = true;
             continue;
+        case SaveOutcome::Kind::Unnamed:
+            warn(QStringLiteral("必須項目の未入力"), QStringLiteral("DistinctName は必須です"), m_ui->edtDistinct);
+            return {};
         case SaveOutcome::Kind::Conflicted:
             break;
         }
