@@ -4,6 +4,7 @@
 #include "cli/CliText.h"
 #include "cli/JsonDuplicates.h"
 #include "editor/EntryChange.h"
+#include "editor/EntryEdit.h"
 #include "editor/EntryProblem.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
@@ -334,7 +335,7 @@ void ChangesFile::applyTo(IniDocument& document, const QString& path, bool force
     m_warnings.clear();
     QStringList conflicts;
     if (m_info)
-        applyInfo(document, conflicts);
+        applyInfo(document, path, conflicts);
     Entries entries(document);
     for (const Entry& entry : m_entries)
         applyEntry(document, entry, path, entries, conflicts);
@@ -344,7 +345,7 @@ void ChangesFile::applyTo(IniDocument& document, const QString& path, bool force
                    .arg(path, conflicts.join(QStringLiteral("; "))));
 }
 
-void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const {
+void ChangesFile::applyInfo(IniDocument& document, const QString& path, QStringList& conflicts) const {
     const InfoFields& json = m_info->fields;
     const std::optional<InfoFields>& base = m_info->base;
     // With a base, only what differs from it is the JSON's change.
@@ -396,11 +397,7 @@ void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const
         throw CliError(CliError::Failed,
                        CliText::refusal(*problem, QStringLiteral("info.") + name, value.value_or(QString())));
     }
-    const EntryChange change = infoChange(loaded, edit);
-    if (base) {
-        for (const EntryChange::Conflict& conflict : change.conflictsWith(document))
-            conflicts << conflictText(QStringLiteral("info.") + QString::fromLatin1(conflict.key).toLower(), conflict);
-    }
+    const EntryEdit change = EntryEdit::info(loaded, edit, edit);
     for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(edit))
         m_warnings << QStringLiteral("info.%1: %2 bytes, of which the notifier reads the first %3")
                           .arg(value.field == EntryProblem::Field::Author ? QStringLiteral("author")
@@ -408,7 +405,7 @@ void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const
                                                                           : QStringLiteral("notice"))
                           .arg(value.bytes)
                           .arg(IniDocument::maxValueBytes);
-    change.applyTo(document);
+    save(change, path, QStringLiteral("info"), document, conflicts);
 }
 
 void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QString& path, Entries& entries,
@@ -497,8 +494,8 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
     const QList<EditedNotice> rows =
         (entry.notices ? noticeRows(loaded, *entry.notices, where) : loaded.untouchedRows(false)) +
         loaded.untouchedRows(true);
-    const EntryChange change = softEntryChange(loaded, after, rows);
-    if (change.isEmpty())
+    const EntryEdit change = EntryEdit::soft(loaded, after, rows);
+    if (change.change().isEmpty())
         return;
     if (const auto problem = EntryProblem::inEdit(loaded, after, rows)) {
         using Field = EntryProblem::Field;
@@ -507,22 +504,38 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
         throw CliError(CliError::Failed, CliText::refusal(*problem, where + QLatin1Char('.') + fieldMember(*problem),
                                                           CliText::fromFile(problem->valueIn(after, rows))));
     }
-    if (base) {
-        for (const EntryChange::Conflict& conflict : change.conflictsWith(document)) {
-            const QString name = conflict.kind == EntryChange::Conflict::Kind::Notice
-                                     ? QStringLiteral("notices, ") + CliText::fromFile(conflict.key)
-                                     : member(conflict.key);
-            conflicts << conflictText(where + QLatin1Char('.') + name, conflict);
-        }
-    }
     for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(loaded, after, rows))
         m_warnings << QStringLiteral("%1.%2: %3 bytes, of which the notifier reads the first %4")
                           .arg(where, fieldMember(EntryProblem{value.field, value.row, {}}))
                           .arg(value.bytes)
                           .arg(IniDocument::maxValueBytes);
     const QByteArray nameBefore = entries.nameOf(number);
-    change.applyTo(document);
+    save(change, path, where, document, conflicts);
     entries.saved(number, nameBefore);
+}
+
+void ChangesFile::save(const EntryEdit& edit, const QString& path, const QString& where, IniDocument& document,
+                       QStringList& conflicts) const {
+    // The file was found holding text before the first change: every save goes into it.
+    SaveOutcome outcome = edit.saveInto(document);
+    if (outcome.kind == SaveOutcome::Kind::Conflicted) {
+        for (const EntryChange::Conflict& conflict : outcome.conflicts) {
+            using Kind = EntryChange::Conflict::Kind;
+            const QString name = conflict.kind == Kind::Notice
+                                     ? QStringLiteral("notices, ") + CliText::fromFile(conflict.key)
+                                 : where == QLatin1String("info") ? QString::fromLatin1(conflict.key).toLower()
+                                                                  : member(conflict.key);
+            conflicts << conflictText(where + QLatin1Char('.') + name, conflict);
+        }
+        // Written as the JSON has it, kept only when --force lets the conflicts be.
+        if (outcome.overwriteOffered)
+            outcome = edit.saveInto(document, outcome.conflicts);
+    }
+    if (outcome.kind == SaveOutcome::Kind::Unnamed)
+        refuse(QStringLiteral("%1: %2: the entry needs a DistinctName").arg(path, where));
+    if (outcome.kind != SaveOutcome::Kind::Written)
+        refuse(QStringLiteral("%1: %2: the entry the JSON names no longer stands in one place in the file")
+                   .arg(path, where));
 }
 
 LoadedSoftEntry ChangesFile::baseEntry(const LoadedSoftEntry& now, const SoftBase& base) {

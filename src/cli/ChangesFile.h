@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+class EntryEdit;
 class IniDocument;
 struct EditedNotice;
 struct LoadedSoftEntry;
@@ -74,9 +75,13 @@ private:
     // add and rename entries, so each lookup costs the same however many there are.
     class Entries;
 
-    void applyInfo(IniDocument& document, QStringList& conflicts) const;
+    void applyInfo(IniDocument& document, const QString& path, QStringList& conflicts) const;
     void applyEntry(IniDocument& document, const Entry& entry, const QString& path, Entries& entries,
                     QStringList& conflicts) const;
+    // One change saved through the edit model, as the window saves it; each conflict
+    // with the file named into conflicts, where being the change's place in the JSON.
+    void save(const EntryEdit& edit, const QString& path, const QString& where, IniDocument& document,
+              QStringList& conflicts) const;
     // The entry as the base saw it, from the entry as the file holds it now: each field
     // and notice the file changed since takes the base's value, so that what the JSON
     // changes is measured against the base and a change of the file where the JSON
