@@ -1132,9 +1132,12 @@ TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
 }
 
 bool TfrmMain::askRecreate(const QString& path, const QByteArray& section) {
-    if (Dialogs::message({this, QStringLiteral("ファイルがありません"),
-                          ConflictWording::recreateQuestion(QDir::toNativeSeparators(FilePath::shown(path)), section),
-                          MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes)
+    // The model treats a file that holds nothing as gone; the question says which it is.
+    const bool emptied = !isMissing(path);
+    if (Dialogs::message(
+            {this, emptied ? QStringLiteral("ファイルが空です") : QStringLiteral("ファイルがありません"),
+             ConflictWording::recreateQuestion(QDir::toNativeSeparators(FilePath::shown(path)), section, emptied),
+             MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes)
         return true;
     // The author may want to name the file's new place instead.
     lockPath(false);
