@@ -5,6 +5,7 @@
 #include "app/widgets/FileDropFilter.h"
 #include "app/widgets/Fonts.h"
 #include "app/widgets/LineEditFill.h"
+#include "app/widgets/LockedSave.h"
 #include "app/widgets/MainWindowArt.h"
 #include "app/widgets/NoticeCellDelegate.h"
 #include "app/widgets/NoticeRowItem.h"
@@ -1073,8 +1074,10 @@ TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
         SaveOutcome outcome;
         std::shared_ptr<const IniDocument> file;
         try {
-            file = IniFile(path).UpdateToSnapshot([&](IniDocument& document) {
-                outcome = recreate ? edit.recreate(document) : edit.save(document, accepted);
+            LockedSave::run(m_status, path, [&](IniFile& target) {
+                file = target.UpdateToSnapshot([&](IniDocument& document) {
+                    outcome = recreate ? edit.recreate(document) : edit.save(document, accepted);
+                });
             });
         } catch (const EIniFileError& error) {
             showWriteFailure(error);
@@ -1608,8 +1611,8 @@ void TfrmMain::saveEntryOperation(const EntryOperation& operation) {
     EntryOperation::Outcome outcome;
     std::shared_ptr<const IniDocument> written;
     try {
-        written = IniFile(upfilePath()).UpdateToSnapshot([&](IniDocument& document) {
-            outcome = operation.applyTo(document);
+        LockedSave::run(m_status, upfilePath(), [&](IniFile& target) {
+            written = target.UpdateToSnapshot([&](IniDocument& document) { outcome = operation.applyTo(document); });
         });
     } catch (const EntryOperation::Problem& problem) {
         if (!problem.byAnotherProgram()) {
