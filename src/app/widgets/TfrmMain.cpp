@@ -1370,7 +1370,7 @@ void TfrmMain::autoFillFrom(const std::optional<QString>& chosen, const QString&
     if (!missing.isEmpty()) {
         Dialogs::message({this, QStringLiteral("自動取得できない項目"),
                           QStringLiteral("%1\nに %2 が見つかりませんでした。\nそれより後の項目は設定していません。")
-                              .arg(QDir::toNativeSeparators(*chosen), missing),
+                              .arg(QDir::toNativeSeparators(FilePath::shown(*chosen)), missing),
                           MessageIcon::Information, MessageButtons::Ok});
     } else if (filledBuild && *filledBuild < m_loadedBuild && !m_ui->chkVersionDown->isChecked()) {
         Dialogs::message({this, QStringLiteral("バージョンダウン"),
