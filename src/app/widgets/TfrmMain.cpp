@@ -147,10 +147,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         actSaveAs->setEnabled(open);
         actPreview->setEnabled(open);
     });
-    // The saved entry's warnings get a row of their own under its editor, shown only
-    // when there are any; the whole check is on the file menu and F7.
+    // The saved entry's warnings get a line under the save buttons, as the auto-fill's
+    // note does, shown only when there are any: beside the notice tools they take no
+    // height from the notice list. The whole check is on the file menu and F7.
     m_softWarnings = new SoftEntryWarnings(m_ui->grpSoft);
-    m_ui->laySoft->addWidget(m_softWarnings, m_ui->laySoft->rowCount(), 0, 1, m_ui->laySoft->columnCount());
+    m_softWarnings->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_ui->laySaveColumn->addWidget(m_softWarnings);
     actCheck = fileMenu->addAction(QStringLiteral("公開前のチェック(&K)..."));
     actCheck->setObjectName(QStringLiteral("actCheck"));
     actCheck->setToolTip(QStringLiteral("公開する前に、保存されている内容を確認します (F7)"));
