@@ -35,7 +35,9 @@ namespace {
 const QByteArray sample = "[Info]\r\nVersion=6\r\nAuthor=a\r\n[Soft1]\r\nDistinctName=First\r\nBuild=1\r\n"
                           "Version=1.0\r\n[Soft2]\r\nDistinctName=Second\r\nBuild=2\r\n";
 
-enum class Save { SoftEntry, Info, CopyEntry };
+const QByteArray oldVersion = "[Info]\r\nVersion=5\r\n[Soft1]\r\nDistinctName=Old\r\n";
+
+enum class Save { SoftEntry, Info, CopyEntry, VersionAtOpen };
 
 // Counts the window's paints, to see it repainted while the save waits.
 class PaintCounter : public QObject {
@@ -74,6 +76,8 @@ void TestMainWindowSaveWait::windowKeepsRunningWhileASaveWaits_data() {
                                        << QStringLiteral("[Info] を保存しました");
     QTest::newRow("copy, lock let go") << Save::CopyEntry << 1500 << QByteArray("[Soft3]\r\nDistinctName=First")
                                        << QStringLiteral("複製しました");
+    QTest::newRow("version corrected at open, lock let go")
+        << Save::VersionAtOpen << 1500 << QByteArray("Version=6\r\n") << QString();
     QTest::newRow("entry, lock kept") << Save::SoftEntry << 0 << QByteArray() << QString();
 }
 
@@ -99,7 +103,15 @@ void TestMainWindowSaveWait::windowKeepsRunningWhileASaveWaits() {
         fx->clickRow(1);
         saving = [this] { fx->form->actCopyEntryExecute(1); };
         break;
+    case Save::VersionAtOpen: {
+        // Opening a file of a version below the lowest writes the lowest into it at once.
+        const QString old = fx->writeInf(oldVersion, QStringLiteral("old.inf"));
+        saving = [this, old] { fx->open(old); };
+        file = old;
+        break;
     }
+    }
+    const QByteArray before = readBytes(file);
     // A wait that ends before the holder lets go, or one long enough for the holder.
     IniFile::setDefaultLockWait(std::chrono::milliseconds(heldMs == 0 ? 1200 : 5000));
     const LockHolder holder(QFile::encodeName(file), std::chrono::milliseconds(heldMs));
@@ -116,7 +128,7 @@ void TestMainWindowSaveWait::windowKeepsRunningWhileASaveWaits() {
     connect(&ticking, &QTimer::timeout, this, [&] {
         ++ticks;
         fx->form->update();
-        if (readBytes(file) != sample)
+        if (readBytes(file) != before)
             return;
         if (clock.elapsed() < 300)
             saidTooSoon = saidTooSoon || statusLabel->text() == QStringLiteral("保存しています...");
@@ -144,7 +156,7 @@ void TestMainWindowSaveWait::windowKeepsRunningWhileASaveWaits() {
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(statusLabel->text() != QStringLiteral("保存しています..."));
     if (written.isEmpty()) {
-        QCOMPARE(readBytes(file), sample);
+        QCOMPARE(readBytes(file), before);
         QCOMPARE(fx->dialogs.messages.size(), 1);
         QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("保存の失敗"));
         QVERIFY(fx->dialogs.messages[0].text.contains(QStringLiteral("他のプログラムがこのファイルを使用中です")));
@@ -152,9 +164,15 @@ void TestMainWindowSaveWait::windowKeepsRunningWhileASaveWaits() {
         QCOMPARE(fx->widget<QLineEdit>("edtSoftVer")->text(), QStringLiteral("2.0"));
     } else {
         QVERIFY2(readBytes(file).contains(written), readBytes(file).constData());
-        QVERIFY(fx->dialogs.messages.isEmpty());
         QVERIFY(!fx->form->isModified());
-        QVERIFY2(statusLabel->text().contains(status), qPrintable(statusLabel->text()));
+        if (save == Save::VersionAtOpen) {
+            // Said as before the wait: in a box, as the open goes on.
+            QCOMPARE(fx->dialogs.messages.size(), 1);
+            QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("WMX バージョンの自動修正"));
+        } else {
+            QVERIFY(fx->dialogs.messages.isEmpty());
+            QVERIFY2(statusLabel->text().contains(status), qPrintable(statusLabel->text()));
+        }
     }
 }
 

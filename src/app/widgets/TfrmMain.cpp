@@ -640,7 +640,8 @@ int TfrmMain::correctedVersion(int version) {
     if (version >= minInfoVersion)
         return version;
     try {
-        IniFile(upfilePath()).WriteInteger("Info", "Version", minInfoVersion);
+        LockedSave::run(m_status, upfilePath(),
+                        [](IniFile& target) { target.WriteInteger("Info", "Version", minInfoVersion); });
     } catch (const EIniFileError& error) {
         // The author still gets to see and fix the file; only the correction is lost.
         showWriteFailure(error);
