@@ -71,6 +71,7 @@ private slots:
     void cutItemRowsGiveTheirWholeTextAsTooltip();
     void cutStatusGivesItsWholeTextAsTooltip();
     void checkProblemColumnTakesTheRoom();
+    void checkEffectColumnTakesWhatItNeeds();
 
     void accessibleNamesHoldTheVisibleCaption();
 
@@ -563,6 +564,29 @@ void TestMainWindowPolish::checkProblemColumnTakesTheRoom() {
     QVERIFY2(findings->columnWidth(3) >= needed,
              qPrintable(QStringLiteral("%1 < %2").arg(findings->columnWidth(3)).arg(needed)));
     // The columns still fit the list: nothing pushed out to the right.
+    QVERIFY(findings->header()->length() <= findings->viewport()->width());
+}
+
+// A wide check window shows what the notifier does whole too, without taking from what
+// is wrong more than that needs.
+void TestMainWindowPolish::checkEffectColumnTakesWhatItNeeds() {
+    fx->open(fx->writeInf("[Info]\r\nVersion=6\r\n[Soft1]\r\nDistinctName=One\r\n[Soft3]\r\nDistinctName=Three\r\n",
+                          QStringLiteral("gap.inf")));
+    fx->form->actCheckExecute();
+    auto* check = fx->form->findChild<QDialog*>(QStringLiteral("frmCheck"));
+    auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("lsvFindings"));
+    QTRY_COMPARE(findings->topLevelItemCount(), 1);
+    QTreeWidgetItem* item = findings->topLevelItem(0);
+    QVERIFY(item->text(4).contains(QStringLiteral("番号を詰める")));
+    check->resize(1270, check->height());
+    QApplication::processEvents();
+    const int margins = 2 * findings->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, findings) + 2;
+    for (const int column : {3, 4}) {
+        const int needed = findings->fontMetrics().horizontalAdvance(item->text(column)) + margins;
+        QVERIFY2(findings->columnWidth(column) >= needed,
+                 qPrintable(
+                     QStringLiteral("column %1: %2 < %3").arg(column).arg(findings->columnWidth(column)).arg(needed)));
+    }
     QVERIFY(findings->header()->length() <= findings->viewport()->width());
 }
 
