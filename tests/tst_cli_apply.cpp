@@ -27,6 +27,8 @@ private slots:
     void ambiguousJsonIsRefused();
     void valueRules_data();
     void valueRules();
+    void entryOperations_data();
+    void entryOperations();
 
 private:
     struct Run {
@@ -518,6 +520,157 @@ void TestCliApply::valueRules() {
     const Run result = run(args);
     QCOMPARE(result.err, err);
     QCOMPARE(result.status, status);
+    QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
+}
+
+namespace {
+
+// Three entries; B has a DisplayName and a notice.
+const QByteArray threeEntries = "[Info]\r\nVersion=6\r\n\r\n[Soft1]\r\nDistinctName=A\r\nBuild=1\r\n"
+                                "[Soft2]\r\nDistinctName=B\r\nDisplayName=Bee\r\nNotice3=n3\r\n"
+                                "[Soft3]\r\nDistinctName=C\r\n";
+// What show --json printed as B's base.
+const QByteArray baseOfB = R"("base": {"distinctName": "B", "displayName": "Bee", "build": 1, "version": "",
+                                         "update": "", "getAt": "", "downGrade": false,
+                                         "notices": [{"build": "3", "text": "n3"}]})";
+
+QByteArray withB(const QByteArray& bLines) {
+    return "[Info]\r\nVersion=6\r\n\r\n[Soft1]\r\nDistinctName=A\r\nBuild=1\r\n[Soft2]\r\n" + bLines +
+           "[Soft3]\r\nDistinctName=C\r\n";
+}
+
+} // namespace
+
+void TestCliApply::entryOperations_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("changes");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray a = "[Soft1]\r\nDistinctName=A\r\nBuild=1\r\n";
+    const QByteArray b = "DistinctName=B\r\nDisplayName=Bee\r\nNotice3=n3\r\n";
+    const QByteArray head = "[Info]\r\nVersion=6\r\n\r\n";
+    // "のコピー" in code page 932.
+    const QByteArray copyMark = "\x82\xcc\x83\x52\x83\x73\x81\x5b";
+    const QByteArray nothing;
+
+    QTest::newRow("remove the first") << threeEntries
+                                      << QByteArray(
+                                             R"({"operations": [{"op": "remove", "entry": 1, "distinctName": "A"}]})")
+                                      << false << head + "[Soft1]\r\n" + b + "[Soft2]\r\nDistinctName=C\r\n"
+                                      << nothing;
+    QTest::newRow("remove the middle") << threeEntries
+                                       << QByteArray(
+                                              R"({"operations": [{"op": "remove", "entry": 2, "distinctName": "B"}]})")
+                                       << false << head + a + "[Soft2]\r\nDistinctName=C\r\n"
+                                       << nothing;
+    QTest::newRow("remove the last") << threeEntries
+                                     << QByteArray(
+                                            R"({"operations": [{"op": "remove", "entry": 3, "distinctName": "C"}]})")
+                                     << false << head + a + "[Soft2]\r\n" + b << nothing;
+    QTest::newRow("copy, notices along")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "copy", "entry": 2, "distinctName": "B"}]})") << false
+        << threeEntries + "\r\n[Soft4]\r\nDistinctName=B" + copyMark + "\r\nDisplayName=Bee\r\nNotice3=n3\r\n"
+        << nothing;
+    QTest::newRow("copy after the field changes")
+        << threeEntries << QByteArray(R"({"entries": [{"number": 1, "build": 5}],
+                          "operations": [{"op": "copy", "entry": 1, "distinctName": "A"}]})")
+        << false
+        << head + "[Soft1]\r\nDistinctName=A\r\nBuild=5\r\n[Soft2]\r\n" + b +
+               "[Soft3]\r\nDistinctName=C\r\n\r\n[Soft4]\r\nDistinctName=A" + copyMark + "\r\nBuild=5\r\n"
+        << nothing;
+    QTest::newRow("move up")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "move", "entry": 3, "distinctName": "C", "to": 1}]})")
+        << false << head + "[Soft2]\r\nDistinctName=A\r\nBuild=1\r\n[Soft3]\r\n" + b + "[Soft1]\r\nDistinctName=C\r\n"
+        << nothing;
+    QTest::newRow("close a gap")
+        << QByteArray("[Info]\r\nVersion=6\r\n[Soft1]\r\nDistinctName=A\r\n[Soft3]\r\nDistinctName=C\r\n")
+        << QByteArray(R"({"operations": [{"op": "renumber"}]})") << false
+        << QByteArray("[Info]\r\nVersion=6\r\n[Soft1]\r\nDistinctName=A\r\n[Soft2]\r\nDistinctName=C\r\n") << nothing;
+    // Numbers as the JSON saw them: entry 3 is C wherever the removal moved it.
+    QTest::newRow("in order, each entry as the JSON numbered it")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "remove", "entry": 1, "distinctName": "A"},
+                                         {"op": "move", "entry": 3, "distinctName": "C", "to": 1}]})")
+        << false << head + "[Soft2]\r\n" + b + "[Soft1]\r\nDistinctName=C\r\n"
+        << nothing;
+    QTest::newRow("with the base it still holds")
+        << threeEntries << R"({"operations": [{"op": "remove", "entry": 2, "distinctName": "B", )" + baseOfB + "}]}"
+        << false << head + a + "[Soft2]\r\nDistinctName=C\r\n"
+        << nothing;
+    QTest::newRow("changed since its base")
+        << withB("DistinctName=B\r\nDisplayName=Other\r\nNotice3=n3\r\nNotice9=new\r\n")
+        << R"({"operations": [{"op": "remove", "entry": 2, "distinctName": "B", )" + baseOfB + "}]}" << false
+        << withB("DistinctName=B\r\nDisplayName=Other\r\nNotice3=n3\r\nNotice9=new\r\n")
+        << refusedPrefix +
+               "operations[0].displayName (the file changed it; the JSON removes the entry); operations[0].notices "
+               "(the file changed it; the JSON removes the entry)" +
+               refusedSuffix;
+    QTest::newRow("changed since its base, forced")
+        << withB("DistinctName=B\r\nDisplayName=Other\r\nNotice3=n3\r\n")
+        << R"({"operations": [{"op": "remove", "entry": 2, "distinctName": "B", )" + baseOfB + "}]}" << true
+        << head + a + "[Soft2]\r\nDistinctName=C\r\n"
+        << nothing;
+    QTest::newRow("another entry under the number, forced")
+        << withB("DistinctName=X\r\n")
+        << R"({"operations": [{"op": "remove", "entry": 2, "distinctName": "B", )" + baseOfB + "}]}" << true
+        << withB("DistinctName=X\r\n")
+        << QByteArray("qrvl-inf: a.inf: operations[0]: entry 2 is now \"X\", not \"B\": the file changed since; "
+                      "nothing written\n");
+    QTest::newRow("unknown op")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "delete", "entry": 1, "distinctName": "A"}]})") << false
+        << threeEntries
+        << QByteArray("qrvl-inf: c.json.operations[0].op: \"delete\" is no operation (remove, copy, move or "
+                      "renumber); nothing written\n");
+    QTest::newRow("no name") << threeEntries << QByteArray(R"({"operations": [{"op": "remove", "entry": 1}]})") << false
+                             << threeEntries
+                             << QByteArray("qrvl-inf: c.json.operations[0] needs \"entry\" and \"distinctName\": "
+                                           "the entry's number and name as the JSON saw them; nothing written\n");
+    QTest::newRow("a move without to")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "move", "entry": 1, "distinctName": "A"}]})") << false
+        << threeEntries
+        << QByteArray("qrvl-inf: c.json.operations[0] needs \"to\": the number the entry gets; nothing written\n");
+    QTest::newRow("no such entry")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "copy", "entry": 4, "distinctName": "D"}]})") << false
+        << threeEntries
+        << QByteArray("qrvl-inf: a.inf: operations[0]: there is no entry 4 (the file has 3); nothing written\n");
+    QTest::newRow("no such place")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "move", "entry": 1, "distinctName": "A", "to": 4}]})")
+        << false << threeEntries
+        << QByteArray("qrvl-inf: a.inf: operations[0].to: there is no entry 4 (the file has 3); nothing written\n");
+    QTest::newRow("one entry twice")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "copy", "entry": 2, "distinctName": "B"},
+                                         {"op": "remove", "entry": 2, "distinctName": "B"}]})")
+        << false << threeEntries
+        << QByteArray("qrvl-inf: a.inf: operations[1]: entry 2 is named by operations[0] too; give one operation "
+                      "per entry; nothing written\n");
+    QTest::newRow("gaps closed twice")
+        << threeEntries << QByteArray(R"({"operations": [{"op": "renumber"}, {"op": "renumber"}]})") << false
+        << threeEntries
+        << QByteArray("qrvl-inf: a.inf: operations[1]: operations[0] closes the gaps already; give it once; nothing "
+                      "written\n");
+    QTest::newRow("removing an entry the JSON changes")
+        << threeEntries << QByteArray(R"({"entries": [{"number": 2, "build": 5}],
+                          "operations": [{"op": "remove", "entry": 2, "distinctName": "B"}]})")
+        << false << threeEntries
+        << QByteArray("qrvl-inf: a.inf: operations[0]: entries[0] changes entry 2, which this removes; give one of "
+                      "them; nothing written\n");
+}
+
+void TestCliApply::entryOperations() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, changes);
+    QFETCH(bool, force);
+    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, err);
+    writeBytes(path(QStringLiteral("a.inf")), file);
+    writeBytes(path(QStringLiteral("c.json")), changes);
+    QStringList args{QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")};
+    if (force)
+        args << QStringLiteral("--force");
+    const Run result = run(args);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, err.isEmpty() ? 0 : 1);
     QCOMPARE(readBytes(path(QStringLiteral("a.inf"))), after);
 }
 

@@ -17,6 +17,8 @@ private slots:
     void table_data();
     void table();
     void infoFileMadeAnew();
+    void unnamedEntryIsNeverWritten_data();
+    void unnamedEntryIsNeverWritten();
     void overwriteAsksAgainAboutANewerChange();
     void sameKeyRows_data();
     void sameKeyRows();
@@ -355,6 +357,10 @@ void TestEditModel::table() {
     if (taken.isEmpty()) {
         // The entry is gone: the file's (empty) section comes in whole.
         QCOMPARE(next.fields.distinctName, QByteArray());
+        // What is left has no name, the author's rows aside: never written so.
+        IniDocument again = IniDocument::parse(file);
+        QCOMPARE(EntryEdit::soft(fresh, next.fields, next.rows).save(again).kind, SaveOutcome::Kind::Unnamed);
+        QCOMPARE(again.serialize(), file);
         return;
     }
     QList<NoticeLine> nextLines;
@@ -384,6 +390,50 @@ void TestEditModel::infoFileMadeAnew() {
     QCOMPARE(edit.save(gone).kind, SaveOutcome::Kind::FileGone);
     QCOMPARE(edit.recreate(gone).kind, SaveOutcome::Kind::Written);
     QCOMPARE(gone.serialize(), QByteArray("[Info]\r\nVersion=8\r\nAuthor=You\r\nURL=\r\nNotice=\r\n"));
+}
+
+void TestEditModel::unnamedEntryIsNeverWritten_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("take");
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("entry gone, taken, saved") << head << true << "save";
+    QTest::newRow("entry gone, taken, saved into") << head << true << "saveInto";
+    QTest::newRow("file emptied, taken, made anew") << QByteArray() << true << "recreate";
+    QTest::newRow("blanks for a name") << withEntry("Build=5|Notice3=N3") << false << "save";
+}
+
+// Taking the file's contents after the entry went leaves the editor without a name but
+// with the author's added rows; a save of that would write an entry nobody can name.
+void TestEditModel::unnamedEntryIsNeverWritten() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, take);
+    QFETCH(QString, how);
+    const LoadedSoftEntry loaded = loadSoftEntry(IniDocument::parse(withEntry("Build=5|Notice3=N3")), "Soft2");
+    SoftEntryFields fields = loaded.fields;
+    fields.displayName = "DA";
+    const QList<EditedNotice> rows = loaded.untouchedRows(false) + QList<EditedNotice>{{-1, {"9", "added"}}};
+    LoadedSoftEntry base = loaded;
+    Taken next{fields, rows};
+    if (take) {
+        IniDocument first = IniDocument::parse(file);
+        const SaveOutcome asked = EntryEdit::soft(loaded, fields, rows).save(first);
+        QVERIFY(asked.kind != SaveOutcome::Kind::Written);
+        base = loadSoftEntry(IniDocument::parse(file), "Soft2");
+        next = takeInto(loaded, fields, rows, base, asked.conflicts);
+        QCOMPARE(next.fields.distinctName, QByteArray());
+    } else {
+        next.fields.distinctName = " \t ";
+    }
+    QVERIFY(std::any_of(next.rows.cbegin(), next.rows.cend(),
+                        [](const EditedNotice& row) { return row.row.message == "added"; }));
+    const EntryEdit edit = EntryEdit::soft(base, next.fields, next.rows);
+    IniDocument document = IniDocument::parse(file);
+    const SaveOutcome outcome = how == QLatin1String("recreate")   ? edit.recreate(document)
+                                : how == QLatin1String("saveInto") ? edit.saveInto(document)
+                                                                   : edit.save(document);
+    QCOMPARE(outcome.kind, SaveOutcome::Kind::Unnamed);
+    QCOMPARE(document.serialize(), file);
 }
 
 // An overwrite is an answer to what was shown: what the other program changed after

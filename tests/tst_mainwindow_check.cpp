@@ -218,15 +218,19 @@ void TestMainWindowCheck::saveShowsTheEntrysOwnWarningsAndNeverBlocks() {
     fx->open(path);
     fx->clickRow(1);
     QVERIFY(!softWarnings()->isVisible());
+    // Values the rules take but the check warns of: no user is notified of build 0, and
+    // so none on build 5 reads its notice.
     edit("edtSoftBuild")->setText(QStringLiteral("0"));
-    edit("edtUpdate")->setText(QStringLiteral("next week"));
+    edit("edtBuild")->setText(QStringLiteral("5"));
+    edit("edtMes")->setText(QStringLiteral("hi"));
+    fx->form->btnAddClick();
     QTest::mouseClick(fx->widget<QPushButton>("btnSetSoft"), Qt::LeftButton);
 
     // Saved as typed, with no box to answer.
     QVERIFY(fx->dialogs.messages.isEmpty());
     const IniFile saved(path);
     QCOMPARE(saved.ReadString("Soft1", "Build", {}), QByteArray("0"));
-    QCOMPARE(saved.ReadString("Soft1", "Update", {}), QByteArray("next week"));
+    QCOMPARE(saved.ReadString("Soft1", "Notice5", {}), QByteArray("hi"));
     QVERIFY(!fx->form->isModified());
 
     // Beside the editor: this entry's two findings, each naming entry and key, and not
@@ -235,15 +239,14 @@ void TestMainWindowCheck::saveShowsTheEntrysOwnWarningsAndNeverBlocks() {
     QVERIFY2(softWarnings()->text().contains(QStringLiteral("2 件")), qPrintable(softWarnings()->text()));
     const QString all = softWarnings()->toolTip();
     QVERIFY2(all.contains(QStringLiteral("1. App の Build")), qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("1. App の Update")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("1. App の Notice5")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("どのユーザーにも通知されません")), qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("Tool")), qPrintable(all));
 
     // Mended and saved again: nothing left to show.
-    edit("edtSoftBuild")->setText(QStringLiteral("4"));
-    edit("edtUpdate")->setText(QStringLiteral("2026/01/31"));
+    edit("edtSoftBuild")->setText(QStringLiteral("6"));
     QTest::mouseClick(fx->widget<QPushButton>("btnSetSoft"), Qt::LeftButton);
-    QCOMPARE(IniFile(path).ReadString("Soft1", "Build", {}), QByteArray("4"));
+    QCOMPARE(IniFile(path).ReadString("Soft1", "Build", {}), QByteArray("6"));
     QVERIFY(!softWarnings()->isVisible());
 }
 

@@ -491,7 +491,8 @@ void TestMainWindowPolish::noteAndWarningsLeaveTheNoticeRows() {
         fx->dialogs.chooseNextFile(executable);
         fx->form->btnAutoSetClick();
     } else {
-        edit("edtUpdate")->setText(QStringLiteral("soon"));
+        // A build no user is notified of: saved, and warned of beside the editor.
+        edit("edtSoftBuild")->setText(QStringLiteral("0"));
         QTest::mouseClick(fx->widget<QPushButton>("btnSetSoft"), Qt::LeftButton);
     }
     for (const char* row : {"5", "6", "7"})

@@ -20,6 +20,7 @@ private slots:
     void init();
     void cleanup();
     void goneFileIsMadeAnewWithTheWholeEntry();
+    void emptiedFileIsAskedAboutAsEmpty();
     void takenNoticeRowsAreBothKept();
     void overwriteFollowsTheRenumberedEntry();
     void overwriteIsNotOfferedForAnEntryNowhere();
@@ -75,6 +76,25 @@ void TestMainWindowSavePaths::goneFileIsMadeAnewWithTheWholeEntry() {
     QCOMPARE(edit("edtSoftVer")->text(), QStringLiteral("2.31"));
     QCOMPARE(notices()->topLevelItemCount(), 2);
     QVERIFY(!fx->form->isModified());
+}
+
+// Another program left the file empty: the question says so, not that it is missing,
+// and yes makes it anew as for a missing one.
+void TestMainWindowSavePaths::emptiedFileIsAskedAboutAsEmpty() {
+    fx->clickRow(2);
+    edit("edtSoftVer")->setText(QStringLiteral("2.31"));
+    writeBytes(file, {});
+    fx->dialogs.answerNextMessage(MessageAnswer::Yes);
+    save();
+
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("ファイルが空です"));
+    const QString question = fx->dialogs.messages[0].text;
+    QVERIFY2(question.contains(QStringLiteral("空になっています")) &&
+                 !question.contains(QStringLiteral("見つかりません")),
+             qPrintable(question));
+    QCOMPARE(readBytes(file),
+             newUpdateInfoFileBytes() + "\r\n[Soft1]\r\n" + QByteArray(app).replace("Version=2.30", "Version=2.31"));
 }
 
 // Both changed the notice for build 80; the author takes the file's contents: both rows

@@ -4,6 +4,7 @@
 #include "cli/CliText.h"
 #include "cli/JsonDuplicates.h"
 #include "editor/EntryChange.h"
+#include "editor/EntryEdit.h"
 #include "editor/EntryProblem.h"
 #include "editor/LineBreaks.h"
 #include "editor/UpdateInfoFile.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -261,7 +263,7 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
     ChangesFile changes;
     changes.m_name = name;
     const Members root(document.isObject() ? QJsonValue(document.object()) : QJsonValue(), name,
-                       {"info", "entries", "unreachable"});
+                       {"info", "entries", "operations", "unreachable"});
     if (root.has("info")) {
         const Members info(root.value("info"), root, "info", -1, {"version", "author", "url", "notice", "base"});
         Info read{{info.integer("version"), info.text("author"), info.text("url"), info.text("notice")}, std::nullopt};
@@ -274,8 +276,6 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
         }
         changes.m_info = read;
     }
-    if (!root.has("entries"))
-        return changes;
     const auto notices = [](const Members& member) {
         QList<Notice> notices;
         const QJsonArray rows = member.array("notices");
@@ -289,6 +289,59 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
         }
         return notices;
     };
+    // What show --json printed for an entry as its base: every field and its notices.
+    const auto softBase = [&notices](const Members& member) -> std::optional<SoftBase> {
+        if (!member.has("base"))
+            return std::nullopt;
+        const Members base(
+            member.value("base"), member.where("base"),
+            {"distinctName", "displayName", "build", "version", "update", "getAt", "downGrade", "notices"});
+        const auto distinctName = base.text("distinctName"), displayName = base.text("displayName"),
+                   version = base.text("version"), update = base.text("update"), getAt = base.text("getAt");
+        const auto build = base.integer("build");
+        const auto downGrade = base.boolean("downGrade");
+        if (!distinctName || !displayName || !version || !update || !getAt || !build || !downGrade ||
+            !base.has("notices"))
+            refuse(QStringLiteral("%1 needs every field of the entry and its notices").arg(member.where("base")));
+        return SoftBase{*distinctName, *displayName, *version, *update, *getAt, *build, *downGrade, notices(base)};
+    };
+    const QJsonArray operations = root.has("operations") ? root.array("operations") : QJsonArray();
+    for (qsizetype k = 0; k < operations.size(); ++k) {
+        const Members member(operations[k], root, "operations", k, {"op", "entry", "distinctName", "to", "base"});
+        const std::optional<QString> op = member.text("op");
+        using Kind = EntryOperation::Kind;
+        static const QHash<QString, Kind> kinds = {{QStringLiteral("remove"), Kind::Remove},
+                                                   {QStringLiteral("copy"), Kind::Copy},
+                                                   {QStringLiteral("move"), Kind::Move},
+                                                   {QStringLiteral("renumber"), Kind::CloseGaps}};
+        if (!op || !kinds.contains(*op))
+            refuse(QStringLiteral("%1: \"%2\" is no operation (remove, copy, move or renumber)")
+                       .arg(member.where("op"), op.value_or(QString())));
+        Operation operation{int(k), kinds.value(*op), 0, {}, 0, softBase(member)};
+        const std::optional<qint32> entry = member.integer("entry");
+        const std::optional<QString> name = member.text("distinctName");
+        const std::optional<qint32> to = member.integer("to");
+        if (operation.kind == Kind::CloseGaps) {
+            if (entry || name || to || operation.base)
+                refuse(QStringLiteral("%1: renumber names no entry; give only \"op\"").arg(member.where()));
+        } else {
+            // The name makes sure the number still means the entry the JSON saw.
+            if (!entry || !name)
+                refuse(QStringLiteral("%1 needs \"entry\" and \"distinctName\": the entry's number and name as "
+                                      "the JSON saw them")
+                           .arg(member.where()));
+            if ((operation.kind == Kind::Move) != to.has_value())
+                refuse(operation.kind == Kind::Move
+                           ? QStringLiteral("%1 needs \"to\": the number the entry gets").arg(member.where())
+                           : QStringLiteral("%1: only move takes \"to\"").arg(member.where()));
+            operation.entry = *entry;
+            operation.distinctName = *name;
+            operation.to = to.value_or(0);
+        }
+        changes.m_operations.append(operation);
+    }
+    if (!root.has("entries"))
+        return changes;
     const QJsonArray entries = root.array("entries");
     changes.m_entries.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -311,20 +364,7 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
             refuse(QStringLiteral("%1 needs \"number\" or \"distinctName\"").arg(member.where()));
         if (member.has("notices"))
             entry.notices = notices(member);
-        if (member.has("base")) {
-            const Members base(
-                member.value("base"), member.where("base"),
-                {"distinctName", "displayName", "build", "version", "update", "getAt", "downGrade", "notices"});
-            const auto distinctName = base.text("distinctName"), displayName = base.text("displayName"),
-                       version = base.text("version"), update = base.text("update"), getAt = base.text("getAt");
-            const auto build = base.integer("build");
-            const auto downGrade = base.boolean("downGrade");
-            if (!distinctName || !displayName || !version || !update || !getAt || !build || !downGrade ||
-                !base.has("notices"))
-                refuse(QStringLiteral("%1 needs every field of the entry and its notices").arg(member.where("base")));
-            entry.base =
-                SoftBase{*distinctName, *displayName, *version, *update, *getAt, *build, *downGrade, notices(base)};
-        }
+        entry.base = softBase(member);
         changes.m_entries.append(std::move(entry));
     }
     return changes;
@@ -334,17 +374,18 @@ void ChangesFile::applyTo(IniDocument& document, const QString& path, bool force
     m_warnings.clear();
     QStringList conflicts;
     if (m_info)
-        applyInfo(document, conflicts);
+        applyInfo(document, path, conflicts);
     Entries entries(document);
     for (const Entry& entry : m_entries)
         applyEntry(document, entry, path, entries, conflicts);
+    applyOperations(document, path, entries, conflicts);
     if (!conflicts.isEmpty() && !force)
         refuse(QStringLiteral("%1: the file changed since the JSON was taken where the JSON changes it too: %2; "
                               "give --force to write the JSON's values over the file's")
                    .arg(path, conflicts.join(QStringLiteral("; "))));
 }
 
-void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const {
+void ChangesFile::applyInfo(IniDocument& document, const QString& path, QStringList& conflicts) const {
     const InfoFields& json = m_info->fields;
     const std::optional<InfoFields>& base = m_info->base;
     // With a base, only what differs from it is the JSON's change.
@@ -396,19 +437,15 @@ void ChangesFile::applyInfo(IniDocument& document, QStringList& conflicts) const
         throw CliError(CliError::Failed,
                        CliText::refusal(*problem, QStringLiteral("info.") + name, value.value_or(QString())));
     }
-    const EntryChange change = infoChange(loaded, edit);
-    if (base) {
-        for (const EntryChange::Conflict& conflict : change.conflictsWith(document))
-            conflicts << conflictText(QStringLiteral("info.") + QString::fromLatin1(conflict.key).toLower(), conflict);
-    }
-    for (const auto& [key, value] : {std::pair{"author", edit.author}, {"url", edit.url}, {"notice", edit.notice}}) {
-        if (value && ValueProblem::isTooLong(Cp932::trimmed(*value)))
-            m_warnings << QStringLiteral("info.%1: %2 bytes, of which the notifier reads the first %3")
-                              .arg(QLatin1String(key))
-                              .arg(Cp932::trimmed(*value).size())
-                              .arg(IniDocument::maxValueBytes);
-    }
-    change.applyTo(document);
+    const EntryEdit change = EntryEdit::info(loaded, edit, edit);
+    for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(edit))
+        m_warnings << QStringLiteral("info.%1: %2 bytes, of which the notifier reads the first %3")
+                          .arg(value.field == EntryProblem::Field::Author ? QStringLiteral("author")
+                               : value.field == EntryProblem::Field::Url  ? QStringLiteral("url")
+                                                                          : QStringLiteral("notice"))
+                          .arg(value.bytes)
+                          .arg(IniDocument::maxValueBytes);
+    save(change, path, QStringLiteral("info"), document, conflicts);
 }
 
 void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QString& path, Entries& entries,
@@ -497,8 +534,8 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
     const QList<EditedNotice> rows =
         (entry.notices ? noticeRows(loaded, *entry.notices, where) : loaded.untouchedRows(false)) +
         loaded.untouchedRows(true);
-    const EntryChange change = softEntryChange(loaded, after, rows);
-    if (change.isEmpty())
+    const EntryEdit change = EntryEdit::soft(loaded, after, rows);
+    if (change.change().isEmpty())
         return;
     if (const auto problem = EntryProblem::inEdit(loaded, after, rows)) {
         using Field = EntryProblem::Field;
@@ -507,22 +544,139 @@ void ChangesFile::applyEntry(IniDocument& document, const Entry& entry, const QS
         throw CliError(CliError::Failed, CliText::refusal(*problem, where + QLatin1Char('.') + fieldMember(*problem),
                                                           CliText::fromFile(problem->valueIn(after, rows))));
     }
-    if (base) {
-        for (const EntryChange::Conflict& conflict : change.conflictsWith(document)) {
-            const QString name = conflict.kind == EntryChange::Conflict::Kind::Notice
-                                     ? QStringLiteral("notices, ") + CliText::fromFile(conflict.key)
-                                     : member(conflict.key);
-            conflicts << conflictText(where + QLatin1Char('.') + name, conflict);
-        }
-    }
     for (const EntryProblem::LongValue& value : EntryProblem::longValuesIn(loaded, after, rows))
         m_warnings << QStringLiteral("%1.%2: %3 bytes, of which the notifier reads the first %4")
                           .arg(where, fieldMember(EntryProblem{value.field, value.row, {}}))
                           .arg(value.bytes)
                           .arg(IniDocument::maxValueBytes);
     const QByteArray nameBefore = entries.nameOf(number);
-    change.applyTo(document);
+    save(change, path, where, document, conflicts);
     entries.saved(number, nameBefore);
+}
+
+void ChangesFile::save(const EntryEdit& edit, const QString& path, const QString& where, IniDocument& document,
+                       QStringList& conflicts) const {
+    // The file was found holding text before the first change: every save goes into it.
+    SaveOutcome outcome = edit.saveInto(document);
+    if (outcome.kind == SaveOutcome::Kind::Conflicted) {
+        for (const EntryChange::Conflict& conflict : outcome.conflicts) {
+            using Kind = EntryChange::Conflict::Kind;
+            const QString name = conflict.kind == Kind::Notice
+                                     ? QStringLiteral("notices, ") + CliText::fromFile(conflict.key)
+                                 : where == QLatin1String("info") ? QString::fromLatin1(conflict.key).toLower()
+                                                                  : member(conflict.key);
+            conflicts << conflictText(where + QLatin1Char('.') + name, conflict);
+        }
+        // Written as the JSON has it, kept only when --force lets the conflicts be.
+        if (outcome.overwriteOffered)
+            outcome = edit.saveInto(document, outcome.conflicts);
+    }
+    if (outcome.kind == SaveOutcome::Kind::Unnamed)
+        refuse(QStringLiteral("%1: %2: the entry needs a DistinctName").arg(path, where));
+    if (outcome.kind != SaveOutcome::Kind::Written)
+        refuse(QStringLiteral("%1: %2: the entry the JSON names no longer stands in one place in the file")
+                   .arg(path, where));
+}
+
+void ChangesFile::applyOperations(IniDocument& document, const QString& path, const Entries& entries,
+                                  QStringList& conflicts) const {
+    if (m_operations.isEmpty())
+        return;
+    const int count = softEntryCount(document);
+    // The entries as the JSON numbered them, in their order now; 0 for one the JSON did
+    // not see (a copy, a section a closed gap brought back).
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 1);
+    QHash<int, int> named;
+    std::optional<int> renumbered;
+    for (const Operation& operation : m_operations) {
+        const QString where = QStringLiteral("operations[%1]").arg(operation.index);
+        EntryOperation::Outcome outcome;
+        try {
+            if (operation.kind == EntryOperation::Kind::CloseGaps) {
+                if (renumbered)
+                    refuse(QStringLiteral("%1: %2: operations[%3] closes the gaps already; give it once")
+                               .arg(path, where)
+                               .arg(*renumbered));
+                renumbered = operation.index;
+                outcome = EntryOperation::closeGaps().applyTo(document);
+                order.resize(outcome.countAfter, 0);
+                continue;
+            }
+            if (operation.entry < 1 || operation.entry > count)
+                refuse(QStringLiteral("%1: %2: there is no entry %3 (the file has %4)")
+                           .arg(path, where)
+                           .arg(operation.entry)
+                           .arg(count));
+            if (const auto earlier = named.constFind(operation.entry); earlier != named.cend())
+                refuse(QStringLiteral("%1: %2: entry %3 is named by operations[%4] too; give one operation per entry")
+                           .arg(path, where)
+                           .arg(operation.entry)
+                           .arg(*earlier));
+            named.insert(operation.entry, operation.index);
+            const std::optional<int> changer = entries.changedBy(operation.entry);
+            if (changer && operation.kind == EntryOperation::Kind::Remove)
+                refuse(QStringLiteral("%1: %2: entries[%3] changes entry %4, which this removes; give one of them")
+                           .arg(path, where)
+                           .arg(*changer)
+                           .arg(operation.entry));
+            const int number = int(order.indexOf(operation.entry)) + 1;
+            const QByteArray section = softSectionName(number);
+            const QByteArray name = document.ReadWholeString(section, "DistinctName", {});
+            // Another entry under the number is never acted on, --force or not.
+            if (CliText::fromFile(name) != operation.distinctName)
+                refuse(QStringLiteral("%1: %2: entry %3 is now \"%4\", not \"%5\": the file changed since")
+                           .arg(path, where)
+                           .arg(number)
+                           .arg(CliText::fromFile(name), operation.distinctName));
+            if (operation.base) {
+                for (const QString& member : changedMembers(loadSoftEntry(document, section), *operation.base))
+                    conflicts << QStringLiteral("%1.%2 (the file changed it; the JSON %3 the entry)")
+                                     .arg(where, member,
+                                          operation.kind == EntryOperation::Kind::Remove ? QStringLiteral("removes")
+                                          : operation.kind == EntryOperation::Kind::Copy ? QStringLiteral("copies")
+                                                                                         : QStringLiteral("moves"));
+            }
+            const EntryOperation entryOperation =
+                operation.kind == EntryOperation::Kind::Remove ? EntryOperation::remove(number, name)
+                : operation.kind == EntryOperation::Kind::Copy ? EntryOperation::copy(number, name)
+                                                               : EntryOperation::move(number, name, operation.to);
+            outcome = entryOperation.applyTo(document);
+        } catch (const EntryOperation::Problem& problem) {
+            refuse(
+                QStringLiteral("%1: %2%3: %4")
+                    .arg(path, where,
+                         problem.kind == EntryOperation::Problem::Kind::NoSuchPlace ? QStringLiteral(".to") : QString(),
+                         CliText::refusal(problem)));
+        }
+        const int at = int(order.indexOf(operation.entry));
+        if (operation.kind == EntryOperation::Kind::Remove)
+            order.removeAt(at);
+        else if (operation.kind == EntryOperation::Kind::Move)
+            order.move(at, operation.to - 1);
+        order.resize(outcome.countAfter, 0);
+    }
+}
+
+QStringList ChangesFile::changedMembers(const LoadedSoftEntry& now, const SoftBase& base) {
+    const LoadedSoftEntry seen = baseEntry(now, base);
+    QStringList changed;
+    for (const char* key : {"DistinctName", "DisplayName", "Build", "Version", "Update", "GetAt", "DownGrade"}) {
+        if (seen.values.value(key) != now.values.value(key))
+            changed << member(key);
+    }
+    auto shown = [](const LoadedSoftEntry& entry) {
+        QList<QPair<QByteArray, QByteArray>> notices;
+        for (const LoadedNotice& notice : entry.notices) {
+            if (!notice.hidden)
+                notices.append({notice.key, notice.value});
+        }
+        std::sort(notices.begin(), notices.end());
+        return notices;
+    };
+    if (shown(seen) != shown(now))
+        changed << QStringLiteral("notices");
+    return changed;
 }
 
 LoadedSoftEntry ChangesFile::baseEntry(const LoadedSoftEntry& now, const SoftBase& base) {

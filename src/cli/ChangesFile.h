@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EntryOperation.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -7,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+class EntryEdit;
 class IniDocument;
 struct EditedNotice;
 struct LoadedSoftEntry;
@@ -30,6 +33,15 @@ struct LoadedSoftEntry;
 // where the JSON changes it too is a conflict: EntryChange measures both, as the
 // window's save does. A JSON that is ambiguous (a member given twice, two changes to one
 // entry, two rows for one notice key) is refused.
+//
+// "operations", after the field changes, removes, copies and moves entries and closes
+// the gaps, as qrvl-inf remove|copy|move|renumber do (EntryOperation), in the order
+// given. Each names its entry by the number and DistinctName the JSON saw and acts on
+// that entry wherever the operations before it moved it; a name that no longer matches
+// is refused, and with "base" a field or notice the file changed since is a conflict as
+// above. A move's "to" is the number the entry gets in the file as the operations
+// before it left it. One operation per entry, and no removal of an entry "entries"
+// changes: anything else is ambiguous and refused.
 class ChangesFile {
 public:
     // Throws CliError (refused) for JSON that is not of that shape.
@@ -70,13 +82,29 @@ private:
         InfoFields fields;
         std::optional<InfoFields> base;
     };
+    struct Operation {
+        int index = 0; // in the JSON array, for messages
+        EntryOperation::Kind kind = EntryOperation::Kind::CloseGaps;
+        int entry = 0;
+        QString distinctName;
+        int to = 0;
+        std::optional<SoftBase> base;
+    };
     // The entries of the document by number and by DistinctName, kept as the changes
     // add and rename entries, so each lookup costs the same however many there are.
     class Entries;
 
-    void applyInfo(IniDocument& document, QStringList& conflicts) const;
+    void applyInfo(IniDocument& document, const QString& path, QStringList& conflicts) const;
     void applyEntry(IniDocument& document, const Entry& entry, const QString& path, Entries& entries,
                     QStringList& conflicts) const;
+    // One change saved through the edit model, as the window saves it; each conflict
+    // with the file named into conflicts, where being the change's place in the JSON.
+    void applyOperations(IniDocument& document, const QString& path, const Entries& entries,
+                         QStringList& conflicts) const;
+    // The members of an entry the file changed since its base saw it.
+    static QStringList changedMembers(const LoadedSoftEntry& now, const SoftBase& base);
+    void save(const EntryEdit& edit, const QString& path, const QString& where, IniDocument& document,
+              QStringList& conflicts) const;
     // The entry as the base saw it, from the entry as the file holds it now: each field
     // and notice the file changed since takes the base's value, so that what the JSON
     // changes is measured against the base and a change of the file where the JSON
@@ -89,5 +117,6 @@ private:
     QString m_name;
     std::optional<Info> m_info;
     QList<Entry> m_entries;
+    QList<Operation> m_operations;
     mutable QStringList m_warnings;
 };

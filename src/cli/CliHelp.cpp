@@ -100,19 +100,22 @@ QString CliHelp::forCommand(const QString& command) {
                    .arg(maxInfoVersion) +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("apply"))
-        return QStringLiteral("Usage: qrvl-inf apply FILE CHANGES.json [--force] [--dry-run] [--wait SECONDS]\n"
-                              "Applies changes given as JSON of the shape show --json prints (any subset of the\n"
-                              "info fields and of the entries and their fields; \"-\" reads standard input) in one\n"
-                              "save. An entry with \"number\" is that entry, and its \"name\", when given, must\n"
-                              "still be its name; one without is the entry of its \"distinctName\", or a new one.\n"
-                              "\"notices\" replaces all the entry's notices. Only changes are written: what is\n"
-                              "not changed keeps its lines. With the \"base\" show --json prints, only what\n"
-                              "differs from it is a change, and a field or notice the file changed since where\n"
-                              "the JSON changes it too is refused, named; --force writes the JSON's value over\n"
-                              "it. Values follow the rules of set, notice and info (\"update\" is a day\n"
-                              "YYYY/MM/DD or empty). A refusal, a changed name or ambiguous JSON (a member\n"
-                              "twice, an entry twice, two notices for one build) writes nothing. Schema in\n"
-                              "qrvl-inf(1).\n") +
+        return QStringLiteral(
+                   "Usage: qrvl-inf apply FILE CHANGES.json [--force] [--dry-run] [--wait SECONDS]\n"
+                   "Applies changes given as JSON of the shape show --json prints (any subset of the\n"
+                   "info fields and of the entries and their fields; \"-\" reads standard input) in one\n"
+                   "save. An entry with \"number\" is that entry, and its \"name\", when given, must\n"
+                   "still be its name; one without is the entry of its \"distinctName\", or a new one.\n"
+                   "\"notices\" replaces all the entry's notices. Only changes are written: what is\n"
+                   "not changed keeps its lines. With the \"base\" show --json prints, only what\n"
+                   "differs from it is a change, and a field or notice the file changed since where\n"
+                   "the JSON changes it too is refused, named; --force writes the JSON's value over\n"
+                   "it. Values follow the rules of set, notice and info (\"update\" is a day\n"
+                   "YYYY/MM/DD or empty). A refusal, a changed name or ambiguous JSON (a member\n"
+                   "twice, an entry twice, two notices for one build) writes nothing. \"operations\"\n"
+                   "([{\"op\": \"remove\"|\"copy\"|\"move\"|\"renumber\", \"entry\": N, \"distinctName\": T,\n"
+                   "\"to\": M}]) removes, copies and moves entries and closes gaps after the field\n"
+                   "changes, each entry named as the JSON saw it. Schema in qrvl-inf(1).\n") +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("preview"))
         return QStringLiteral("Usage: qrvl-inf preview FILE --build N [--json]\n"

@@ -78,6 +78,24 @@ QString CliText::refusal(const EntryProblem& problem, const QString& argument, c
     return refusal(problem.problem, argument, value);
 }
 
+QString CliText::refusal(const EntryOperation::Problem& problem) {
+    using Kind = EntryOperation::Problem::Kind;
+    switch (problem.kind) {
+    case Kind::EntryReplaced:
+        return QStringLiteral("entry %1 is now \"%2\", changed by another program")
+            .arg(problem.number)
+            .arg(fromFile(problem.fileName));
+    case Kind::SecondSection:
+        return QStringLiteral("a second section [Soft%1] further on would take the place of entry %1; rename or "
+                              "remove that section first (qrvl-inf check lists it)")
+            .arg(problem.number);
+    case Kind::EntryGone:
+    case Kind::NoSuchPlace:
+        break;
+    }
+    return QStringLiteral("there is no entry %1 (the file has %2)").arg(problem.number).arg(problem.count);
+}
+
 QString CliText::fromFile(const QByteArray& bytes) {
     return Cp932::toUnicode(bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EntryOperation.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,6 +21,8 @@ public:
     static QString refusal(const ValueProblem& problem, const QString& argument, const QString& value);
     // The same for a field of an entry or of the Info header, given as argument.
     static QString refusal(const EntryProblem& problem, const QString& argument, const QString& value);
+    // Why an entry operation wrote nothing, without the file's name.
+    static QString refusal(const EntryOperation::Problem& problem);
     // File bytes as text; bytes that are not code page 932 show as U+FFFD.
     static QString fromFile(const QByteArray& bytes);
     // Text for a terminal: control characters (C0 but the line feed, DEL, C1) as "\u001b",

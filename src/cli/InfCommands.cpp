@@ -776,18 +776,8 @@ void InfCommands::entryOperation(const QString& command, const CliArguments& arg
         try {
             outcome = operation.applyTo(document);
         } catch (const EntryOperation::Problem& problem) {
-            using Kind = EntryOperation::Problem::Kind;
-            const QString why =
-                problem.kind == Kind::EntryReplaced
-                    ? QStringLiteral("entry %1 is now \"%2\", changed by another program")
-                          .arg(problem.number)
-                          .arg(CliText::fromFile(problem.fileName))
-                : problem.kind == Kind::SecondSection
-                    ? QStringLiteral("a second section [Soft%1] further on would take the place of entry %1; "
-                                     "rename or remove that section first (qrvl-inf check lists it)")
-                          .arg(problem.number)
-                    : QStringLiteral("there is no entry %1 (the file has %2)").arg(problem.number).arg(problem.count);
-            throw CliError(CliError::Failed, QStringLiteral("%1: %2; nothing written").arg(path, why));
+            throw CliError(CliError::Failed,
+                           QStringLiteral("%1: %2; nothing written").arg(path, CliText::refusal(problem)));
         }
     });
     if (command == QLatin1String("copy") && !m_dryRun)

@@ -72,12 +72,14 @@ QString ConflictWording::question(const QByteArray& section, const QList<EntryCh
         .arg(lines.join(QStringLiteral("\n")), overwrite);
 }
 
-QString ConflictWording::recreateQuestion(const QString& shownPath, const QByteArray& section) {
+QString ConflictWording::recreateQuestion(const QString& shownPath, const QByteArray& section, bool emptied) {
     const QString what = section == "Info"
                              ? QStringLiteral("新しいファイルを作り、表示中の [Info] の内容を保存しますか？")
                              : QStringLiteral("新しいファイルを作り、表示中のソフト情報を保存しますか？\n"
                                               "すべての項目とお知らせごと、最初のソフト情報 [Soft1] として保存します"
                                               "（[Info] は新規作成と同じ内容になります）。");
-    return QStringLiteral("保存先のファイルが見つかりません。移動または削除されたようです。\n%1\n%2")
+    return (emptied
+                ? QStringLiteral("保存先のファイルが空になっています。ほかのプログラムが中身を消したようです。\n%1\n%2")
+                : QStringLiteral("保存先のファイルが見つかりません。移動または削除されたようです。\n%1\n%2"))
         .arg(shownPath, what);
 }

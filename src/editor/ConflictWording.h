@@ -15,8 +15,9 @@ public:
     // without overwrite it says why the author's values cannot be written over the file's.
     static QString question(const QByteArray& section, const QList<EntryChange::Conflict>& conflicts,
                             bool overwriteOffered = true);
-    // The question before a missing file is made anew, holding what the editor shows.
-    static QString recreateQuestion(const QString& shownPath, const QByteArray& section);
+    // The question before a missing file is made anew, holding what the editor shows;
+    // emptied: the file is there, but holds nothing.
+    static QString recreateQuestion(const QString& shownPath, const QByteArray& section, bool emptied = false);
     // The caption of the field a key belongs to, as the editor of that section shows it: a
     // soft entry's notice with its target build (0 when it has none), a key no editor
     // shows by its own name.

@@ -313,15 +313,28 @@ EntryChange softEntryChange(const LoadedSoftEntry& loaded, const SoftEntryFields
 
 EntryChange infoChange(const LoadedInfo& loaded, const InfoEdit& edit) {
     EntryChange change(infoSection);
-    if (edit.version && parseInteger(loaded.version) != edit.version)
-        change.setField("Version", loaded.version, QByteArray::number(*edit.version));
-    auto text = [&change](const char* key, const QByteArray& before, const std::optional<QByteArray>& now,
-                          const QByteArray& written) {
-        if (now && *now != before && written != before)
-            change.setField(key, before, written);
-    };
-    text("Author", loaded.author, edit.author, Cp932::trimmed(edit.author.value_or(QByteArray())));
-    text("URL", loaded.url, edit.url, Cp932::trimmed(edit.url.value_or(QByteArray())));
-    text("Notice", loaded.notice, edit.notice, EncodeLineBreaks(Cp932::trimmed(edit.notice.value_or(QByteArray()))));
+    const InfoEdit changed = changedInfo(loaded, edit);
+    if (changed.version)
+        change.setField("Version", loaded.version, QByteArray::number(*changed.version));
+    if (changed.author)
+        change.setField("Author", loaded.author, Cp932::trimmed(*changed.author));
+    if (changed.url)
+        change.setField("URL", loaded.url, Cp932::trimmed(*changed.url));
+    if (changed.notice)
+        change.setField("Notice", loaded.notice, EncodeLineBreaks(Cp932::trimmed(*changed.notice)));
     return change;
+}
+
+InfoEdit changedInfo(const LoadedInfo& loaded, const InfoEdit& edit) {
+    InfoEdit changed;
+    if (edit.version && parseInteger(loaded.version) != edit.version)
+        changed.version = edit.version;
+    auto text = [](const QByteArray& before, const std::optional<QByteArray>& now, const QByteArray& written) {
+        return now && *now != before && written != before ? now : std::nullopt;
+    };
+    changed.author = text(loaded.author, edit.author, Cp932::trimmed(edit.author.value_or(QByteArray())));
+    changed.url = text(loaded.url, edit.url, Cp932::trimmed(edit.url.value_or(QByteArray())));
+    changed.notice =
+        text(loaded.notice, edit.notice, EncodeLineBreaks(Cp932::trimmed(edit.notice.value_or(QByteArray()))));
+    return changed;
 }

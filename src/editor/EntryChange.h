@@ -145,3 +145,6 @@ struct InfoEdit {
     std::optional<QByteArray> notice; // line breaks as CR LF; written with "#r"
 };
 EntryChange infoChange(const LoadedInfo& loaded, const InfoEdit& edit);
+// The fields of edit that infoChange writes, the others left out: what the rules for
+// values written anew judge.
+InfoEdit changedInfo(const LoadedInfo& loaded, const InfoEdit& edit);

@@ -1,6 +1,7 @@
 #include "EntryEdit.h"
 
 #include "editor/UpdateInfoFile.h"
+#include "platform/Cp932.h"
 #include "platform/IniDocument.h"
 #include "platform/IniNames.h"
 
@@ -57,9 +58,21 @@ EntryEdit EntryEdit::info(const LoadedInfo& base, const InfoEdit& edited, const 
     return edit;
 }
 
+bool EntryEdit::isUnnamed() const {
+    return m_softWhole && Cp932::trimmed(m_softWhole->distinctName).isEmpty();
+}
+
 SaveOutcome EntryEdit::save(IniDocument& file, const QList<Conflict>& accepted) const {
+    if (isUnnamed())
+        return {SaveOutcome::Kind::Unnamed, {}, {}, false, false};
     if (isEmptyFile(file))
         return {SaveOutcome::Kind::FileGone, {}, {}, false, false};
+    return saveInto(file, accepted);
+}
+
+SaveOutcome EntryEdit::saveInto(IniDocument& file, const QList<Conflict>& accepted) const {
+    if (isUnnamed())
+        return {SaveOutcome::Kind::Unnamed, {}, {}, false, false};
     EntryChange target = m_change;
     QList<Conflict> conflicts = m_change.conflictsWith(file);
     bool offered = true;
@@ -83,7 +96,7 @@ SaveOutcome EntryEdit::save(IniDocument& file, const QList<Conflict>& accepted) 
 }
 
 SaveOutcome EntryEdit::recreate(IniDocument& file) const {
-    if (!isEmptyFile(file))
+    if (isUnnamed() || !isEmptyFile(file))
         return save(file);
     writeNewFile(file);
     if (m_infoWhole) {

@@ -15,6 +15,7 @@ struct SaveOutcome {
         Written,    // the change is in the file (a change of nothing leaves it alone)
         Conflicted, // nothing written: another program changed what the change writes
         FileGone,   // nothing written: the file is missing or empty
+        Unnamed,    // nothing written: the soft entry would have no DistinctName
     };
     Kind kind = Kind::Written;
     // Written: the section the change went to (another than loaded after the entry moved).
@@ -37,7 +38,9 @@ struct SaveOutcome {
 //   (its section holds another DistinctName) it goes to the section that holds the
 //   loaded DistinctName now, and is not offered when none (or more than one) does;
 // - a file found missing (or empty) is re-created only when asked to, with a new file's
-//   [Info] and the whole entry as the editor shows it, as the file's first entry.
+//   [Info] and the whole entry as the editor shows it, as the file's first entry;
+// - a soft entry without a DistinctName (as after taking the contents of a file that
+//   lost the entry) is never written: the notifier and the list know an entry by it.
 // Taking the file's contents (takeFile) is decided here too; the window only shows it.
 class EntryEdit {
 public:
@@ -52,6 +55,10 @@ public:
 
     // A save under the lock: overwrites exactly the conflicts in accepted.
     SaveOutcome save(IniDocument& file, const QList<EntryChange::Conflict>& accepted = {}) const;
+    // As save, into a file the caller knows to hold text, or means to write into even
+    // when empty: never FileGone. Many saves into one document (as apply makes) decide
+    // that once, instead of walking the whole document per save.
+    SaveOutcome saveInto(IniDocument& file, const QList<EntryChange::Conflict>& accepted = {}) const;
     // A save that may make the file anew when it is missing or empty; a file another
     // program made meanwhile is saved into as save() does.
     SaveOutcome recreate(IniDocument& file) const;
@@ -100,6 +107,8 @@ public:
     static std::optional<std::pair<int, int>> sameKeyRows(const QList<NoticeLine>& rows);
 
 private:
+    bool isUnnamed() const;
+
     EntryChange m_change;
     // Written whole into a new file: the entry's fields and rows, or the Info fields.
     std::optional<SoftEntryFields> m_softWhole;

@@ -94,6 +94,16 @@ QList<EntryProblem::LongValue> EntryProblem::longValuesIn(const LoadedSoftEntry&
     return found;
 }
 
+QList<EntryProblem::LongValue> EntryProblem::longValuesIn(const InfoEdit& edit) {
+    QList<LongValue> found;
+    for (const auto& [field, value] :
+         {std::pair{Field::Author, edit.author}, {Field::Url, edit.url}, {Field::InfoNotice, edit.notice}}) {
+        if (value && ValueProblem::isTooLong(Cp932::trimmed(*value)))
+            found.append({field, -1, Cp932::trimmed(*value).size()});
+    }
+    return found;
+}
+
 std::optional<EntryProblem> EntryProblem::inInfo(const InfoEdit& edit) {
     if (edit.author) {
         if (const auto problem = ValueProblem::inNewText(*edit.author))

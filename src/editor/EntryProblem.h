@@ -50,6 +50,8 @@ struct EntryProblem {
     };
     static QList<LongValue> longValuesIn(const LoadedSoftEntry& loaded, const SoftEntryFields& entry,
                                          const QList<EditedNotice>& rows);
+    // The Info fields the edit sets.
+    static QList<LongValue> longValuesIn(const InfoEdit& edit);
 
     // The value at fault in the entry and rows that were checked, for a message that quotes it.
     QByteArray valueIn(const SoftEntryFields& entry, const QList<EditedNotice>& rows) const;

@@ -1,5 +1,6 @@
 #include "FieldInput.h"
 
+#include "editor/EntryProblemWording.h"
 #include "editor/LineBreaks.h"
 #include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
@@ -64,7 +65,16 @@ std::variant<NoticeLine, InputProblem> FieldInput::noticeRow(int number, const L
     if (ValueProblem::inNoticeTarget(*targetBytes))
         return InputProblem{QStringLiteral("使えない文字"),
                             QStringLiteral("%1 の対象ビルドに「=」は使えません").arg(rowName)};
-    return NoticeLine{*targetBytes, *messageBytes};
+    // A target left empty is every build, as "0" is.
+    return NoticeLine{Cp932::trimmed(*targetBytes).isEmpty() ? QByteArrayLiteral("0") : *targetBytes, *messageBytes};
+}
+
+std::optional<InputProblem> FieldInput::newNoticeTarget(const QString& targetText) {
+    const QByteArray target = Cp932::trimmed(Cp932::fromUnicodeLossy(targetText));
+    const auto problem = ValueProblem::inNewNoticeTarget(target.isEmpty() ? QByteArrayLiteral("0") : target);
+    if (!problem)
+        return std::nullopt;
+    return EntryProblemWording::refusal({EntryProblem::Field::NoticeTarget, -1, *problem}, targetText.trimmed());
 }
 
 std::optional<InputProblem> FieldInput::newNoticeText(const QString& messageText) {

@@ -39,6 +39,9 @@ public:
     // The text of a notice about to be added as a row: refused when it is blank
     // throughout, by the rule the command line's notice --add keeps.
     static std::optional<InputProblem> newNoticeText(const QString& messageText);
+    // The target build of a notice about to be added: decimal digits (empty for every
+    // build), by the rule notice --add keeps.
+    static std::optional<InputProblem> newNoticeTarget(const QString& targetText);
     static std::variant<NoticeLine, InputProblem> noticeRow(int number, const LoadedText& target,
                                                             const QString& targetText, const LoadedText& message,
                                                             const QString& messageText);

@@ -19,6 +19,7 @@
 #include "editor/ConflictWording.h"
 #include "editor/EditorField.h"
 #include "editor/EntryOperationWording.h"
+#include "editor/EntryProblemWording.h"
 #include "editor/FieldInput.h"
 #include "editor/ItemFind.h"
 #include "editor/ItemRows.h"
@@ -682,9 +683,15 @@ void TfrmMain::btnSetInfoClick() {
 
     const int version = static_cast<qint16>(m_ui->updWMXVer->position());
     // A version the up-down had to bring into its range at load is no edit of the author's.
-    const SaveResult result = saveEdit(EntryEdit::info(
-        m_loadedInfo, {version != m_loadedVersion ? std::optional(version) : std::nullopt, *author, *url, *notice},
-        {version, *author, *url, *notice}));
+    const InfoEdit edited{version != m_loadedVersion ? std::optional(version) : std::nullopt, *author, *url, *notice};
+    const InfoEdit changed = changedInfo(m_loadedInfo, edited);
+    if (const auto problem = EntryProblem::inInfo(changed)) {
+        warnAtProblem(*problem, Cp932::toUnicode(problem->field == EntryProblem::Field::Author ? *author
+                                                 : problem->field == EntryProblem::Field::Url  ? *url
+                                                                                               : *notice));
+        return;
+    }
+    const SaveResult result = saveEdit(EntryEdit::info(m_loadedInfo, edited, {version, *author, *url, *notice}));
     if (result.take)
         takeFileValuesForInfo(*result.file, result.outcome.conflicts);
     if (!result.file || result.take)
@@ -701,6 +708,7 @@ void TfrmMain::btnSetInfoClick() {
     m_ui->btnCancelInfo->setEnabled(false);
     m_ui->lstContent->setEnabled(true);
     showSaved(QStringLiteral("[Info]"));
+    warnLongValues(EntryProblem::longValuesIn(changed));
 }
 
 // Cancel ends clean even when there is no file to reload from.
@@ -825,23 +833,31 @@ QList<EditedNotice> TfrmMain::noticeRowsAsLoaded() const {
 }
 
 void TfrmMain::btnAddClick() {
+    addNoticeRow();
+}
+
+bool TfrmMain::addNoticeRow() {
     if (m_ui->edtMes->text().isEmpty())
-        return;
+        return true;
+    if (const auto problem = FieldInput::newNoticeTarget(m_ui->edtBuild->text())) {
+        warn(problem->caption, problem->text, m_ui->edtBuild);
+        return false;
+    }
     if (const auto problem = FieldInput::newNoticeText(m_ui->edtMes->text())) {
         warn(problem->caption, problem->text, m_ui->edtMes);
-        return;
+        return false;
     }
     m_ui->lsvNotice->addTopLevelItem(
         NoticeRowItem::added(Cp932::trimmed(m_ui->edtBuild->text()), Cp932::trimmed(m_ui->edtMes->text())));
     m_noticeTyped = false;
     edtDistinctChange();
+    return true;
 }
 
 // What the author typed as a notice is saved with the entry even when he forgot "↓".
-void TfrmMain::addTypedNotice() {
+bool TfrmMain::addTypedNotice() {
     // Blanks alone are no notice: nothing was typed to add.
-    if (m_noticeTyped && !FieldInput::newNoticeText(m_ui->edtMes->text()))
-        btnAddClick();
+    return !m_noticeTyped || FieldInput::newNoticeText(m_ui->edtMes->text()) || addNoticeRow();
 }
 
 void TfrmMain::btnDelSoftNoticeClick() {
@@ -871,18 +887,22 @@ void TfrmMain::btnCancelSoftClick() {
 }
 
 void TfrmMain::btnSetSoftClick() {
-    if (!settlePathBeforeSave())
+    if (!settlePathBeforeSave() || !addTypedNotice())
         return;
-    addTypedNotice();
     const std::optional<SoftEntryFields> entry = softEntryInput();
     if (!entry)
         return;
-    const std::optional<QList<EditedNotice>> rows = noticeRowsInput();
-    if (!rows)
+    const std::optional<QList<EditedNotice>> shown = noticeRowsInput();
+    if (!shown)
         return;
     // The notices not shown stay as they are.
-    const SaveResult result =
-        saveEdit(EntryEdit::soft(m_loadedEntry, *entry, *rows + m_loadedEntry.untouchedRows(true)));
+    const QList<EditedNotice> rows = *shown + m_loadedEntry.untouchedRows(true);
+    if (const auto problem = EntryProblem::inEdit(m_loadedEntry, *entry, rows)) {
+        warnAtProblem(*problem, Cp932::toUnicode(problem->valueIn(*entry, rows)));
+        return;
+    }
+    const QList<EntryProblem::LongValue> longValues = EntryProblem::longValuesIn(m_loadedEntry, *entry, rows);
+    const SaveResult result = saveEdit(EntryEdit::soft(m_loadedEntry, *entry, rows));
     if (result.take)
         takeFileForSoft(*result.file, result.outcome);
     if (!result.file || result.take)
@@ -891,6 +911,7 @@ void TfrmMain::btnSetSoftClick() {
     m_softRow = softSectionNumber(result.outcome.section);
     const QScopedValueRollback showWhatWasWritten(m_written, result.file);
     stayOnSavedEntry(m_softRow);
+    warnLongValues(longValues);
 }
 
 std::optional<SoftEntryFields> TfrmMain::softEntryInput() {
@@ -1094,6 +1115,9 @@ TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
                 return {};
             recreate = true;
             continue;
+        case SaveOutcome::Kind::Unnamed:
+            warn(QStringLiteral("必須項目の未入力"), QStringLiteral("DistinctName は必須です"), m_ui->edtDistinct);
+            return {};
         case SaveOutcome::Kind::Conflicted:
             break;
         }
@@ -1114,9 +1138,12 @@ TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
 }
 
 bool TfrmMain::askRecreate(const QString& path, const QByteArray& section) {
-    if (Dialogs::message({this, QStringLiteral("ファイルがありません"),
-                          ConflictWording::recreateQuestion(QDir::toNativeSeparators(FilePath::shown(path)), section),
-                          MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes)
+    // The model treats a file that holds nothing as gone; the question says which it is.
+    const bool emptied = !isMissing(path);
+    if (Dialogs::message(
+            {this, emptied ? QStringLiteral("ファイルが空です") : QStringLiteral("ファイルがありません"),
+             ConflictWording::recreateQuestion(QDir::toNativeSeparators(FilePath::shown(path)), section, emptied),
+             MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::No}) == MessageAnswer::Yes)
         return true;
     // The author may want to name the file's new place instead.
     lockPath(false);
@@ -1484,6 +1511,25 @@ void TfrmMain::warnAtNotice(QTreeWidgetItem* row, const QString& caption, const 
     m_ui->lsvNotice->setCurrentItem(row);
     m_ui->lsvNotice->scrollToItem(row);
     warn(caption, text, m_ui->lsvNotice);
+}
+
+void TfrmMain::warnAtProblem(const EntryProblem& problem, const QString& value) {
+    const InputProblem words = EntryProblemWording::refusal(problem, value);
+    if (problem.row >= 0) {
+        warnAtNotice(m_ui->lsvNotice->topLevelItem(int(problem.row)), words.caption, words.text);
+        return;
+    }
+    Dialogs::message({this, words.caption, words.text, MessageIcon::Warning, MessageButtons::Ok});
+    using Field = EntryProblem::Field;
+    const bool info =
+        problem.field == Field::Author || problem.field == Field::Url || problem.field == Field::InfoNotice;
+    focusField(info, EntryProblemWording::key(problem.field));
+}
+
+void TfrmMain::warnLongValues(const QList<EntryProblem::LongValue>& values) {
+    if (!values.isEmpty())
+        Dialogs::message({this, QStringLiteral("長すぎる値"), EntryProblemWording::longValues(values),
+                          MessageIcon::Warning, MessageButtons::Ok});
 }
 
 // The path field and its button stay locked while edits wait on a file that is there, as

@@ -3,6 +3,7 @@
 #include "editor/EntryChange.h"
 #include "editor/EntryEdit.h"
 #include "editor/EntryOperation.h"
+#include "editor/EntryProblem.h"
 #include "editor/ItemFind.h"
 #include "editor/LoadedText.h"
 #include "editor/NoticeKeys.h"
@@ -120,7 +121,9 @@ private:
     // Says that the loaded entry holds notices the notifier does not read, if it does.
     void sayHiddenNotices();
     bool wmxVersionInRange();
-    void addTypedNotice();
+    // False after warning that the typed notice cannot be added.
+    bool addTypedNotice();
+    bool addNoticeRow();
     void stayOnSavedEntry(int row);
     void showSaved(const QString& section);
     void setAccessibleNames();
@@ -152,6 +155,10 @@ private:
     void warn(const QString& caption, const QString& text, QWidget* focus);
     // Selects the notice row the warning is about and puts the focus on the list.
     void warnAtNotice(QTreeWidgetItem* row, const QString& caption, const QString& text);
+    // A value the shared rules refuse, worded at its field; value is the text at fault.
+    void warnAtProblem(const EntryProblem& problem, const QString& value);
+    // Saved all the same: the values the notifier reads only the start of.
+    void warnLongValues(const QList<EntryProblem::LongValue>& values);
     void setModified(bool modified);
     // The file the path field names: the exact path last put there, while the field
     // shows it, otherwise the text typed. Names that are no UTF-8 show readably.
