@@ -375,6 +375,17 @@ void TestCliApply::ambiguousJsonIsRefused_data() {
     QTest::newRow("the same name spelt with an escape")
         << QByteArray(R"({"info": {"author": "a", "\u0061uthor": "b"}})")
         << QByteArray("qrvl-inf: c.json.info.author: the member is given twice; nothing written\n");
+    QTest::newRow("a name of other characters given twice")
+        << QByteArray(R"({"info": {"作者": "a", "\u4f5c者": "b"}})")
+        << QByteArray("qrvl-inf: c.json.info.作者: the member is given twice; nothing written\n");
+    QTest::newRow("the seventeenth name of an object given twice")
+        << QByteArray(R"({"info": {"a": 0, "b": 0, "c": 0, "d": 0, "e": 0, "f": 0, "g": 0, "h": 0, "i": 0, "j": 0,
+                                   "k": 0, "l": 0, "m": 0, "n": 0, "o": 0, "p": 0, "q": 0, "\u0070": 1}})")
+        << QByteArray("qrvl-inf: c.json.info.p: the member is given twice; nothing written\n");
+    QTest::newRow("a member given twice after a nested object")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "a"}], "build": 4},
+                                      {"number": 2, "notices": [{"build": "0", "text": "a"}], "build": 1, "build": 2}]})")
+        << QByteArray("qrvl-inf: c.json.entries[1].build: the member is given twice; nothing written\n");
     QTest::newRow("a member of a notice given twice")
         << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "a"},
                                                                {"build": "7", "text": "b", "text": "c"}]}]})")
