@@ -472,6 +472,12 @@ void TestCliApply::valueRules_data() {
         << QByteArray("qrvl-inf: entries[0].notices[0].build: the build \"seven\" is not a number (decimal digits, 0 "
                       "for every build); nothing written\n")
         << 1;
+    QTest::newRow("apply: a notice for a build code page 932 cannot hold")
+        << apply << entry(R"("notices": [{"build": "0", "text": "a"}, {"build": "\ud83d\ude00", "text": "x"}])") << file
+        << file
+        << QByteArray("qrvl-inf: entries[0].notices[1].build: the character \"\xf0\x9f\x98\x80\" (U+1F600) cannot "
+                      "be stored in code page 932; nothing written\n")
+        << 1;
     // What the file held already is not judged again when another field changes.
     const QByteArray odd =
         fileWith({"DistinctName=One", "DisplayName=a\x01b", "Build=3", "Update=garbage", "Notice7=a\x7f", "Notice=x"});
