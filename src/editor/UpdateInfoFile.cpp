@@ -2,6 +2,8 @@
 
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
+#include "platform/IniNames.h"
+#include "platform/IntegerText.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -124,18 +126,43 @@ QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file) {
 }
 
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section) {
+    // One pass over the section's keys rather than a lookup per field: a whole-file
+    // report reads every entry.
     SoftEntryFields entry;
-    entry.build = file.ReadInteger(section, "Build", 1);
-    entry.distinctName = file.ReadWholeString(section, "DistinctName", {});
-    entry.displayName = file.ReadWholeString(section, "DisplayName", {});
-    entry.version = file.ReadWholeString(section, "Version", {});
-    entry.update = file.ReadWholeString(section, "Update", {});
-    entry.getAt = file.ReadWholeString(section, "GetAt", {});
-    for (const QByteArray& line : file.ReadWholeSectionValues(section)) {
-        if (const auto notice = noticeFromSectionLine(line))
-            entry.notices << *notice;
+    QByteArray build;
+    QByteArray downGrade;
+    auto is = [](QByteArrayView name, QByteArrayView key) { return IniNames::equalNames(name, key, false); };
+    const bool wholeList = file.forEachKey(section, [&](QByteArrayView name, QByteArrayView value, bool listed) {
+        if (is(name, "Build"))
+            build = IniDocument::cutValue(value.toByteArray());
+        else if (is(name, "DistinctName"))
+            entry.distinctName = value.toByteArray();
+        else if (is(name, "DisplayName"))
+            entry.displayName = value.toByteArray();
+        else if (is(name, "Version"))
+            entry.version = value.toByteArray();
+        else if (is(name, "Update"))
+            entry.update = value.toByteArray();
+        else if (is(name, "GetAt"))
+            entry.getAt = value.toByteArray();
+        else if (is(name, "DownGrade"))
+            downGrade = IniDocument::cutValue(value.toByteArray());
+        if (!listed || value.isEmpty())
+            return;
+        const QByteArray key = QByteArray::fromRawData(name.data(), name.size());
+        if (isNoticeKey(key))
+            entry.notices << NoticeLine{noticeTarget(key), value.toByteArray()};
+    });
+    if (!wholeList) {
+        // The list ends with the start of a name, which reads another key's value.
+        entry.notices.clear();
+        for (const QByteArray& line : file.ReadWholeSectionValues(section)) {
+            if (const auto notice = noticeFromSectionLine(line))
+                entry.notices << *notice;
+        }
     }
-    entry.downGrade = file.ReadBool(section, "DownGrade", false);
+    entry.build = parseInteger(build).value_or(1);
+    entry.downGrade = parseInteger(downGrade).value_or(0) != 0;
     return entry;
 }
 

@@ -331,6 +331,49 @@ QList<QByteArray> IniDocument::ReadWholeSectionValues(const QByteArray& section)
     return sectionValues(section, true);
 }
 
+bool IniDocument::forEachKey(const QByteArray& section,
+                             const std::function<void(QByteArrayView, QByteArrayView, bool)>& visit) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return true;
+    // The names visited so far: an entry has a dozen keys, fewer than a hash would pay for.
+    QVarLengthArray<QByteArrayView, 32> seen;
+    auto isFirst = [&](QByteArrayView name) {
+        for (QByteArrayView earlier : seen) {
+            if (sameName(earlier, name))
+                return false;
+        }
+        seen.append(name);
+        return true;
+    };
+    auto give = [&](const Line& line, bool listed) {
+        if (m_utf8)
+            visit(fromFile(nameOf(line)), fromFile(rawValueOf(line)), listed);
+        else
+            visit(nameOf(line), rawValueOf(line), listed);
+    };
+    if (readsUnsplit(index)) {
+        // A few kilobytes of names fit the list: only a line "=value" ends it early.
+        bool listed = true;
+        firstLine(index, [&](const Line& line) {
+            if (line.kind == LineKind::Key && isFirst(nameOf(line)))
+                give(line, listed);
+            else if (line.kind == LineKind::Other && isUnnamed(line))
+                listed = false;
+            return false;
+        });
+        return true;
+    }
+    const IniSectionLines& found = splitSection(index);
+    const ListEnd list = listEndOf(found);
+    for (qsizetype i = 0; i < found.lines.size(); ++i) {
+        const Line& line = found.lines[i];
+        if (line.kind == LineKind::Key && (found.indexed ? isFirstCopy(found, i) : isFirst(nameOf(line))))
+            give(line, i < list.line);
+    }
+    return list.cutName.isEmpty();
+}
+
 void IniDocument::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     write(section, key, value, false);
 }
