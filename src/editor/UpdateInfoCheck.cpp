@@ -22,6 +22,9 @@ using Finding = UpdateInfoCheck::Finding;
 using LineKind = IniDocument::LineView::Kind;
 
 bool validText(QByteArrayView bytes, bool utf8) {
+    // Most lines are ASCII, which is valid in either encoding: no decoding for them.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
+        return true;
     if (!utf8)
         return !Cp932::toUnicode(bytes.toByteArray()).contains(QChar::ReplacementCharacter);
     QStringDecoder decoder(QStringDecoder::Utf8);

@@ -92,9 +92,9 @@ QString toUnicode(const QByteArray& bytes) {
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
     thread_local Converter decoder("UTF-16LE", "CP932");
-    QByteArray input = bytes;
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
+    // iconv only reads its input: the bytes need no copy of their own.
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
     std::string utf16;
     while (!decoder.convert(in, inLeft, utf16)) {
         // One character per byte that does not start a valid code, then resynchronise on
