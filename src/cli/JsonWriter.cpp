@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,13 +31,13 @@ JsonWriter::JsonWriter(int depth) : m_depth(depth) {}
 // Written straight into the text's own bytes: appending byte by byte cost more than
 // the text itself for a large file's entries.
 char* JsonWriter::room(qsizetype n) {
-    const qsizetype from = m_text.size();
-    m_text.resize(from + n);
-    return m_text.data() + from;
+    if (m_text.size() - m_used < n)
+        m_text.resize(std::max(2 * m_text.size(), m_used + n));
+    return m_text.data() + m_used;
 }
 
 void JsonWriter::done(char* end) {
-    m_text.resize(end - m_text.constData());
+    m_used = end - m_text.constData();
 }
 
 char* JsonWriter::newLine(char* to, int depth) {
@@ -116,8 +117,8 @@ void JsonWriter::value(bool flag) {
 
 QByteArray JsonWriter::take() {
     // A copy, so that the writer keeps its room for the next piece.
-    QByteArray text(m_text.constData(), m_text.size());
-    m_text.resize(0);
+    const QByteArray text(m_text.constData(), m_used);
+    m_used = 0;
     return text;
 }
 

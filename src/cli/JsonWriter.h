@@ -43,7 +43,9 @@ private:
     // The most bytes writeString writes for a text of n UTF-16 units, quotes included.
     static qsizetype stringBytes(qsizetype n) { return 6 * n + 2; }
 
+    // The text is the first m_used bytes of m_text; the rest is room.
     QByteArray m_text;
+    qsizetype m_used = 0;
     // Per open container, whether it holds a value yet.
     QList<bool> m_filled;
     int m_depth;

@@ -131,22 +131,25 @@ SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section
     SoftEntryFields entry;
     QByteArray build;
     QByteArray downGrade;
-    auto is = [](QByteArrayView name, QByteArrayView key) { return IniNames::equalNames(name, key, false); };
+    // A name of another length needs no comparing: most keys meet one field at most.
+    struct Field {
+        QByteArrayView name;
+        QByteArray* value;
+    };
+    const Field fields[] = {{"Build", &build},
+                            {"GetAt", &entry.getAt},
+                            {"Update", &entry.update},
+                            {"Version", &entry.version},
+                            {"DownGrade", &downGrade},
+                            {"DisplayName", &entry.displayName},
+                            {"DistinctName", &entry.distinctName}};
     const bool wholeList = file.forEachKey(section, [&](QByteArrayView name, QByteArrayView value, bool listed) {
-        if (is(name, "Build"))
-            build = IniDocument::cutValue(value.toByteArray());
-        else if (is(name, "DistinctName"))
-            entry.distinctName = value.toByteArray();
-        else if (is(name, "DisplayName"))
-            entry.displayName = value.toByteArray();
-        else if (is(name, "Version"))
-            entry.version = value.toByteArray();
-        else if (is(name, "Update"))
-            entry.update = value.toByteArray();
-        else if (is(name, "GetAt"))
-            entry.getAt = value.toByteArray();
-        else if (is(name, "DownGrade"))
-            downGrade = IniDocument::cutValue(value.toByteArray());
+        for (const Field& field : fields) {
+            if (field.name.size() == name.size() && IniNames::equalNames(name, field.name, false)) {
+                *field.value = value.toByteArray();
+                break;
+            }
+        }
         if (!listed || value.isEmpty())
             return;
         const QByteArray key = QByteArray::fromRawData(name.data(), name.size());
@@ -161,8 +164,9 @@ SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section
                 entry.notices << *notice;
         }
     }
-    entry.build = parseInteger(build).value_or(1);
-    entry.downGrade = parseInteger(downGrade).value_or(0) != 0;
+    // As ReadInteger and ReadBool read them: cut as ReadString cuts.
+    entry.build = parseInteger(IniDocument::cutValue(build)).value_or(1);
+    entry.downGrade = parseInteger(IniDocument::cutValue(downGrade)).value_or(0) != 0;
     return entry;
 }
 
