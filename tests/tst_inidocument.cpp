@@ -986,13 +986,21 @@ void TestIniDocument::linesAsRead() {
     IniDocument doc = IniDocument::parse(bytes);
     if (!deleteKey.isEmpty())
         doc.DeleteKey("S", deleteKey);
-    QByteArrayList seen;
-    doc.forEachLine([&seen](const IniDocument::LineView& line) {
-        static const char kinds[] = "BCHKO";
-        seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' + QByteArray::number(line.section) +
-                    ' ' + line.name + '=' + line.value + ' ' + QByteArray::number(line.firstCopy);
-    });
-    QCOMPARE(seen, lines);
+    auto seen = [&doc] {
+        QByteArrayList seen;
+        doc.forEachLine([&seen](const IniDocument::LineView& line) {
+            static const char kinds[] = "BCHKO";
+            seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' +
+                        QByteArray::number(line.section) + ' ' + line.name + '=' + line.value + ' ' +
+                        QByteArray::number(line.firstCopy);
+        });
+        return seen;
+    };
+    QCOMPARE(seen(), lines);
+    // The same once a read split the section into its lines, as small sections are not
+    // split for a visit.
+    doc.KeyLines("S");
+    QCOMPARE(seen(), lines);
     QCOMPARE(doc.lineNumber("S", "b"), keyLine);
 }
 

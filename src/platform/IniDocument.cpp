@@ -471,14 +471,19 @@ void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(Q
                              const std::function<void(const LineView&)>& visit) const {
     static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
                                            LineView::Kind::Header, LineView::Kind::Key};
-    const IniSectionLines& section = splitSection(s);
-    // Line numbers of this section's lines, for pointing at a key's first copy.
-    QList<int> numbers(section.lines.size(), 0);
-    for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        const Line& line = section.lines[i];
-        if (line.kind == LineKind::Deleted)
-            continue;
-        numbers[i] = ++number;
+    // Without an index, the first copy of each name met so far: looking back through
+    // the lines for every key cost the square of a section's lines.
+    QVarLengthArray<std::pair<QByteArrayView, int>, 32> firstCopies;
+    auto seenFirst = [&](QByteArrayView name) {
+        for (const auto& [earlier, line] : firstCopies) {
+            if (sameName(earlier, name))
+                return line;
+        }
+        firstCopies.append({name, number});
+        return number;
+    };
+    auto visitLine = [&](const Line& line, auto&& keyCopy) {
+        ++number;
         LineView view;
         view.number = number;
         view.kind = kinds[quint8(line.kind)];
@@ -491,9 +496,30 @@ void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(Q
         } else if (line.kind == LineKind::Key) {
             view.name = fromFile(nameOf(line));
             view.value = valueOf(line, true);
-            view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
+            view.firstCopy = keyCopy(nameOf(line));
         }
         visit(view);
+    };
+    if (readsUnsplit(s)) {
+        // A section of a few lines is read from the file's bytes and not kept split: a
+        // visit of the whole file would otherwise hold a record of every line.
+        firstLine(s, [&](const Line& line) {
+            visitLine(line, seenFirst);
+            return false;
+        });
+        return;
+    }
+    const IniSectionLines& section = splitSection(s);
+    // Line numbers of this section's lines, for pointing at a key's first copy.
+    QVarLengthArray<int, 64> numbers(section.lines.size(), 0);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == LineKind::Deleted)
+            continue;
+        numbers[i] = number + 1;
+        visitLine(line, [&](QByteArrayView name) {
+            return section.indexed ? numbers[firstCopy(section, name, false)] : seenFirst(name);
+        });
     }
 }
 
@@ -866,6 +892,11 @@ IniDocument::Ending IniDocument::dominantEnding() {
 std::optional<IniDocument::KeyListStop> IniDocument::keyListStop(const QByteArray& section) const {
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
+        return std::nullopt;
+    // A few kilobytes of names fit the list, which only a line "=value" ends early: the
+    // check asks this of every section, which need not be split for it.
+    if (readsUnsplit(index) &&
+        !firstLine(index, [this](const Line& line) { return line.kind == LineKind::Other && isUnnamed(line); }))
         return std::nullopt;
     const IniSectionLines& found = splitSection(index);
     const ListEnd list = listEndOf(found);
