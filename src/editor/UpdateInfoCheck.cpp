@@ -32,11 +32,58 @@ bool validText(QByteArrayView bytes, bool utf8) {
     return !decoder.hasError();
 }
 
+// The keys the entry rules read, as ReadString and ValueExists give them, read in one
+// pass over the entry's section: the check reads every entry.
+struct EntryKeys {
+    std::optional<QByteArray> distinctName; // cut as ReadString cuts; nothing when missing
+    bool distinctNameListed = false;        // ValueExists
+    std::optional<QByteArray> build;
+    bool buildListed = false;
+    std::optional<QByteArray> downGrade;
+    std::optional<QByteArray> update;
+    // The notice keys within the key-name list, spelt as their first copies, and whether
+    // that list holds every key: ValueExists of an ASCII name then needs no lookup.
+    QList<QByteArray> listedNotices;
+    bool wholeList = true;
+};
+
+EntryKeys entryKeys(const IniDocument& document, const QByteArray& section) {
+    EntryKeys keys;
+    auto is = [](QByteArrayView name, QByteArrayView key) {
+        return name.size() == key.size() && IniNames::equalNames(name, key, false);
+    };
+    const bool wholeList = document.forEachKey(section, [&](QByteArrayView name, QByteArrayView value, bool listed) {
+        if (is(name, "DistinctName")) {
+            keys.distinctName = IniDocument::cutValue(value.toByteArray());
+            keys.distinctNameListed = listed;
+        } else if (is(name, "Build")) {
+            keys.build = IniDocument::cutValue(value.toByteArray());
+            keys.buildListed = listed;
+        } else if (is(name, "DownGrade")) {
+            keys.downGrade = IniDocument::cutValue(value.toByteArray());
+        } else if (is(name, "Update")) {
+            keys.update = IniDocument::cutValue(value.toByteArray());
+        }
+        if (listed && name.startsWith("Notice"))
+            keys.listedNotices << name.toByteArray();
+    });
+    keys.wholeList = wholeList;
+    if (!wholeList) {
+        // The list ends with the start of a name, which may name either key.
+        keys.distinctNameListed = document.ValueExists(section, "DistinctName");
+        keys.buildListed = document.ValueExists(section, "Build");
+    }
+    return keys;
+}
+
 // The name the duplicate rule compares: DistinctName when it is there and not empty.
+QByteArray countedName(const EntryKeys& keys) {
+    return keys.distinctName && !keys.distinctName->isEmpty() && keys.distinctNameListed ? *keys.distinctName
+                                                                                         : QByteArray();
+}
+
 QByteArray countedName(const IniDocument& document, const QByteArray& section) {
-    static const QByteArray key = QByteArrayLiteral("DistinctName");
-    const QByteArray name = document.ReadString(section, key, {});
-    return name.isEmpty() || !document.ValueExists(section, key) ? QByteArray() : name;
+    return countedName(entryKeys(document, section));
 }
 
 // Ctrl-Z next to a value, inside its blanks: the notifier reads the value without it.
@@ -80,11 +127,12 @@ public:
         checkInfo();
         QHash<QByteArray, int> firstWithName;
         for (int n = 1; n <= m_reachable; ++n) {
-            const QByteArray name = countedName(m_document, softSectionName(n));
+            const EntryKeys keys = entryKeys(m_document, softSectionName(n));
+            const QByteArray name = countedName(keys);
             const int first = name.isEmpty() ? 0 : firstWithName.value(name);
             if (!name.isEmpty() && first == 0)
                 firstWithName.insert(name, n);
-            checkEntry(n, first);
+            checkEntry(n, first, keys);
         }
         checkHidden();
     }
@@ -94,7 +142,7 @@ public:
     void runEntry(int n, int firstWithName) {
         m_numberedFrom = softSectionName(n);
         m_document.forEachLineOf(m_numberedFrom, [this](const IniDocument::LineView& line) { checkLine(line); });
-        checkEntry(n, firstWithName);
+        checkEntry(n, firstWithName, entryKeys(m_document, m_numberedFrom));
     }
 
 private:
@@ -223,11 +271,11 @@ private:
     }
 
     // firstWithName: the entry before n that has its countedName first, or 0.
-    void checkEntry(int n, int firstWithName) {
+    void checkEntry(int n, int firstWithName, const EntryKeys& keys) {
         const QByteArray section = softSectionName(n);
         auto lineOf = [&](const QByteArray& key) { return this->lineOf(n, section, key); };
-        const QByteArray name = m_document.ReadString(section, "DistinctName", {});
-        if (!m_document.ValueExists(section, "DistinctName"))
+        const QByteArray name = keys.distinctName.value_or(QByteArray());
+        if (!keys.distinctNameListed)
             add(Kind::NoDistinctName, Effect::ReadAsDefault, lineOf({}), section, "DistinctName");
         else if (name.isEmpty())
             add(Kind::EmptyDistinctName, Effect::ReadAsDefault, lineOf("DistinctName"), section, "DistinctName");
@@ -235,10 +283,11 @@ private:
             add(Kind::DuplicateDistinctName, Effect::Ambiguous, lineOf("DistinctName"), section, "DistinctName", name,
                 firstWithName);
 
-        const bool downGrade = m_document.ReadBool(section, "DownGrade", false);
-        const qint32 build = m_document.ReadInteger(section, "Build", 1);
-        if (m_document.ValueExists(section, "Build")) {
-            const QByteArray text = m_document.ReadString(section, "Build", {});
+        // As ReadBool and ReadInteger read them.
+        const bool downGrade = parseInteger(keys.downGrade.value_or(QByteArray())).value_or(0) != 0;
+        const qint32 build = parseInteger(keys.build.value_or(QByteArray())).value_or(1);
+        if (keys.buildListed) {
+            const QByteArray text = keys.build.value_or(QByteArray());
             if (!parseInteger(text))
                 add(Kind::BuildNotInteger, Effect::ReadAsDefault, lineOf("Build"), section, "Build", text);
             else if (build <= 0)
@@ -246,18 +295,23 @@ private:
                     section, "Build", text, build);
         }
 
-        const QByteArray update = m_document.ReadString(section, "Update", {});
+        const QByteArray update = keys.update.value_or(QByteArray());
         if (!update.isEmpty() && !isUpdateDate(update))
             add(Kind::UpdateNotDate, Effect::ShownAsIs, lineOf("Update"), section, "Update", update);
 
-        checkNotices(n, section, build, downGrade);
+        checkNotices(n, section, build, downGrade, keys);
     }
 
-    void checkNotices(int n, const QByteArray& section, qint32 build, bool downGrade) {
+    void checkNotices(int n, const QByteArray& section, qint32 build, bool downGrade, const EntryKeys& keys) {
         int unseen = 0;
         int firstUnseen = 0;
+        // Beyond ASCII the list's own lookup folds letters that the names may differ in.
+        auto listed = [&](const QByteArray& name) {
+            return keys.wholeList && asciiOnly(name) ? keys.listedNotices.contains(name)
+                                                     : m_document.ValueExists(section, name);
+        };
         for (const NoticeKeyLine& notice : m_notices.value(n)) {
-            if (!m_document.ValueExists(section, notice.name)) {
+            if (!listed(notice.name)) {
                 // Beyond the key-name list: the notifier never learns of it.
                 if (unseen++ == 0)
                     firstUnseen = notice.line;
