@@ -482,20 +482,33 @@ void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(Q
         firstCopies.append({name, number});
         return number;
     };
+    // One view for every line, its name and value written over the bytes of the last
+    // line's: a visit of a large file allocated two arrays per line.
+    LineView view;
+    auto put = [this](QByteArray& to, QByteArrayView text) {
+        if (m_utf8) {
+            to = fromFile(text);
+            return;
+        }
+        to.resize(text.size());
+        if (!text.isEmpty())
+            std::memcpy(to.data(), text.data(), size_t(text.size()));
+    };
     auto visitLine = [&](const Line& line, auto&& keyCopy) {
         ++number;
-        LineView view;
         view.number = number;
         view.kind = kinds[quint8(line.kind)];
         view.text = textOf(line);
         view.section = int(s) - 1;
         view.firstCopy = number;
+        view.name.resize(0);
+        view.value.resize(0);
         if (line.kind == LineKind::Header) {
-            view.name = fromFile(nameOf(line));
+            put(view.name, nameOf(line));
             view.firstCopy = headerCopy(nameOf(line), number);
         } else if (line.kind == LineKind::Key) {
-            view.name = fromFile(nameOf(line));
-            view.value = valueOf(line, true);
+            put(view.name, nameOf(line));
+            put(view.value, rawValueOf(line));
             view.firstCopy = keyCopy(nameOf(line));
         }
         visit(view);
