@@ -41,9 +41,15 @@ struct EntryKeys {
     bool buildListed = false;
     std::optional<QByteArray> downGrade;
     std::optional<QByteArray> update;
-    // The notice keys within the key-name list, spelt as their first copies, and whether
-    // that list holds every key: ValueExists of an ASCII name then needs no lookup.
-    QList<QByteArray> listedNotices;
+    // The first copy of each notice key in file order, its value whole, and whether the
+    // key-name list holds it; when that list holds every key, this is ValueExists for an
+    // ASCII name.
+    struct Notice {
+        QByteArray name;
+        QByteArray value;
+        bool listed = false;
+    };
+    QList<Notice> notices;
     bool wholeList = true;
 };
 
@@ -64,8 +70,9 @@ EntryKeys entryKeys(const IniDocument& document, const QByteArray& section) {
         } else if (is(name, "Update")) {
             keys.update = IniDocument::cutValue(value.toByteArray());
         }
-        if (listed && name.startsWith("Notice"))
-            keys.listedNotices << name.toByteArray();
+        const QByteArray key = QByteArray::fromRawData(name.data(), name.size());
+        if (isNoticeKey(key))
+            keys.notices << EntryKeys::Notice{name.toByteArray(), value.toByteArray(), listed};
     });
     keys.wholeList = wholeList;
     if (!wholeList) {
@@ -108,12 +115,6 @@ bool asciiOnly(const QByteArray& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return quint8(c) < 0x80; });
 }
 
-struct NoticeKeyLine {
-    int line; // as the visit numbered it
-    QByteArray name;
-    QByteArray value;
-};
-
 // The rules, each once: the whole file's check runs them on every line and entry, the
 // one-entry check on the lines of one entry's section and on its fields.
 class Checker {
@@ -123,6 +124,8 @@ public:
 
     void run() {
         m_document.forEachLine([this](const IniDocument::LineView& line) { checkLine(line); });
+        std::stable_sort(m_noticeLines.begin(), m_noticeLines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         m_firstCopy = true;
         checkInfo();
         QHash<QByteArray, int> firstWithName;
@@ -200,7 +203,7 @@ private:
             if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
                 const int n = softSectionNumber(section);
                 if (n >= 1 && n <= m_reachable)
-                    m_notices[n] << NoticeKeyLine{line.number, line.name, line.value};
+                    m_noticeLines << std::pair{n, line.number};
             }
             break;
         case LineKind::Other:
@@ -306,31 +309,35 @@ private:
         int unseen = 0;
         int firstUnseen = 0;
         // Beyond ASCII the list's own lookup folds letters that the names may differ in.
-        auto listed = [&](const QByteArray& name) {
-            return keys.wholeList && asciiOnly(name) ? keys.listedNotices.contains(name)
-                                                     : m_document.ValueExists(section, name);
+        auto listed = [&](const EntryKeys::Notice& notice) {
+            return keys.wholeList && asciiOnly(notice.name) ? notice.listed
+                                                            : m_document.ValueExists(section, notice.name);
         };
-        for (const NoticeKeyLine& notice : m_notices.value(n)) {
-            if (!listed(notice.name)) {
+        // The visit met the same keys in the same order, and numbered their lines.
+        const auto [from, to] = std::equal_range(m_noticeLines.cbegin(), m_noticeLines.cend(), std::pair{n, 0},
+                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < std::min<qsizetype>(to - from, keys.notices.size()); ++i) {
+            const EntryKeys::Notice& notice = keys.notices[i];
+            const int line = from[i].second;
+            if (!listed(notice)) {
                 // Beyond the key-name list: the notifier never learns of it.
                 if (unseen++ == 0)
-                    firstUnseen = notice.line;
+                    firstUnseen = line;
                 continue;
             }
             if (ValueProblem::isBlank(notice.value)) {
-                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs,
-                    fileLine(notice.line), section, notice.name, notice.value);
+                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs, fileLine(line),
+                    section, notice.name, notice.value);
                 continue;
             }
             const std::optional<qint32> user = noticeTargetBuild(noticeTarget(notice.name));
             if (!user)
-                add(Kind::NoticeTargetNotBuild, Effect::NotShown, fileLine(notice.line), section, notice.name,
-                    notice.value);
+                add(Kind::NoticeTargetNotBuild, Effect::NotShown, fileLine(line), section, notice.name, notice.value);
             else if (*user == 0 && notice.name == "Notice0")
-                add(Kind::NoticeZero, Effect::ShownAsIs, fileLine(notice.line), section, notice.name, notice.value);
+                add(Kind::NoticeZero, Effect::ShownAsIs, fileLine(line), section, notice.name, notice.value);
             else if (*user != 0 && !isNotified(build, downGrade, *user))
-                add(Kind::NoticeNotNotified, Effect::NotShown, fileLine(notice.line), section, notice.name,
-                    notice.value, build);
+                add(Kind::NoticeNotNotified, Effect::NotShown, fileLine(line), section, notice.name, notice.value,
+                    build);
         }
         if (unseen > 0)
             add(Kind::NoticesUnseen, Effect::NotRead, fileLine(firstUnseen), section, {}, {}, unseen);
@@ -353,7 +360,9 @@ private:
     const int m_reachable;
     QByteArray m_section;
     bool m_firstCopy = true;
-    QHash<int, QList<NoticeKeyLine>> m_notices;
+    // Per entry number the lines of its notice keys' first copies, as the visit numbered
+    // them; the values are read again with the entry's other keys rather than kept.
+    QList<std::pair<int, int>> m_noticeLines;
     // The line where the current section's key-name list ends early, as the visit numbers it.
     int m_listStop = 0;
 
