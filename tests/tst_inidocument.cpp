@@ -41,6 +41,8 @@ private slots:
     void valueIsCutAt2047Bytes_data();
     void valueIsCutAt2047Bytes();
     void keyNameListEndsAt16384Bytes();
+    void forEachKeyReadsAsTheLookups_data();
+    void forEachKeyReadsAsTheLookups();
     void firstKeyLongerThanTheKeyNameListIsCut_data();
     void firstKeyLongerThanTheKeyNameListIsCut();
     void newLinesTakeTheDominantEndingOfALargeFile_data();
@@ -580,6 +582,59 @@ void TestIniDocument::keyNameListEndsAt16384Bytes() {
     QCOMPARE(doc.ReadString("S", name(170), {}), QByteArray("v170"));
 }
 
+void TestIniDocument::forEachKeyReadsAsTheLookups_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<bool>("wholeList");
+
+    QTest::newRow("first copy of each name, any case")
+        << QByteArray("[S]\nA=1\n;c=2\nb = \"x\" \na=3\nB=4\nc=\n") << QList<QByteArray>{"A", "b", "c"} << true;
+    QTest::newRow("keys after a line without a name are not listed")
+        << QByteArray("[S]\na=1\n=v\nb=2\na=3\n") << QList<QByteArray>{"a", "b"} << true;
+    QTest::newRow("only the first section of the name")
+        << QByteArray("[T]\nx=0\n[S]\na=1\n[s]\nb=2\n") << QList<QByteArray>{"a"} << true;
+    QTest::newRow("no such section") << QByteArray("[T]\nx=0\n") << QList<QByteArray>{} << true;
+    QTest::newRow("UTF-8 names and values") << QByteArray("\xEF\xBB\xBF[S]\n\xE5\x90\x8D=\xE5\x80\xA4\nk=v\n")
+                                            << QList<QByteArray>{"\x96\xbc", "k"} << true;
+    // Split and indexed: more bytes and lines than the unsplit read and the index take.
+    QByteArray large = "[S]\n";
+    QList<QByteArray> largeNames;
+    for (int i = 0; i < 300; ++i) {
+        large += "k" + QByteArray::number(i % 200) + "= value " + QByteArray::number(i) + (i % 7 == 0 ? "\r\n" : "\n");
+        if (i < 200)
+            largeNames << "k" + QByteArray::number(i);
+    }
+    QTest::newRow("a large section with copies") << large << largeNames << true;
+    // Names of 99 bytes: the list ends with the start of the 164th.
+    QByteArray cut = "[S]\n";
+    QList<QByteArray> cutNames;
+    for (int i = 1; i <= 170; ++i) {
+        cutNames << QByteArray::number(i).rightJustified(99, 'k');
+        cut += cutNames.last() + "=v" + QByteArray::number(i) + '\n';
+    }
+    QTest::newRow("the key-name list cut") << cut << cutNames << false;
+}
+
+void TestIniDocument::forEachKeyReadsAsTheLookups() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(bool, wholeList);
+    const IniDocument doc = IniDocument::parse(bytes);
+    QList<QByteArray> visited;
+    QList<QByteArray> listed;
+    const bool whole = doc.forEachKey("S", [&](QByteArrayView name, QByteArrayView value, bool inList) {
+        visited << name.toByteArray();
+        QCOMPARE(value.toByteArray(), doc.ReadWholeString("S", name.toByteArray(), "missing"));
+        QCOMPARE(inList, doc.ValueExists("S", name.toByteArray()));
+        if (inList && !value.isEmpty())
+            listed << name.toByteArray() + '=' + value.toByteArray();
+    });
+    QCOMPARE(visited, names);
+    QCOMPARE(whole, wholeList);
+    if (whole)
+        QCOMPARE(listed, doc.ReadWholeSectionValues("S"));
+}
+
 void TestIniDocument::firstKeyLongerThanTheKeyNameListIsCut_data() {
     QTest::addColumn<int>("nameLength");
     QTest::addColumn<bool>("listed");
@@ -931,13 +986,21 @@ void TestIniDocument::linesAsRead() {
     IniDocument doc = IniDocument::parse(bytes);
     if (!deleteKey.isEmpty())
         doc.DeleteKey("S", deleteKey);
-    QByteArrayList seen;
-    doc.forEachLine([&seen](const IniDocument::LineView& line) {
-        static const char kinds[] = "BCHKO";
-        seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' + QByteArray::number(line.section) +
-                    ' ' + line.name + '=' + line.value + ' ' + QByteArray::number(line.firstCopy);
-    });
-    QCOMPARE(seen, lines);
+    auto seen = [&doc] {
+        QByteArrayList seen;
+        doc.forEachLine([&seen](const IniDocument::LineView& line) {
+            static const char kinds[] = "BCHKO";
+            seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' +
+                        QByteArray::number(line.section) + ' ' + line.name + '=' + line.value + ' ' +
+                        QByteArray::number(line.firstCopy);
+        });
+        return seen;
+    };
+    QCOMPARE(seen(), lines);
+    // The same once a read split the section into its lines, as small sections are not
+    // split for a visit.
+    doc.KeyLines("S");
+    QCOMPARE(seen(), lines);
     QCOMPARE(doc.lineNumber("S", "b"), keyLine);
 }
 

@@ -331,6 +331,49 @@ QList<QByteArray> IniDocument::ReadWholeSectionValues(const QByteArray& section)
     return sectionValues(section, true);
 }
 
+bool IniDocument::forEachKey(const QByteArray& section,
+                             const std::function<void(QByteArrayView, QByteArrayView, bool)>& visit) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return true;
+    // The names visited so far: an entry has a dozen keys, fewer than a hash would pay for.
+    QVarLengthArray<QByteArrayView, 32> seen;
+    auto isFirst = [&](QByteArrayView name) {
+        for (QByteArrayView earlier : seen) {
+            if (sameName(earlier, name))
+                return false;
+        }
+        seen.append(name);
+        return true;
+    };
+    auto give = [&](const Line& line, bool listed) {
+        if (m_utf8)
+            visit(fromFile(nameOf(line)), fromFile(rawValueOf(line)), listed);
+        else
+            visit(nameOf(line), rawValueOf(line), listed);
+    };
+    if (readsUnsplit(index)) {
+        // A few kilobytes of names fit the list: only a line "=value" ends it early.
+        bool listed = true;
+        firstLine(index, [&](const Line& line) {
+            if (line.kind == LineKind::Key && isFirst(nameOf(line)))
+                give(line, listed);
+            else if (line.kind == LineKind::Other && isUnnamed(line))
+                listed = false;
+            return false;
+        });
+        return true;
+    }
+    const IniSectionLines& found = splitSection(index);
+    const ListEnd list = listEndOf(found);
+    for (qsizetype i = 0; i < found.lines.size(); ++i) {
+        const Line& line = found.lines[i];
+        if (line.kind == LineKind::Key && (found.indexed ? isFirstCopy(found, i) : isFirst(nameOf(line))))
+            give(line, i < list.line);
+    }
+    return list.cutName.isEmpty();
+}
+
 void IniDocument::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     write(section, key, value, false);
 }
@@ -428,29 +471,68 @@ void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(Q
                              const std::function<void(const LineView&)>& visit) const {
     static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
                                            LineView::Kind::Header, LineView::Kind::Key};
-    const IniSectionLines& section = splitSection(s);
-    // Line numbers of this section's lines, for pointing at a key's first copy.
-    QList<int> numbers(section.lines.size(), 0);
-    for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        const Line& line = section.lines[i];
-        if (line.kind == LineKind::Deleted)
-            continue;
-        numbers[i] = ++number;
-        LineView view;
+    // Without an index, the first copy of each name met so far: looking back through
+    // the lines for every key cost the square of a section's lines.
+    QVarLengthArray<std::pair<QByteArrayView, int>, 32> firstCopies;
+    auto seenFirst = [&](QByteArrayView name) {
+        for (const auto& [earlier, line] : firstCopies) {
+            if (sameName(earlier, name))
+                return line;
+        }
+        firstCopies.append({name, number});
+        return number;
+    };
+    // One view for every line, its name and value written over the bytes of the last
+    // line's: a visit of a large file allocated two arrays per line.
+    LineView view;
+    auto put = [this](QByteArray& to, QByteArrayView text) {
+        if (m_utf8) {
+            to = fromFile(text);
+            return;
+        }
+        to.resize(text.size());
+        if (!text.isEmpty())
+            std::memcpy(to.data(), text.data(), size_t(text.size()));
+    };
+    auto visitLine = [&](const Line& line, auto&& keyCopy) {
+        ++number;
         view.number = number;
         view.kind = kinds[quint8(line.kind)];
         view.text = textOf(line);
         view.section = int(s) - 1;
         view.firstCopy = number;
+        view.name.resize(0);
+        view.value.resize(0);
         if (line.kind == LineKind::Header) {
-            view.name = fromFile(nameOf(line));
+            put(view.name, nameOf(line));
             view.firstCopy = headerCopy(nameOf(line), number);
         } else if (line.kind == LineKind::Key) {
-            view.name = fromFile(nameOf(line));
-            view.value = valueOf(line, true);
-            view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
+            put(view.name, nameOf(line));
+            put(view.value, rawValueOf(line));
+            view.firstCopy = keyCopy(nameOf(line));
         }
         visit(view);
+    };
+    if (readsUnsplit(s)) {
+        // A section of a few lines is read from the file's bytes and not kept split: a
+        // visit of the whole file would otherwise hold a record of every line.
+        firstLine(s, [&](const Line& line) {
+            visitLine(line, seenFirst);
+            return false;
+        });
+        return;
+    }
+    const IniSectionLines& section = splitSection(s);
+    // Line numbers of this section's lines, for pointing at a key's first copy.
+    QVarLengthArray<int, 64> numbers(section.lines.size(), 0);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == LineKind::Deleted)
+            continue;
+        numbers[i] = number + 1;
+        visitLine(line, [&](QByteArrayView name) {
+            return section.indexed ? numbers[firstCopy(section, name, false)] : seenFirst(name);
+        });
     }
 }
 
@@ -823,6 +905,11 @@ IniDocument::Ending IniDocument::dominantEnding() {
 std::optional<IniDocument::KeyListStop> IniDocument::keyListStop(const QByteArray& section) const {
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
+        return std::nullopt;
+    // A few kilobytes of names fit the list, which only a line "=value" ends early: the
+    // check asks this of every section, which need not be split for it.
+    if (readsUnsplit(index) &&
+        !firstLine(index, [this](const Line& line) { return line.kind == LineKind::Other && isUnnamed(line); }))
         return std::nullopt;
     const IniSectionLines& found = splitSection(index);
     const ListEnd list = listEndOf(found);

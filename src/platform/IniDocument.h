@@ -115,6 +115,14 @@ public:
     QList<QByteArray> ReadSectionValues(const QByteArray& section) const;
     // As ReadSectionValues, each value uncut.
     QList<QByteArray> ReadWholeSectionValues(const QByteArray& section) const;
+    // The keys that reads find in the first section of that name, in file order, for a
+    // reader of many of them: each name once, spelt as its first copy, with that copy's
+    // whole value as ReadWholeString gives it (code page 932; both valid during the call
+    // only); listed: within the key-name list, so ReadSectionValues gives it when its
+    // value is not empty. One pass over the section's lines. Returns false when the list
+    // ends with a cut-off name, whose line ReadSectionValues adds and no visit marks.
+    bool forEachKey(const QByteArray& section,
+                    const std::function<void(QByteArrayView name, QByteArrayView value, bool listed)>& visit) const;
 
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     // As WriteString, but only a copy spelt exactly as key (the first such) is changed;
