@@ -847,6 +847,8 @@ void TestIniDocument::refusedWrite_data() {
     QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v");
     QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v");
     QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v");
+    // Written first in the file, it would make the whole file read as UTF-8.
+    QTest::newRow("key starting with the UTF-8 mark") << QByteArray() << QByteArray("\xEF\xBB\xBFk") << QByteArray("v");
     QTest::newRow("section ending in half a double-byte character")
         << QByteArray("a\x83") << QByteArray("k") << QByteArray("v");
     QTest::newRow("bracket after a 0x5d second byte") << QByteArray("\x83\x5d]") << QByteArray("k") << QByteArray("v");

@@ -48,10 +48,11 @@ qsizetype equalsIn(QByteArrayView text) {
     return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
-// True when a name, put between "[" and "]", would not read back as that name.
+// True when a key line would not read back as this name and value. A name that starts
+// with the UTF-8 mark, written first in a file, would make all of it read as UTF-8.
 bool breaksKeyLine(QByteArrayView name, QByteArrayView value) {
     return hasLineBreak(name) || name.contains('=') || name.isEmpty() || name.startsWith('[') || name.startsWith(';') ||
-           hasLineBreak(value);
+           name.startsWith(utf8Mark) || hasLineBreak(value);
 }
 
 bool breaksHeader(QByteArrayView name) {

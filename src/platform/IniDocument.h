@@ -56,7 +56,7 @@
 //   then LF, then CR); a last line without one gets it when a line is added after it.
 // - A name or value that would not stay one line of the same meaning (CR or LF anywhere,
 //   "]" in a section name or a name ending in half a double-byte character, "=" in a
-//   key name, a key name empty or beginning with "[" or ";") is refused with
+//   key name, a key name empty or beginning with "[", ";" or the UTF-8 mark) is refused with
 //   EIniFileError carrying an empty path.
 //
 // Storage: the file's bytes are kept once (IniFileBuffer); a line is a few integers
