@@ -55,11 +55,12 @@ bool breaksKeyLine(QByteArrayView name, QByteArrayView value) {
            name.startsWith(utf8Mark) || hasLineBreak(value);
 }
 
-bool breaksHeader(QByteArrayView name) {
+// utf8: the name is UTF-8, which has no double-byte characters to cut.
+bool breaksHeader(QByteArrayView name, bool utf8) {
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name[i] == ']')
             return true;
-        if (IniNames::isLeadByte(name[i]) && ++i == name.size())
+        if (!utf8 && IniNames::isLeadByte(name[i]) && ++i == name.size())
             return true;
     }
     return false;
@@ -530,11 +531,12 @@ IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
 
 QByteArray IniDocument::toFile(QByteArrayView text) const {
     // Not UTF-8: the same bytes, borrowed, for a lookup that must not allocate.
-    return m_utf8 ? Cp932::toUnicode(text.toByteArray()).toUtf8() : QByteArray::fromRawData(text.data(), text.size());
+    return m_utf8 && !m_ownText ? Cp932::toUnicode(text.toByteArray()).toUtf8()
+                                : QByteArray::fromRawData(text.data(), text.size());
 }
 
 QByteArray IniDocument::fromFile(QByteArrayView text) const {
-    return m_utf8 ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
+    return m_utf8 && !m_ownText ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
 }
 
 bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
@@ -667,7 +669,7 @@ void IniDocument::indexKeys(IniSectionLines& section) const {
 void IniDocument::write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase) {
     const QByteArrayView sectionName = trimmed(section);
     const QByteArrayView keyName = trimmed(key);
-    if (hasLineBreak(sectionName) || breaksHeader(sectionName) || breaksKeyLine(keyName, value))
+    if (hasLineBreak(sectionName) || breaksHeader(sectionName, passesUtf8()) || breaksKeyLine(keyName, value))
         refuse();
 
     const QByteArray fileSection = toFile(sectionName);
@@ -951,7 +953,7 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
         if (!name)
             continue;
         const QByteArrayView bare = trimmed(*name);
-        if (bare.size() != name->size() || hasLineBreak(bare) || breaksHeader(bare))
+        if (bare.size() != name->size() || hasLineBreak(bare) || breaksHeader(bare, passesUtf8()))
             refuse();
         // toFile may borrow the bytes of the name, which go with it.
         const QByteArray fileName = toFile(bare);
@@ -998,7 +1000,7 @@ void IniDocument::RemoveSection(const QByteArray& section) {
 
 void IniDocument::CopySectionLines(const QByteArray& from, const QByteArray& to) {
     const QByteArrayView targetName = trimmed(to);
-    if (hasLineBreak(targetName) || breaksHeader(targetName))
+    if (hasLineBreak(targetName) || breaksHeader(targetName, passesUtf8()))
         refuse();
     const qsizetype source = findSection(toFile(trimmed(from)));
     if (source < 0)

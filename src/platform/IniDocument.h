@@ -43,7 +43,8 @@
 //   split a double-byte (code page 932) character; ReadWholeString reads it uncut.
 // - A file that starts with the UTF-8 byte-order mark is UTF-8 text: names and values
 //   pass in and out of this class in code page 932 all the same, converted at its edge.
-//   A character that code page 932 cannot hold reads as "?". The mark stays.
+//   A character that code page 932 cannot hold reads as "?". The mark stays. With
+//   setText(Text::Own) they pass as the file's own UTF-8 instead, nothing lost.
 //
 // Writing:
 // - A key that exists keeps its line up to the value (name spelling, blanks around "=").
@@ -100,6 +101,13 @@ public:
     quint64 revision() const { return m_revision; }
     // True when the text is UTF-8 behind a byte-order mark.
     bool isUtf8() const { return m_utf8; }
+    // How names and values pass in and out of a UTF-8 document: in code page 932, as the
+    // notifier reads them, or in the file's own text, for a caller that hands the text
+    // on as it is. Other documents pass their bytes either way.
+    enum class Text { Cp932, Own };
+    void setText(Text text) { m_ownText = text == Text::Own; }
+    // True when names and values pass as UTF-8: setText(Text::Own) on a UTF-8 document.
+    bool passesUtf8() const { return m_utf8 && m_ownText; }
 
     QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
     // As ReadString, without the 2047-byte cut.
@@ -293,4 +301,5 @@ private:
     IniEndingCounts m_endings;
     bool m_fileEndingsCounted = false;
     bool m_utf8 = false;
+    bool m_ownText = false;
 };

@@ -198,8 +198,12 @@ QList<QByteArray> IniFile::ReadSectionValues(const QByteArray& section) const {
     return readOrEmpty(m_path).ReadSectionValues(section);
 }
 
-std::shared_ptr<const IniDocument> IniFile::snapshot() const {
-    return reported(m_path, [this] { return std::make_shared<const IniDocument>(read(m_path)); });
+std::shared_ptr<const IniDocument> IniFile::snapshot(IniDocument::Text text) const {
+    return reported(m_path, [this, text] {
+        IniDocument document = read(m_path);
+        document.setText(text);
+        return std::make_shared<const IniDocument>(std::move(document));
+    });
 }
 
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileFailure.h"
+#include "IniDocument.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-class IniDocument;
 
 // A file that could not be read or written: the FileFailure, which always names the
 // file once it leaves IniFile, and its English wording for what().
@@ -115,8 +114,9 @@ public:
 
     // The whole file as it is now, read once and parsed, for a caller that reads many
     // values at once. A missing file is empty; a file that cannot be read (not a regular
-    // file, no permission, over maxFileSize, broken UTF-16) throws EIniFileError.
-    std::shared_ptr<const IniDocument> snapshot() const;
+    // file, no permission, over maxFileSize, broken UTF-16) throws EIniFileError. text
+    // says how its names and values pass (IniDocument::setText).
+    std::shared_ptr<const IniDocument> snapshot(IniDocument::Text text = IniDocument::Text::Cp932) const;
 
     // Each throws EIniFileError when the file cannot be written.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
