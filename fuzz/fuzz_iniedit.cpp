@@ -5,7 +5,7 @@
 #include "editor/EntryChange.h"
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
-#include "platform/IniFile.h"
+#include "platform/IniRefusal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,7 +75,7 @@ void checkChangeSet(const QByteArray& bytes, const QByteArray& section, const QB
     check(change.conflictsWith(document).isEmpty());
     try {
         change.applyTo(document);
-    } catch (const EIniFileError&) {
+    } catch (const IniRefusal&) {
         // A name or value the writer refuses leaves nothing to compare.
         return;
     }

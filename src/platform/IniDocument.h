@@ -58,7 +58,7 @@
 // - A name or value that would not stay one line of the same meaning (CR or LF anywhere,
 //   "]" in a section name or a name ending in half a double-byte character, "=" in a
 //   key name, a key name empty or beginning with "[", ";" or the UTF-8 mark) is refused with
-//   EIniFileError carrying an empty path.
+//   IniRefusal, which names it and says why.
 //
 // Storage: the file's bytes are kept once (IniFileBuffer); a line is a few integers
 // pointing into them, or into a second buffer for the text of lines that edits wrote
@@ -74,9 +74,9 @@
 // Reading the file: a document from parsePartly reads the rest of its file as its calls
 // need it, const ones included: every call that names a section (reads, writes,
 // KeyLines, lineNumber, NumberedSectionsExisting), forEachLine and serialize. Each of
-// them throws EIniFileError (EIO) when the file gives fewer bytes than its size
-// promised. unreadTail, pieces, isAsParsed, revision and isUtf8 read nothing and throw
-// nothing. A document from parse holds all its bytes and never reads.
+// them throws AtomicFile::Error (Step::Read, EIO) when the file gives fewer bytes than
+// its size promised. unreadTail, pieces, isAsParsed, revision and isUtf8 read nothing and
+// throw nothing. A document from parse holds all its bytes and never reads.
 class IniDocument {
 public:
     IniDocument();

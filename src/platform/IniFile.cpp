@@ -4,6 +4,7 @@
 #include "FileEncoding.h"
 #include "FilePath.h"
 #include "IniDocument.h"
+#include "IniRefusal.h"
 #include "SystemReason.h"
 
 #include <algorithm>
@@ -22,11 +23,9 @@ template <typename Step> auto reported(const QString& path, Step step) {
         return step();
     } catch (const AtomicFile::Error& error) {
         throw EIniFileError(error.failure().at(path));
-    } catch (const EIniFileError& error) {
-        if (!error.path().isEmpty())
-            throw;
-        // A name or value the document refused: report it against this file.
-        throw EIniFileError(error.failure().at(path));
+    } catch (const IniRefusal& refusal) {
+        // A name or value the document refused: an edit of this file that failed.
+        throw EIniFileError(FileFailure(FileFailure::Step::Edit, refusal.code(), path));
     }
 }
 
@@ -143,16 +142,6 @@ EIniFileError::EIniFileError(FileFailure failure) : EIniFileError(failure, failu
 EIniFileError::EIniFileError(FileFailure failure, QString reason)
     : std::runtime_error((FilePath::shown(failure.path) + QStringLiteral(": ") + reason).toStdString()),
       m_failure(std::move(failure)), m_reason(std::move(reason)) {}
-
-EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
-    : EIniFileError(FileFailure(FileFailure::Step::Edit, code, std::move(path), fileSize), std::move(reason)) {}
-
-EIniFileError::EIniFileError(QString path, QString reason, int code, Cause cause, QString link)
-    : EIniFileError(FileFailure(cause == Cause::Busy          ? FileFailure::Step::Lock
-                                : cause == Cause::ForeignLink ? FileFailure::Step::Link
-                                                              : FileFailure::Step::Edit,
-                                code, std::move(path), -1, std::move(link)),
-                    std::move(reason)) {}
 
 EIniFileError::Cause EIniFileError::cause() const {
     if (m_failure.foreignLink())

@@ -22,10 +22,6 @@ public:
         ForeignLink, // a symlink another user put in a shared sticky folder (link() names it; EACCES)
     };
     explicit EIniFileError(FileFailure failure);
-    // A failure given by its reason: a name or value IniDocument refuses, which it throws
-    // without a path; IniFile reports it against its file.
-    EIniFileError(QString path, QString reason, int code = 0, qint64 fileSize = -1);
-    EIniFileError(QString path, QString reason, int code, Cause cause, QString link = {});
     const FileFailure& failure() const { return m_failure; }
     const QString& path() const { return m_failure.path; }
     const QString& reason() const { return m_reason; }
