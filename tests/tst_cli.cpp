@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/LockHolder.h"
+#include "support/ToolRun.h"
 #include "version/writer/ImageWriter.h"
 #include "version/writer/VersionInfoWriter.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <dirent.h>
@@ -80,11 +80,7 @@ private slots:
     void fillCreateFromFixedVersionOnly();
 
 private:
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ToolRun;
     Run run(const QStringList& args, const QStringList& environment = {}) const;
     // stdoutFile: where the output goes instead of being read back.
     Run runToFile(const QStringList& args, const QString& stdoutFile) const;
@@ -137,17 +133,7 @@ void TestCli::init() {
 }
 
 TestCli::Run TestCli::run(const QStringList& args, const QStringList& environment) const {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
-    for (const QString& variable : environment)
-        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(variables);
-    process.start(inf, args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runTool(inf, args, m_dir->path(), environment);
 }
 
 TestCli::Run TestCli::runToFile(const QStringList& args, const QString& stdoutFile) const {
