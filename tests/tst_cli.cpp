@@ -560,17 +560,16 @@ void TestCli::command_data() {
                                        << QByteArray() << 0;
     QTest::newRow("check: warnings")
         << cmd({"check", "a.inf", "--strict"}) << troubled << troubled
-        << QByteArray(
-               "a.inf:2: Info Version 5 is 5 or less: opening the file in the window rewrites it as 6\n"
-               "a.inf:3: [Soft1] has no DistinctName\n"
-               "a.inf:4: Build \"12a\" of [Soft1] is no integer: read as 1\n"
-               "a.inf:5: duplicate key Build (first on line 4): never read\n"
-               "a.inf:6: no \"=\": not read as a key\n"
-               "a.inf:7: not read as a key\n"
-               "a.inf:8: [Soft3] comes after a gap in the numbering (entries end at 1): never read; adding entry 2 "
-               "(--new) brings it back\n"
-               "a.inf:10: section [soft1] again (first on line 3): never read\n"
-               "a.inf:12: bytes that are not valid code page 932\n")
+        << QByteArray("a.inf:2: Info Version 5 is 5 or less: opening the file in the window rewrites it as 6\n"
+                      "a.inf:3: [Soft1] has no DistinctName\n"
+                      "a.inf:4: Build \"12a\" of [Soft1] is no integer: read as 1\n"
+                      "a.inf:5: duplicate key Build (first on line 4): never read\n"
+                      "a.inf:6: no \"=\": not read as a key\n"
+                      "a.inf:7: not read as a key\n"
+                      "a.inf:8: [Soft3] comes after a gap in the numbering (entries end at 1): never read; qrvl-inf "
+                      "renumber closes the gap, and so would adding entry 2\n"
+                      "a.inf:10: section [soft1] again (first on line 3): never read\n"
+                      "a.inf:12: bytes that are not valid code page 932\n")
         << QByteArray() << 1;
     QTest::newRow("check: long value") << cmd({"check", "a.inf", "--strict"})
                                        << "[Soft1]\nDistinctName=" + QByteArray(2048, 'x') + "\n"
@@ -661,7 +660,8 @@ void TestCli::command_data() {
     const QByteArray farGap = "[Soft1]\nDistinctName=A\n[Soft4]\nDistinctName=D\n[Soft3]\n";
     QTest::newRow("check: a section the next entry does not bring back")
         << cmd({"check", "a.inf", "--strict"}) << farGap << farGap
-        << QByteArray("a.inf:3: [Soft4] comes after a gap in the numbering (entries end at 1): never read\n")
+        << QByteArray("a.inf:3: [Soft4] comes after a gap in the numbering (entries end at 1): never read; "
+                      "qrvl-inf renumber closes the gap\n")
         << QByteArray() << 1;
     const QByteArray oneWarning = "[Soft1]\nDistinctName=A\nBuild=0\n";
     QTest::newRow("check --json")

@@ -1,3 +1,4 @@
+#include "platform/FilePath.h"
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/MainWindowFixture.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <cstdio>
 
 // Filling a soft entry from an executable's version resource, and the executable
 // remembered per list position.
@@ -18,6 +20,8 @@ private slots:
     void fillsNamesVersionAndBuildFromOwnExecutable();
     void filledNameIsLeftAloneWhenDistinctNameHoldsText();
     void fileWithoutResourceChangesNothingButIsRemembered();
+    void fileLackingValuesIsNamedReadably_data();
+    void fileLackingValuesIsNamedReadably();
     void cancelRewritesRememberedPath();
     void eachRowRemembersItsOwnExecutable();
     void otherBlocksFillAndSayWhichWasRead_data();
@@ -181,6 +185,33 @@ void TestMainWindowAutoFill::otherBlocksFillAndSayWhichWasRead() {
     fx->form->btnCancelSoftClick();
     fx->clickRow(2);
     QVERIFY(said->text().isEmpty());
+}
+
+void TestMainWindowAutoFill::fileLackingValuesIsNamedReadably_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QByteArray("plain.exe") << QStringLiteral("plain.exe");
+    QTest::newRow("code page 932") << QByteArray("\x83\x65\x83\x58\x83\x67.exe") << QStringLiteral("テスト.exe");
+    QTest::newRow("cut character") << QByteArray("\x83.exe") << QStringLiteral("\\x83.exe");
+}
+
+// A name that is no UTF-8 is shown as the window shows every file name, not as raw
+// placeholders of its bytes.
+void TestMainWindowAutoFill::fileLackingValuesIsNamedReadably() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const QByteArray native = QFile::encodeName(fx->path(QString())) + '/' + name;
+    std::FILE* written = std::fopen(native.constData(), "wb");
+    QVERIFY(written);
+    QCOMPARE(std::fputs("no executable", written) >= 0, true);
+    std::fclose(written);
+    fx->clickRow(2);
+    fx->dialogs.chooseNextFile(FilePath::fromNative(native));
+    fx->form->btnAutoSetClick();
+    QCOMPARE(fx->dialogs.messages.size(), 1);
+    const QString text = fx->dialogs.messages[0].text;
+    QCOMPARE(fx->dialogs.messages[0].caption, QStringLiteral("自動取得できない項目"));
+    QVERIFY2(text.contains(QLatin1Char('/') + shown + QLatin1Char('\n')), qPrintable(text));
 }
 
 void TestMainWindowAutoFill::blockWithoutProductNameSaysWhatIsMissing() {

@@ -1,3 +1,4 @@
+#include "app/widgets/Fonts.h"
 #include "app/widgets/TfrmMain.h"
 #include "platform/FilePath.h"
 #include "support/Fixtures.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstdio>
@@ -32,6 +35,7 @@
 class TestMainWindowPolish : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -62,8 +66,12 @@ private slots:
     void pathNamingNoFileEmptiesTheListAndSaysWhy_data();
     void pathNamingNoFileEmptiesTheListAndSaysWhy();
 
-    void autoFillSourceNoteIsShownWhole();
+    void noteAndWarningsLeaveTheNoticeRows_data();
+    void noteAndWarningsLeaveTheNoticeRows();
+    void cutItemRowsGiveTheirWholeTextAsTooltip();
+    void cutStatusGivesItsWholeTextAsTooltip();
     void checkProblemColumnTakesTheRoom();
+    void checkEffectColumnTakesWhatItNeeds();
 
     void accessibleNamesHoldTheVisibleCaption();
 
@@ -128,11 +136,23 @@ QString strippedCaption(QString text) {
     return text.trimmed();
 }
 
+// The tooltip a widget shows for the mouse resting at `at`; empty when it shows none.
+QString tooltipAt(QWidget* widget, const QPoint& at) {
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 bool hasWords(const QString& text) {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 } // namespace
+
+// The window's own fonts, whose widths decide what is cut at the designed size.
+void TestMainWindowPolish::initTestCase() {
+    installFontSubstitutions();
+}
 
 void TestMainWindowPolish::init() {
     fx = std::make_unique<MainWindowFixture>();
@@ -449,30 +469,78 @@ void TestMainWindowPolish::pathNamingNoFileEmptiesTheListAndSaysWhy() {
     QVERIFY(fx->widget<QLabel>("lblStatus")->text().isEmpty());
 }
 
-void TestMainWindowPolish::autoFillSourceNoteIsShownWhole() {
-    const QString executable = fx->path(QStringLiteral("app.exe"));
-    writeVersionedExecutable(executable,
-                             {{QStringLiteral("ProductName"), QStringLiteral("Product")},
-                              {QStringLiteral("FileVersion"), QStringLiteral("2.5.13.7")}},
-                             QStringLiteral("040904B0"));
-    // The window at the size it first comes up at.
+void TestMainWindowPolish::noteAndWarningsLeaveTheNoticeRows_data() {
+    QTest::addColumn<QString>("label");
+    QTest::newRow("auto-fill source") << QStringLiteral("lblAutoSetSource");
+    QTest::newRow("saved entry's warnings") << QStringLiteral("lblSoftWarnings");
+}
+
+// What the editor says under its buttons takes no rows from the notice list at the size
+// the window first comes up at, and is whole, or whole in its tooltip, there; shown whole
+// once the window is wider.
+void TestMainWindowPolish::noteAndWarningsLeaveTheNoticeRows() {
+    QFETCH(QString, label);
     fx->form->resize(fx->form->minimumSize());
-    fx->clickRow(1);
-    fx->dialogs.chooseNextFile(executable);
-    fx->form->btnAutoSetClick();
-    auto* note = fx->widget<QLabel>("lblAutoSetSource");
-    QCOMPARE(note->text(), QStringLiteral("自動取得元: 英語 (040904B0)"));
+    fx->clickRow(4);
+    if (label == QStringLiteral("lblAutoSetSource")) {
+        const QString executable = fx->path(QStringLiteral("app.exe"));
+        writeVersionedExecutable(executable,
+                                 {{QStringLiteral("ProductName"), QStringLiteral("Product")},
+                                  {QStringLiteral("FileVersion"), QStringLiteral("2.5.13.7")}},
+                                 QStringLiteral("040904B0"));
+        fx->dialogs.chooseNextFile(executable);
+        fx->form->btnAutoSetClick();
+    } else {
+        edit("edtUpdate")->setText(QStringLiteral("soon"));
+        QTest::mouseClick(fx->widget<QPushButton>("btnSetSoft"), Qt::LeftButton);
+    }
+    for (const char* row : {"5", "6", "7"})
+        notices()->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(row), QStringLiteral("row")}));
     QApplication::processEvents();
-    QVERIFY(note->isVisible());
-    const QRect inWindow(note->mapTo(fx->form.get(), QPoint(0, 0)), note->size());
+    auto* said = fx->form->findChild<QLabel*>(label);
+    QVERIFY(said->isVisible());
+    QVERIFY(!said->text().isEmpty());
+    const QRect inWindow(said->mapTo(fx->form.get(), QPoint(0, 0)), said->size());
     QVERIFY(fx->form->rect().contains(inWindow));
-    const QRect needed = note->fontMetrics().boundingRect(note->contentsRect(), Qt::TextWordWrap, note->text());
-    QVERIFY2(needed.width() <= note->contentsRect().width() && needed.height() <= note->contentsRect().height(),
-             qPrintable(QStringLiteral("needs %1x%2, has %3x%4")
-                            .arg(needed.width())
-                            .arg(needed.height())
-                            .arg(note->contentsRect().width())
-                            .arg(note->contentsRect().height())));
+
+    const int rows = notices()->viewport()->height() / notices()->sizeHintForRow(0);
+    QVERIFY2(rows >= 3, qPrintable(QStringLiteral("%1 rows in %2 px").arg(rows).arg(notices()->viewport()->height())));
+    const QString whole =
+        label == QStringLiteral("lblAutoSetSource") ? QStringLiteral("自動取得元: 英語 (040904B0)") : said->toolTip();
+    if (said->fontMetrics().horizontalAdvance(said->text()) > said->contentsRect().width())
+        QVERIFY(tooltipAt(said, said->rect().center()).contains(whole));
+
+    fx->form->resize(760, fx->form->height());
+    QApplication::processEvents();
+    // The warnings cut their own line; the note is drawn cut.
+    QVERIFY2(!said->text().contains(QChar(0x2026)) &&
+                 said->fontMetrics().horizontalAdvance(said->text()) <= said->contentsRect().width(),
+             qPrintable(said->text()));
+}
+
+void TestMainWindowPolish::cutItemRowsGiveTheirWholeTextAsTooltip() {
+    fx->open(fx->writeInf(sjis(QStringLiteral("[Soft1]\r\nDistinctName=A\r\n[Soft2]\r\nDistinctName=YamadaTool"
+                                              "Professional\r\nDisplayName=山田ツール217号 プロフェッショナル版\r\n")),
+                          QStringLiteral("long.inf")));
+    fx->form->resize(fx->form->minimumSize());
+    QApplication::processEvents();
+    QListWidget* list = fx->list();
+    const QString longRow = QStringLiteral("2. YamadaToolProfessional — 山田ツール217号 プロフェッショナル版");
+    QCOMPARE(list->item(2)->text(), longRow);
+    // A row the list shows whole needs no tooltip.
+    QCOMPARE(tooltipAt(list->viewport(), list->visualItemRect(list->item(1)).center()), QString());
+    QCOMPARE(tooltipAt(list->viewport(), list->visualItemRect(list->item(2)).center()), longRow);
+}
+
+void TestMainWindowPolish::cutStatusGivesItsWholeTextAsTooltip() {
+    fx->form->resize(fx->form->minimumSize());
+    fx->form->actCloseGapsExecute();
+    QApplication::processEvents();
+    auto* status = fx->widget<QLabel>("lblStatus");
+    QVERIFY2(status->text().startsWith(QStringLiteral("番号の抜けはありませんでした")), qPrintable(status->text()));
+    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) > status->contentsRect().width(),
+             "the status fits: the case is not tried");
+    QCOMPARE(tooltipAt(status, status->rect().center()), status->text());
 }
 
 void TestMainWindowPolish::checkProblemColumnTakesTheRoom() {
@@ -496,6 +564,29 @@ void TestMainWindowPolish::checkProblemColumnTakesTheRoom() {
     QVERIFY2(findings->columnWidth(3) >= needed,
              qPrintable(QStringLiteral("%1 < %2").arg(findings->columnWidth(3)).arg(needed)));
     // The columns still fit the list: nothing pushed out to the right.
+    QVERIFY(findings->header()->length() <= findings->viewport()->width());
+}
+
+// A wide check window shows what the notifier does whole too, without taking from what
+// is wrong more than that needs.
+void TestMainWindowPolish::checkEffectColumnTakesWhatItNeeds() {
+    fx->open(fx->writeInf("[Info]\r\nVersion=6\r\n[Soft1]\r\nDistinctName=One\r\n[Soft3]\r\nDistinctName=Three\r\n",
+                          QStringLiteral("gap.inf")));
+    fx->form->actCheckExecute();
+    auto* check = fx->form->findChild<QDialog*>(QStringLiteral("frmCheck"));
+    auto* findings = check->findChild<QTreeWidget*>(QStringLiteral("lsvFindings"));
+    QTRY_COMPARE(findings->topLevelItemCount(), 1);
+    QTreeWidgetItem* item = findings->topLevelItem(0);
+    QVERIFY(item->text(4).contains(QStringLiteral("番号を詰める")));
+    check->resize(1270, check->height());
+    QApplication::processEvents();
+    const int margins = 2 * findings->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, findings) + 2;
+    for (const int column : {3, 4}) {
+        const int needed = findings->fontMetrics().horizontalAdvance(item->text(column)) + margins;
+        QVERIFY2(findings->columnWidth(column) >= needed,
+                 qPrintable(
+                     QStringLiteral("column %1: %2 < %3").arg(column).arg(findings->columnWidth(column)).arg(needed)));
+    }
     QVERIFY(findings->header()->length() <= findings->viewport()->width());
 }
 

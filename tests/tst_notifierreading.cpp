@@ -219,6 +219,18 @@ void TestNotifierReading::findingsSayWhatTheNotifierReads_data() {
         << entry + "[Soft2\n"
         << QStringLiteral("\"[\" without \"]\": no section starts here; the line is no key of [Soft1]")
         << QStringLiteral("「[」で始まり「]」のない行です / セクションは始まらず、[Soft1] のキーでもありません");
+    // Renumbering brings back every hidden entry; adding the missing number only those up to the next gap.
+    QTest::newRow("an entry the next one brings back")
+        << entry + "[Soft3]\nDistinctName=C\n"
+        << QStringLiteral("[Soft3] comes after a gap in the numbering (entries end at 1): never read; qrvl-inf "
+                          "renumber closes the gap, and so would adding entry 2")
+        << QStringLiteral("番号の抜けより後にあります (項目は 1 まで) / "
+                          "読まれません。番号を詰めるか、項目 2 を追加すると一覧に戻ります");
+    QTest::newRow("an entry behind two gaps")
+        << entry + "[Soft4]\nDistinctName=D\n"
+        << QStringLiteral("[Soft4] comes after a gap in the numbering (entries end at 1): never read; qrvl-inf "
+                          "renumber closes the gap")
+        << QStringLiteral("番号の抜けより後にあります (項目は 1 まで) / 読まれません。番号を詰めると一覧に戻ります");
     QTest::newRow("Ctrl-Z") << entry + "Version=1.0\x1A\n"
                             << QStringLiteral("value of Version has Ctrl-Z (0x1A) at an end: read without it, as "
                                               "\"1.0\"")

@@ -148,19 +148,20 @@ QString CliHelp::forCommand(const QString& command) {
                               "so the notifier reads them again. Only the names in the header lines change.\n") +
                QLatin1String(dryRunText) + QLatin1String(waitText);
     if (command == QLatin1String("check"))
-        return QStringLiteral("Usage: qrvl-inf check FILE [--json] [--strict]\n"
-                              "Prints one warning per line, FILE:LINE: text, each saying what the notifier does,\n"
-                              "for: an Info Version of 5 or less; a section beyond a gap in the numbering (and\n"
-                              "whether the next --new brings it back); an entry without DistinctName, or with\n"
-                              "one another entry has; a Build that is no integer, or 0 or less; an Update that\n"
-                              "is no date; a notice that is empty or spaces only, for a build that is not\n"
-                              "notified, for no build number, spelt Notice0, or beyond the key names the\n"
-                              "notifier lists; where that list ends early (a line with an empty name, a name\n"
-                              "cut off at 16384 bytes); control characters; Ctrl-Z at a value's end; a value\n"
-                              "over 2047 bytes; key names with letters beyond ASCII; bytes that are not code\n"
-                              "page 932; duplicate keys and sections; headers with text after \"]\", without\n"
-                              "\"]\", or named \"[]\"; lines before the first section; lines not read as keys.\n"
-                              "--json prints them as JSON (schema in qrvl-inf(1)). Exit status 0, or 1 with\n"
-                              "--strict when it warns.\n");
+        return QStringLiteral(
+            "Usage: qrvl-inf check FILE [--json] [--strict]\n"
+            "Prints one warning per line, FILE:LINE: text, each saying what the notifier does,\n"
+            "for: an Info Version of 5 or less; a section beyond a gap in the numbering (which\n"
+            "renumber brings back, and whether the next entry added would too); an entry\n"
+            "without DistinctName, or with one another entry has; a Build that is no integer,\n"
+            "or 0 or less; an Update that is no date; a notice that is empty or spaces only, for a build that is not\n"
+            "notified, for no build number, spelt Notice0, or beyond the key names the\n"
+            "notifier lists; where that list ends early (a line with an empty name, a name\n"
+            "cut off at 16384 bytes); control characters; Ctrl-Z at a value's end; a value\n"
+            "over 2047 bytes; key names with letters beyond ASCII; bytes that are not code\n"
+            "page 932; duplicate keys and sections; headers with text after \"]\", without\n"
+            "\"]\", or named \"[]\"; lines before the first section; lines not read as keys.\n"
+            "--json prints them as JSON (schema in qrvl-inf(1)). Exit status 0, or 1 with\n"
+            "--strict when it warns.\n");
     return {};
 }

@@ -124,8 +124,9 @@ QString CheckWording::english(const Finding& f, bool utf8) {
         QString message = QStringLiteral("[%1] comes after a gap in the numbering (entries end at %2): never read")
                               .arg(section)
                               .arg(f.count);
+        message += QStringLiteral("; qrvl-inf renumber closes the gap");
         if (f.revived)
-            message += QStringLiteral("; adding entry %1 (--new) brings it back").arg(f.count + 1);
+            message += QStringLiteral(", and so would adding entry %1").arg(f.count + 1);
         return message;
     }
     }
@@ -204,8 +205,10 @@ QString CheckWording::japaneseProblem(const Finding& f, bool utf8) {
 QString CheckWording::japaneseEffect(const Finding& f) {
     switch (f.effect) {
     case Effect::NotRead:
-        if (f.kind == Kind::HiddenSection && f.revived)
-            return QStringLiteral("読まれません。項目 %1 を追加すると一覧に戻ります").arg(f.count + 1);
+        if (f.kind == Kind::HiddenSection)
+            return f.revived ? QStringLiteral("読まれません。番号を詰めるか、項目 %1 を追加すると一覧に戻ります")
+                                   .arg(f.count + 1)
+                             : QStringLiteral("読まれません。番号を詰めると一覧に戻ります");
         if (f.kind == Kind::KeyListEnds)
             return f.field.isEmpty() ? QStringLiteral("後のキーは一覧に載らず、そこのお知らせは読まれません")
                                      : QStringLiteral("「%1」という名前のキーが読まれ、後のキーは一覧に載りません")

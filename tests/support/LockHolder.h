@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <chrono>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 // Another program that reads a file and keeps a shared flock on it, as any user who may
 // read the file can: a child process, run as user nobody when the tests run as root.
-// It holds the lock from construction (once holding() is true) until destruction.
+// It holds the lock from construction (once holding() is true) until destruction, or
+// for releaseAfter when that is given, as a program that reads the file and ends.
 class LockHolder {
 public:
-    explicit LockHolder(const QByteArray& path) {
+    explicit LockHolder(const QByteArray& path, std::chrono::milliseconds releaseAfter = {}) {
         int ready[2];
         if (::pipe(ready) != 0)
             return;
@@ -26,6 +29,13 @@ public:
                 ::_exit(1);
             const char held = 1;
             (void)::write(ready[1], &held, 1);
+            if (releaseAfter.count() > 0) {
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(releaseAfter);
+                const timespec pause{time_t(seconds.count()),
+                                     long(std::chrono::nanoseconds(releaseAfter - seconds).count())};
+                ::nanosleep(&pause, nullptr);
+                ::_exit(0);
+            }
             for (;;)
                 ::pause();
         }

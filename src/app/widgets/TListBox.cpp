@@ -1,8 +1,10 @@
 #include "TListBox.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 bool picks(const QMouseEvent* event) {
@@ -62,4 +64,18 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton &&
         (itemAt(event->position().toPoint()) != nullptr || currentRow() != m_rowAtPress))
         emit Click();
+}
+
+bool TListBox::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QListWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect shown = visualRect(index);
+    // Rows carry no tooltips of their own: a long file has too many to give each one.
+    if (index.isValid() && (shown.left() < 0 || shown.left() + sizeHintForIndex(index).width() > viewport()->width()))
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), shown);
+    else
+        QToolTip::hideText();
+    return true;
 }

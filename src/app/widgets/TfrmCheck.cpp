@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyle>
 #include <QTime>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <utility>
@@ -75,10 +77,9 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     m_ui->lsvFindings->setColumnWidth(LineColumn, fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     m_ui->lsvFindings->setColumnWidth(EntryColumn, fontMetrics().horizontalAdvance(QStringLiteral("00. ")) * 4);
     m_ui->lsvFindings->setColumnWidth(FieldColumn, fontMetrics().horizontalAdvance(QStringLiteral("DistinctName00")));
-    m_ui->lsvFindings->setColumnWidth(EffectColumn, fontMetrics().horizontalAdvance(QChar(0x3042)) * 16);
     // What is wrong is what the author reads: that column grows with the window, the
-    // notifier's part keeps its width, and a text still too long ends in "…" with the
-    // whole row in its tooltip.
+    // notifier's part takes what its texts need up to half of that room, and a text still
+    // too long ends in "…" with the whole row in its tooltip.
     m_ui->lsvFindings->header()->setStretchLastSection(false);
     m_ui->lsvFindings->header()->setSectionResizeMode(ProblemColumn, QHeaderView::Stretch);
     m_ui->lsvFindings->setTextElideMode(Qt::ElideRight);
@@ -87,6 +88,7 @@ TfrmCheck::TfrmCheck(QWidget* owner) : QDialog(owner), m_ui(std::make_unique<Ui:
     if (const QScreen* shownOn = owner != nullptr ? owner->screen() : screen())
         wanted = wanted.boundedTo(shownOn->availableGeometry().size() * 0.9);
     resize(wanted);
+    fitEffectColumn();
     connect(m_ui->lsvFindings, &QTreeWidget::itemActivated, this, &TfrmCheck::lsvFindingsActivated);
     connect(m_ui->lsvFindings, &QTreeWidget::currentItemChanged, this, &TfrmCheck::showCurrent);
     connect(m_ui->btnOpenEntry, &QPushButton::clicked, this, &TfrmCheck::btnOpenEntryClick);
@@ -150,10 +152,30 @@ bool TfrmCheck::isChecking() const {
 void TfrmCheck::showFindings(Findings& found) {
     // The list owns the rows from here on.
     m_ui->lsvFindings->addTopLevelItems(std::exchange(found.items, {}));
+    const QTreeWidget* list = m_ui->lsvFindings;
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    m_effectWidth = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        m_effectWidth = std::max(
+            m_effectWidth, list->fontMetrics().horizontalAdvance(list->topLevelItem(i)->text(EffectColumn)) + margins);
+    fitEffectColumn();
     m_ui->lblSummary->setText(found.summary);
     m_ui->lsvFindings->setCurrentItem(found.selected != nullptr ? found.selected : m_ui->lsvFindings->topLevelItem(0));
     if (found.selected != nullptr)
         m_ui->lsvFindings->scrollToItem(found.selected);
+}
+
+void TfrmCheck::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fitEffectColumn();
+}
+
+void TfrmCheck::fitEffectColumn() {
+    QTreeWidget* list = m_ui->lsvFindings;
+    const int shared = list->viewport()->width() - list->columnWidth(LineColumn) - list->columnWidth(EntryColumn) -
+                       list->columnWidth(FieldColumn);
+    const int least = fontMetrics().horizontalAdvance(QChar(0x3042)) * 16;
+    list->setColumnWidth(EffectColumn, std::max(least, std::min(m_effectWidth, shared / 2)));
 }
 
 void TfrmCheck::lsvFindingsActivated(QTreeWidgetItem* item) {

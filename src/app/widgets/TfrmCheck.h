@@ -38,6 +38,9 @@ signals:
     // The finding on a section beyond a gap in the numbering asks to close the gaps.
     void closeGapsRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void lsvFindingsActivated(QTreeWidgetItem* item);
     void btnOpenEntryClick();
@@ -45,8 +48,13 @@ private:
     void showCurrent();
     struct Findings;
     void showFindings(Findings& found);
+    // The notifier's part as wide as its longest text, from 16 characters up to half the
+    // room it shares with what is wrong, which takes the rest.
+    void fitEffectColumn();
 
     std::unique_ptr<Ui::TfrmCheck> m_ui;
     BackgroundWork* m_work;
     QString m_path;
+    // What the longest text of the notifier's part needs, of the rows shown.
+    int m_effectWidth = 0;
 };

@@ -5,6 +5,7 @@
 #include "app/widgets/FileDropFilter.h"
 #include "app/widgets/Fonts.h"
 #include "app/widgets/LineEditFill.h"
+#include "app/widgets/LockedSave.h"
 #include "app/widgets/MainWindowArt.h"
 #include "app/widgets/NoticeCellDelegate.h"
 #include "app/widgets/NoticeRowItem.h"
@@ -146,10 +147,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
         actSaveAs->setEnabled(open);
         actPreview->setEnabled(open);
     });
-    // The saved entry's warnings get a row of their own under its editor, shown only
-    // when there are any; the whole check is on the file menu and F7.
+    // The saved entry's warnings get a line under the save buttons, as the auto-fill's
+    // note does, shown only when there are any: beside the notice tools they take no
+    // height from the notice list. The whole check is on the file menu and F7.
     m_softWarnings = new SoftEntryWarnings(m_ui->grpSoft);
-    m_ui->laySoft->addWidget(m_softWarnings, m_ui->laySoft->rowCount(), 0, 1, m_ui->laySoft->columnCount());
+    m_softWarnings->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_ui->laySaveColumn->addWidget(m_softWarnings);
     actCheck = fileMenu->addAction(QStringLiteral("公開前のチェック(&K)..."));
     actCheck->setObjectName(QStringLiteral("actCheck"));
     actCheck->setToolTip(QStringLiteral("公開する前に、保存されている内容を確認します (F7)"));
@@ -637,7 +640,8 @@ int TfrmMain::correctedVersion(int version) {
     if (version >= minInfoVersion)
         return version;
     try {
-        IniFile(upfilePath()).WriteInteger("Info", "Version", minInfoVersion);
+        LockedSave::run(m_status, upfilePath(),
+                        [](IniFile& target) { target.WriteInteger("Info", "Version", minInfoVersion); });
     } catch (const EIniFileError& error) {
         // The author still gets to see and fix the file; only the correction is lost.
         showWriteFailure(error);
@@ -1073,8 +1077,10 @@ TfrmMain::SaveResult TfrmMain::saveEdit(const EntryEdit& edit) {
         SaveOutcome outcome;
         std::shared_ptr<const IniDocument> file;
         try {
-            file = IniFile(path).UpdateToSnapshot([&](IniDocument& document) {
-                outcome = recreate ? edit.recreate(document) : edit.save(document, accepted);
+            LockedSave::run(m_status, path, [&](IniFile& target) {
+                file = target.UpdateToSnapshot([&](IniDocument& document) {
+                    outcome = recreate ? edit.recreate(document) : edit.save(document, accepted);
+                });
             });
         } catch (const EIniFileError& error) {
             showWriteFailure(error);
@@ -1367,7 +1373,7 @@ void TfrmMain::autoFillFrom(const std::optional<QString>& chosen, const QString&
     if (!missing.isEmpty()) {
         Dialogs::message({this, QStringLiteral("自動取得できない項目"),
                           QStringLiteral("%1\nに %2 が見つかりませんでした。\nそれより後の項目は設定していません。")
-                              .arg(QDir::toNativeSeparators(*chosen), missing),
+                              .arg(QDir::toNativeSeparators(FilePath::shown(*chosen)), missing),
                           MessageIcon::Information, MessageButtons::Ok});
     } else if (filledBuild && *filledBuild < m_loadedBuild && !m_ui->chkVersionDown->isChecked()) {
         Dialogs::message({this, QStringLiteral("バージョンダウン"),
@@ -1608,8 +1614,8 @@ void TfrmMain::saveEntryOperation(const EntryOperation& operation) {
     EntryOperation::Outcome outcome;
     std::shared_ptr<const IniDocument> written;
     try {
-        written = IniFile(upfilePath()).UpdateToSnapshot([&](IniDocument& document) {
-            outcome = operation.applyTo(document);
+        LockedSave::run(m_status, upfilePath(), [&](IniFile& target) {
+            written = target.UpdateToSnapshot([&](IniDocument& document) { outcome = operation.applyTo(document); });
         });
     } catch (const EntryOperation::Problem& problem) {
         if (!problem.byAnotherProgram()) {
