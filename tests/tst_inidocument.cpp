@@ -1,6 +1,7 @@
+#include "platform/AtomicFile.h"
 #include "platform/IniDocument.h"
-#include "platform/IniFile.h"
 #include "platform/IniLineScanner.h"
+#include "platform/IniRefusal.h"
 #include "platform/IntegerText.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+
+Q_DECLARE_METATYPE(IniRefusal::Why)
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -707,7 +710,8 @@ void TestIniDocument::fileThatShrinksWhileReadIsRefused() {
     try {
         doc.ReadString("B", "x", {});
         QFAIL("a short file was read as whole");
-    } catch (const EIniFileError& error) {
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), FileFailure::Step::Read);
         QCOMPARE(error.code(), EIO);
     }
 }
@@ -893,32 +897,51 @@ void TestIniDocument::refusedWrite_data() {
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<IniRefusal::Why>("why");
+    QTest::addColumn<QByteArray>("refused");
 
-    QTest::newRow("line feed in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\n[T]");
-    QTest::newRow("carriage return in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\rb");
-    QTest::newRow("bracket in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("line feed in section") << QByteArray("a\nb") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("equals in key") << QByteArray("S") << QByteArray("a=b") << QByteArray("v");
-    QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v");
-    QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v");
-    QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v");
+    using Why = IniRefusal::Why;
+    QTest::newRow("line feed in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\n[T]") << Why::LineBreak
+                                        << QByteArray("a\n[T]");
+    QTest::newRow("carriage return in value")
+        << QByteArray("S") << QByteArray("k") << QByteArray("a\rb") << Why::LineBreak << QByteArray("a\rb");
+    QTest::newRow("bracket in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v")
+                                        << Why::BracketInSection << QByteArray("a]b");
+    QTest::newRow("line feed in section")
+        << QByteArray("a\nb") << QByteArray("k") << QByteArray("v") << Why::LineBreak << QByteArray("a\nb");
+    QTest::newRow("equals in key") << QByteArray("S") << QByteArray("a=b") << QByteArray("v") << Why::EqualsInKey
+                                   << QByteArray("a=b");
+    QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v") << Why::EmptyKey
+                               << QByteArray();
+    QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v")
+                                       << Why::KeyLikeOtherLine << QByteArray("[x");
+    QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v")
+                                        << Why::KeyLikeOtherLine << QByteArray(";x");
+    // Written first in the file, it would make the whole file read as UTF-8.
+    QTest::newRow("key starting with the UTF-8 mark") << QByteArray() << QByteArray("\xEF\xBB\xBFk") << QByteArray("v")
+                                                      << Why::KeyLikeOtherLine << QByteArray("\xEF\xBB\xBFk");
     QTest::newRow("section ending in half a double-byte character")
-        << QByteArray("a\x83") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("bracket after a 0x5d second byte") << QByteArray("\x83\x5d]") << QByteArray("k") << QByteArray("v");
+        << QByteArray("a\x83") << QByteArray("k") << QByteArray("v") << Why::HalfCharacter << QByteArray("a\x83");
+    QTest::newRow("bracket after a 0x5d second byte") << QByteArray("\x83\x5d]") << QByteArray("k") << QByteArray("v")
+                                                      << Why::BracketInSection << QByteArray("\x83\x5d]");
 }
 
+// A refusal is its own kind of failure, no file's: it says what it refused and why.
 void TestIniDocument::refusedWrite() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
+    QFETCH(IniRefusal::Why, why);
+    QFETCH(QByteArray, refused);
     const QByteArray before = "[S]\r\nk=1\r\n";
     IniDocument doc = IniDocument::parse(before);
     try {
         doc.WriteString(section, key, value);
         QFAIL("the write was accepted");
-    } catch (const EIniFileError& error) {
-        QVERIFY(error.path().isEmpty());
-        QCOMPARE(error.reason(), qt_error_string(EINVAL));
+    } catch (const IniRefusal& refusal) {
+        QCOMPARE(refusal.why(), why);
+        QCOMPARE(refusal.text(), refused);
+        QCOMPARE(refusal.code(), EINVAL);
     }
     QCOMPARE(doc.serialize(), before);
 }

@@ -1,16 +1,14 @@
 #include "IniDocument.h"
 
 #include "Cp932.h"
-#include "IniFile.h"
 #include "IniLineScanner.h"
 #include "IniNames.h"
+#include "IniRefusal.h"
 #include "IntegerText.h"
-#include "SystemReason.h"
 
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -30,8 +28,10 @@ const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 using IniNames::trimmed;
 
-[[noreturn]] void refuse(int error = EINVAL) {
-    throw EIniFileError(QString(), systemReason(error, Language::English), error);
+using Why = IniRefusal::Why;
+
+[[noreturn]] void refuse(Why why, QByteArrayView text = {}) {
+    throw IniRefusal(why, text.toByteArray());
 }
 
 QByteArrayView endingBytes(IniEnding ending) {
@@ -48,20 +48,32 @@ qsizetype equalsIn(QByteArrayView text) {
     return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
-// True when a name, put between "[" and "]", would not read back as that name.
-bool breaksKeyLine(QByteArrayView name, QByteArrayView value) {
-    return hasLineBreak(name) || name.contains('=') || name.isEmpty() || name.startsWith('[') || name.startsWith(';') ||
-           hasLineBreak(value);
+// Refuses a key line that would not read back as this name and value. A name that starts
+// with the UTF-8 mark, written first in a file, would make all of it read as UTF-8.
+void refuseKeyLine(QByteArrayView name, QByteArrayView value) {
+    if (hasLineBreak(name))
+        refuse(Why::LineBreak, name);
+    if (name.isEmpty())
+        refuse(Why::EmptyKey);
+    if (name.contains('='))
+        refuse(Why::EqualsInKey, name);
+    if (name.startsWith('[') || name.startsWith(';') || name.startsWith(utf8Mark))
+        refuse(Why::KeyLikeOtherLine, name);
+    if (hasLineBreak(value))
+        refuse(Why::LineBreak, value);
 }
 
-bool breaksHeader(QByteArrayView name) {
+// Refuses a header that would not read back as this section name. utf8: the name is
+// UTF-8, which has no double-byte characters to cut.
+void refuseHeader(QByteArrayView name, bool utf8) {
+    if (hasLineBreak(name))
+        refuse(Why::LineBreak, name);
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name[i] == ']')
-            return true;
-        if (IniNames::isLeadByte(name[i]) && ++i == name.size())
-            return true;
+            refuse(Why::BracketInSection, name);
+        if (!utf8 && IniNames::isLeadByte(name[i]) && ++i == name.size())
+            refuse(Why::HalfCharacter, name);
     }
-    return false;
 }
 
 } // namespace
@@ -74,7 +86,7 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
 
 IniDocument IniDocument::parsePartly(const QByteArray& start, qint64 fileSize, FileReader read) {
     if (fileSize > maxBufferBytes)
-        refuse(EFBIG);
+        refuse(Why::TooLarge);
     IniDocument doc;
     doc.m_file = IniFileBuffer(start, fileSize, std::move(read));
     doc.m_utf8 = start.startsWith(utf8Mark);
@@ -597,7 +609,7 @@ IniDocument::LineKind IniDocument::classify(QByteArrayView text) const {
 
 IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
     if (m_added.size() + text.size() > maxBufferBytes)
-        refuse(EFBIG);
+        refuse(Why::TooLarge);
     Line line;
     line.offset = quint32(m_added.size());
     line.length = quint32(text.size());
@@ -611,11 +623,12 @@ IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
 
 QByteArray IniDocument::toFile(QByteArrayView text) const {
     // Not UTF-8: the same bytes, borrowed, for a lookup that must not allocate.
-    return m_utf8 ? Cp932::toUnicode(text.toByteArray()).toUtf8() : QByteArray::fromRawData(text.data(), text.size());
+    return m_utf8 && !m_ownText ? Cp932::toUnicode(text.toByteArray()).toUtf8()
+                                : QByteArray::fromRawData(text.data(), text.size());
 }
 
 QByteArray IniDocument::fromFile(QByteArrayView text) const {
-    return m_utf8 ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
+    return m_utf8 && !m_ownText ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
 }
 
 bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
@@ -748,8 +761,8 @@ void IniDocument::indexKeys(IniSectionLines& section) const {
 void IniDocument::write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase) {
     const QByteArrayView sectionName = trimmed(section);
     const QByteArrayView keyName = trimmed(key);
-    if (hasLineBreak(sectionName) || breaksHeader(sectionName) || breaksKeyLine(keyName, value))
-        refuse();
+    refuseHeader(sectionName, passesUtf8());
+    refuseKeyLine(keyName, value);
 
     const QByteArray fileSection = toFile(sectionName);
     const QByteArray fileKey = toFile(keyName);
@@ -949,8 +962,7 @@ QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) con
 }
 
 qsizetype IniDocument::keyLineSection(const QByteArray& section, QByteArrayView key, const QByteArray& value) {
-    if (breaksKeyLine(key, value))
-        refuse();
+    refuseKeyLine(key, value);
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index >= 0)
         splitSection(index);
@@ -1037,8 +1049,9 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
         if (!name)
             continue;
         const QByteArrayView bare = trimmed(*name);
-        if (bare.size() != name->size() || hasLineBreak(bare) || breaksHeader(bare))
-            refuse();
+        if (bare.size() != name->size())
+            refuse(Why::BlanksAroundSection, *name);
+        refuseHeader(bare, passesUtf8());
         // toFile may borrow the bytes of the name, which go with it.
         const QByteArray fileName = toFile(bare);
         renames.append({s, QByteArray(fileName.constData(), fileName.size())});
@@ -1084,8 +1097,7 @@ void IniDocument::RemoveSection(const QByteArray& section) {
 
 void IniDocument::CopySectionLines(const QByteArray& from, const QByteArray& to) {
     const QByteArrayView targetName = trimmed(to);
-    if (hasLineBreak(targetName) || breaksHeader(targetName))
-        refuse();
+    refuseHeader(targetName, passesUtf8());
     const qsizetype source = findSection(toFile(trimmed(from)));
     if (source < 0)
         return;
