@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -116,35 +117,6 @@ qint64 peakMemoryOf(const QList<QByteArray>& args, const QString& dir) {
     return ok ? kilobytes * 1024 : -1;
 }
 
-// qrvl-inf show --json of the 10 MB file, output thrown away. vs_read_split is its time
-// over reading and splitting the file in this process, timed beside it (the goal: a
-// constant, whatever the size); memory_vs_file is its peak memory above that of the same
-// command on an empty file, over the file's size (the goal: at most 3).
-void BM_CliShowJson10MB(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = writeTenMegabytes(dir.path());
-    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
-    QFile(empty).open(QIODevice::WriteOnly);
-    const QList<QByteArray> show{QByteArrayLiteral(QRVL_INF_BINARY), "show", QFile::encodeName(path), "--json"};
-    const qint64 footprint =
-        peakMemoryOf({QByteArrayLiteral(QRVL_INF_BINARY), "show", QFile::encodeName(empty), "--json"}, dir.path());
-    double showSeconds = 0;
-    double readSeconds = 0;
-    qint64 peak = 0;
-    for (auto _ : state) {
-        showSeconds += secondsOf([&] { peak = std::max(peak, peakMemoryOf(show, dir.path())); });
-        state.PauseTiming();
-        readSeconds += secondsOf([&] { benchmark::DoNotOptimize(readAndSplit(path)); });
-        state.ResumeTiming();
-    }
-    if (peak <= 0 || footprint <= 0)
-        state.SkipWithError("qrvl-inf show failed");
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
-    state.counters["vs_read_split"] = readSeconds > 0 ? showSeconds / readSeconds : 0;
-    state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(path).size());
-}
-BENCHMARK(BM_CliShowJson10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The whole-file commands, each as a whole process with its output thrown away.
 QList<QByteArray> wholeFileCommand(int command, const QString& path) {
     const QByteArray file = QFile::encodeName(path);
@@ -163,33 +135,50 @@ QList<QByteArray> wholeFileCommand(int command, const QString& path) {
 
 const char* const wholeFileCommandNames[] = {"show --json", "show", "check", "check --json"};
 
-// A whole-file command of the 10 MB file against reading and decoding that file (as
-// iconv does, in this process) timed beside it: vs_decode, the goal at most 2.
-// memory_vs_file: its peak memory above that of the same command on an empty file,
-// over the file's size (the goal: at most 3).
-void BM_CliWholeFileVsDecode10MB(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = writeUpdateInfoFileOfSize(dir.path(), fileBytes, QStringLiteral("update.inf"));
-    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
+// Whole-file command number command of the file at path, timed against baseline run
+// beside it after each run: the counter named ratio is the command's time over the
+// baseline's. memory_vs_file: its peak memory above that of the same command on an
+// empty file, over the file's size.
+void wholeFileAgainst(benchmark::State& state, int command, const QString& path, const char* ratio,
+                      const std::function<void()>& baseline) {
+    const QString dir = QFileInfo(path).absolutePath();
+    const QString empty = QDir(dir).filePath(QStringLiteral("empty.inf"));
     QFile(empty).open(QIODevice::WriteOnly);
-    const int command = int(state.range(0));
-    const qint64 footprint = peakMemoryOf(wholeFileCommand(command, empty), dir.path());
+    const qint64 footprint = peakMemoryOf(wholeFileCommand(command, empty), dir);
     double commandSeconds = 0;
-    double decodeSeconds = 0;
+    double baselineSeconds = 0;
     qint64 peak = 0;
     for (auto _ : state) {
-        commandSeconds +=
-            secondsOf([&] { peak = std::max(peak, peakMemoryOf(wholeFileCommand(command, path), dir.path())); });
+        commandSeconds += secondsOf([&] { peak = std::max(peak, peakMemoryOf(wholeFileCommand(command, path), dir)); });
         state.PauseTiming();
-        decodeSeconds += secondsOf([&] { benchmark::DoNotOptimize(readAndDecode(path)); });
+        baselineSeconds += secondsOf(baseline);
         state.ResumeTiming();
     }
     if (peak <= 0 || footprint <= 0)
         state.SkipWithError("qrvl-inf failed");
     state.SetLabel(wholeFileCommandNames[command]);
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
-    state.counters["vs_decode"] = decodeSeconds > 0 ? commandSeconds / decodeSeconds : 0;
+    state.counters[ratio] = baselineSeconds > 0 ? commandSeconds / baselineSeconds : 0;
     state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(path).size());
+}
+
+// qrvl-inf show --json of the 10 MB file against reading and splitting the file in this
+// process: vs_read_split (the goal: a constant, whatever the size); memory_vs_file the
+// goal at most 3.
+void BM_CliShowJson10MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeTenMegabytes(dir.path());
+    wholeFileAgainst(state, 0, path, "vs_read_split", [&] { benchmark::DoNotOptimize(readAndSplit(path)); });
+}
+BENCHMARK(BM_CliShowJson10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole-file command of the 10 MB file against reading and decoding that file (as
+// iconv does, in this process): vs_decode, the goal at most 2; memory_vs_file at most 3.
+void BM_CliWholeFileVsDecode10MB(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = writeUpdateInfoFileOfSize(dir.path(), fileBytes, QStringLiteral("update.inf"));
+    wholeFileAgainst(state, int(state.range(0)), path, "vs_decode",
+                     [&] { benchmark::DoNotOptimize(readAndDecode(path)); });
 }
 BENCHMARK(BM_CliWholeFileVsDecode10MB)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -199,25 +188,9 @@ void BM_CliWholeFile60MBVs10MB(benchmark::State& state) {
     QTemporaryDir dir;
     const QString small = writeUpdateInfoFileOfSize(dir.path(), fileBytes, QStringLiteral("small.inf"));
     const QString large = writeUpdateInfoFileOfSize(dir.path(), 6 * fileBytes, QStringLiteral("large.inf"));
-    const QString empty = dir.filePath(QStringLiteral("empty.inf"));
-    QFile(empty).open(QIODevice::WriteOnly);
     const int command = int(state.range(0));
-    const qint64 footprint = peakMemoryOf(wholeFileCommand(command, empty), dir.path());
-    double largeSeconds = 0;
-    double smallSeconds = 0;
-    qint64 peak = 0;
-    for (auto _ : state) {
-        largeSeconds +=
-            secondsOf([&] { peak = std::max(peak, peakMemoryOf(wholeFileCommand(command, large), dir.path())); });
-        state.PauseTiming();
-        smallSeconds += secondsOf([&] { peakMemoryOf(wholeFileCommand(command, small), dir.path()); });
-        state.ResumeTiming();
-    }
-    if (peak <= 0 || footprint <= 0)
-        state.SkipWithError("qrvl-inf failed");
-    state.SetLabel(wholeFileCommandNames[command]);
-    state.counters["vs_10MB"] = smallSeconds > 0 ? largeSeconds / smallSeconds : 0;
-    state.counters["memory_vs_file"] = double(peak - footprint) / double(QFileInfo(large).size());
+    wholeFileAgainst(state, command, large, "vs_10MB",
+                     [&] { peakMemoryOf(wholeFileCommand(command, small), dir.path()); });
 }
 BENCHMARK(BM_CliWholeFile60MBVs10MB)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "support/Fixtures.h"
 #include "support/LockHolder.h"
+#include "support/ToolRun.h"
 #include "version/writer/ImageWriter.h"
 #include "version/writer/VersionInfoWriter.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <dirent.h>
@@ -44,6 +44,8 @@ private slots:
     void releaseStepsChangeOnlyTheirLines();
     void showJsonFollowsTheSchema();
     void showTextIsUtf8();
+    void showJsonCarriesAUnicodeFilesText_data();
+    void showJsonCarriesAUnicodeFilesText();
     void showJsonIsWrittenAsOneIndentedDocument_data();
     void showJsonIsWrittenAsOneIndentedDocument();
     void controlCharactersAreEscapedInTextOnly();
@@ -78,11 +80,7 @@ private slots:
     void fillCreateFromFixedVersionOnly();
 
 private:
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ToolRun;
     Run run(const QStringList& args, const QStringList& environment = {}) const;
     // stdoutFile: where the output goes instead of being read back.
     Run runToFile(const QStringList& args, const QString& stdoutFile) const;
@@ -135,17 +133,7 @@ void TestCli::init() {
 }
 
 TestCli::Run TestCli::run(const QStringList& args, const QStringList& environment) const {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    variables.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
-    for (const QString& variable : environment)
-        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(variables);
-    process.start(inf, args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runTool(inf, args, m_dir->path(), environment);
 }
 
 TestCli::Run TestCli::runToFile(const QStringList& args, const QString& stdoutFile) const {
@@ -1019,6 +1007,50 @@ void TestCli::showTextIsUtf8() {
     QVERIFY2(result.out.contains(QStringLiteral("  Author: 作者～\uF8F3\n").toUtf8()), result.out.constData());
 }
 
+void TestCli::showJsonCarriesAUnicodeFilesText_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("choice");
+
+    const QString text = QStringLiteral("[Info]\r\nVersion=6\r\nAuthor=作者 😀\r\n[Soft1]\r\nDistinctName=名\r\n"
+                                        "DisplayName=Smile 😀\r\nBuild=5\r\nNotice=😀 café Ω\r\n");
+    QTest::newRow("UTF-8") << utf8File(text) << QStringList();
+    QTest::newRow("UTF-16") << utf16File(text) << QStringList();
+    QTest::newRow("UTF-8, the entry by its name") << utf8File(text) << cmd({"--name", "名"});
+}
+
+// What the dry-run diff shows of a UTF-8 or UTF-16 file, JSON shows too, characters code
+// page 932 lacks included; fed back unchanged it changes nothing.
+void TestCli::showJsonCarriesAUnicodeFilesText() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, choice);
+    const QString inf = path(QStringLiteral("a.inf"));
+    writeBytes(inf, file);
+    const Run shown =
+        run(QStringList{QStringLiteral("show"), QStringLiteral("a.inf"), QStringLiteral("--json")} + choice);
+    QCOMPARE(shown.err, QByteArray());
+    QCOMPARE(shown.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(shown.out).object();
+    const QJsonObject entry = root.value(QStringLiteral("entries")).toArray().at(0).toObject();
+    QCOMPARE(entry.value(QStringLiteral("name")).toString(), QStringLiteral("名"));
+    QCOMPARE(entry.value(QStringLiteral("displayName")).toString(), QStringLiteral("Smile 😀"));
+    QCOMPARE(entry.value(QStringLiteral("notices")).toArray().at(0).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("😀 café Ω"));
+    if (choice.isEmpty())
+        QCOMPARE(root.value(QStringLiteral("info")).toObject().value(QStringLiteral("author")).toString(),
+                 QStringLiteral("作者 😀"));
+
+    writeBytes(path(QStringLiteral("c.json")), shown.out);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(inf).constData(), &before), 0);
+    const Run applied = run({QStringLiteral("apply"), QStringLiteral("a.inf"), QStringLiteral("c.json")});
+    QCOMPARE(applied.err, QByteArray());
+    QCOMPARE(applied.status, 0);
+    QCOMPARE(readBytes(inf), file);
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(inf).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+}
+
 void TestCli::showJsonIsWrittenAsOneIndentedDocument_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("file");
@@ -1502,6 +1534,19 @@ void TestCli::applyEditedShowJson_data() {
                });
            })
         << utf8File(QString(utf8).remove(QStringLiteral("Notice=first\r\n")));
+
+    const QString smiling = QStringLiteral("[Soft1]\r\nDistinctName=One\r\nDisplayName=Smile 😀\r\nBuild=9\r\n");
+    const JsonEdit renamed = [](QJsonObject& root) {
+        editFirstEntry(root, [](QJsonObject& entry) {
+            entry.insert(QStringLiteral("displayName"),
+                         entry.value(QStringLiteral("displayName")).toString() + QLatin1Char('!'));
+        });
+    };
+    const QString smiled = QString(smiling).replace(QStringLiteral("Smile 😀"), QStringLiteral("Smile 😀!"));
+    QTest::newRow("UTF-8: a character code page 932 lacks stays in the field edited")
+        << utf8File(smiling) << renamed << utf8File(smiled);
+    QTest::newRow("UTF-16: a character code page 932 lacks stays in the field edited")
+        << utf16File(smiling) << renamed << utf16File(smiled);
 
     const QByteArray odd =
         "[Soft1]\r\nnotice=" + sjis(QStringLiteral("全部")) + "\r\nDistinctName=One\r\nNotice3=three\r\nbuild=0x10\r\n";

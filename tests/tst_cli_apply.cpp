@@ -1,13 +1,12 @@
 #include "support/Fixtures.h"
+#include "support/ToolRun.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -31,11 +30,7 @@ private slots:
     void entryOperations();
 
 private:
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ToolRun;
     // input: given to standard input in pieces of piece bytes, a pause after each of the
     // first few, so the reader meets a pipe that is not yet at its end.
     Run run(const QStringList& args, const QByteArray& input = {}, qsizetype piece = 0) const;
@@ -127,21 +122,7 @@ void TestCliApply::init() {
 }
 
 TestCliApply::Run TestCliApply::run(const QStringList& args, const QByteArray& input, qsizetype piece) const {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(inf, args);
-    if (!process.waitForStarted())
-        return {};
-    for (qsizetype at = 0; piece > 0 && at < input.size() && process.state() == QProcess::Running; at += piece) {
-        process.write(input.mid(at, piece));
-        process.waitForBytesWritten(30000);
-        if (at < 8 * piece)
-            QThread::msleep(100);
-    }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runTool(inf, args, m_dir->path(), {}, input, piece);
 }
 
 void TestCliApply::standardInputIsReadToItsEnd_data() {

@@ -1,9 +1,9 @@
 #include "support/Fixtures.h"
 #include "support/LockHolder.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -23,11 +23,7 @@ private slots:
     void help();
 
 private:
-    struct Run {
-        int status = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ToolRun;
     Run run(const QStringList& args) const;
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
@@ -59,12 +55,7 @@ void TestCliEntries::init() {
 }
 
 TestCliEntries::Run TestCliEntries::run(const QStringList& args) const {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(inf, args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runTool(inf, args, m_dir->path());
 }
 
 void TestCliEntries::command_data() {

@@ -1,9 +1,12 @@
 #include "platform/Cp932.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <iconv.h>
 
 // Code page 932 as Windows maps it, at the boundary between file bytes and widgets.
 class TestCp932 : public QObject {
@@ -13,6 +16,7 @@ private slots:
     void roundTrip();
     void invalidBytesShowAsReplacement_data();
     void invalidBytesShowAsReplacement();
+    void everyPairDecodesAsTheWholeTextConverts();
     void unrepresentableText();
     void oneWayCharacters_data();
     void oneWayCharacters();
@@ -66,6 +70,49 @@ void TestCp932::invalidBytesShowAsReplacement_data() {
 void TestCp932::invalidBytesShowAsReplacement() {
     QFETCH(QByteArray, bytes);
     QTEST(Cp932::toUnicode(bytes), "text");
+}
+
+namespace {
+
+// The converter run over the whole text at once, a byte it cannot read (one the
+// undefined single bytes name, else U+FFFD) put in and the rest converted on from the
+// byte after it.
+QString convertedWhole(const QByteArray& bytes) {
+    const iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    QString text;
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    while (inLeft > 0) {
+        char buffer[4096];
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+        text += QStringView(reinterpret_cast<const char16_t*>(buffer), (out - buffer) / 2);
+        if (rc != size_t(-1) || errno == E2BIG)
+            continue;
+        const uchar byte = uchar(*in++);
+        --inLeft;
+        const QHash<uchar, char16_t> undefined{
+            {0x80, 0x80}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+        text += QChar(undefined.value(byte, 0xFFFD));
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return text;
+}
+
+} // namespace
+
+void TestCp932::everyPairDecodesAsTheWholeTextConverts() {
+    // Every byte from 0x80 with every byte after it, then an "x" (a trail byte itself),
+    // so that each bad pair also shows where the next character starts.
+    QByteArray bytes;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail)
+            bytes.append(char(lead)).append(char(trail)).append('x');
+    }
+    bytes += '\x81'; // a lead byte at the end
+    QCOMPARE(Cp932::toUnicode(bytes), convertedWhole(bytes));
 }
 
 void TestCp932::unrepresentableText() {

@@ -1,6 +1,7 @@
+#include "platform/AtomicFile.h"
 #include "platform/IniDocument.h"
-#include "platform/IniFile.h"
 #include "platform/IniLineScanner.h"
+#include "platform/IniRefusal.h"
 #include "platform/IntegerText.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+
+Q_DECLARE_METATYPE(IniRefusal::Why)
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -41,6 +44,8 @@ private slots:
     void valueIsCutAt2047Bytes_data();
     void valueIsCutAt2047Bytes();
     void keyNameListEndsAt16384Bytes();
+    void forEachKeyReadsAsTheLookups_data();
+    void forEachKeyReadsAsTheLookups();
     void firstKeyLongerThanTheKeyNameListIsCut_data();
     void firstKeyLongerThanTheKeyNameListIsCut();
     void newLinesTakeTheDominantEndingOfALargeFile_data();
@@ -580,6 +585,59 @@ void TestIniDocument::keyNameListEndsAt16384Bytes() {
     QCOMPARE(doc.ReadString("S", name(170), {}), QByteArray("v170"));
 }
 
+void TestIniDocument::forEachKeyReadsAsTheLookups_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<bool>("wholeList");
+
+    QTest::newRow("first copy of each name, any case")
+        << QByteArray("[S]\nA=1\n;c=2\nb = \"x\" \na=3\nB=4\nc=\n") << QList<QByteArray>{"A", "b", "c"} << true;
+    QTest::newRow("keys after a line without a name are not listed")
+        << QByteArray("[S]\na=1\n=v\nb=2\na=3\n") << QList<QByteArray>{"a", "b"} << true;
+    QTest::newRow("only the first section of the name")
+        << QByteArray("[T]\nx=0\n[S]\na=1\n[s]\nb=2\n") << QList<QByteArray>{"a"} << true;
+    QTest::newRow("no such section") << QByteArray("[T]\nx=0\n") << QList<QByteArray>{} << true;
+    QTest::newRow("UTF-8 names and values") << QByteArray("\xEF\xBB\xBF[S]\n\xE5\x90\x8D=\xE5\x80\xA4\nk=v\n")
+                                            << QList<QByteArray>{"\x96\xbc", "k"} << true;
+    // Split and indexed: more bytes and lines than the unsplit read and the index take.
+    QByteArray large = "[S]\n";
+    QList<QByteArray> largeNames;
+    for (int i = 0; i < 300; ++i) {
+        large += "k" + QByteArray::number(i % 200) + "= value " + QByteArray::number(i) + (i % 7 == 0 ? "\r\n" : "\n");
+        if (i < 200)
+            largeNames << "k" + QByteArray::number(i);
+    }
+    QTest::newRow("a large section with copies") << large << largeNames << true;
+    // Names of 99 bytes: the list ends with the start of the 164th.
+    QByteArray cut = "[S]\n";
+    QList<QByteArray> cutNames;
+    for (int i = 1; i <= 170; ++i) {
+        cutNames << QByteArray::number(i).rightJustified(99, 'k');
+        cut += cutNames.last() + "=v" + QByteArray::number(i) + '\n';
+    }
+    QTest::newRow("the key-name list cut") << cut << cutNames << false;
+}
+
+void TestIniDocument::forEachKeyReadsAsTheLookups() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(bool, wholeList);
+    const IniDocument doc = IniDocument::parse(bytes);
+    QList<QByteArray> visited;
+    QList<QByteArray> listed;
+    const bool whole = doc.forEachKey("S", [&](QByteArrayView name, QByteArrayView value, bool inList) {
+        visited << name.toByteArray();
+        QCOMPARE(value.toByteArray(), doc.ReadWholeString("S", name.toByteArray(), "missing"));
+        QCOMPARE(inList, doc.ValueExists("S", name.toByteArray()));
+        if (inList && !value.isEmpty())
+            listed << name.toByteArray() + '=' + value.toByteArray();
+    });
+    QCOMPARE(visited, names);
+    QCOMPARE(whole, wholeList);
+    if (whole)
+        QCOMPARE(listed, doc.ReadWholeSectionValues("S"));
+}
+
 void TestIniDocument::firstKeyLongerThanTheKeyNameListIsCut_data() {
     QTest::addColumn<int>("nameLength");
     QTest::addColumn<bool>("listed");
@@ -652,7 +710,8 @@ void TestIniDocument::fileThatShrinksWhileReadIsRefused() {
     try {
         doc.ReadString("B", "x", {});
         QFAIL("a short file was read as whole");
-    } catch (const EIniFileError& error) {
+    } catch (const AtomicFile::Error& error) {
+        QCOMPARE(error.step(), FileFailure::Step::Read);
         QCOMPARE(error.code(), EIO);
     }
 }
@@ -838,32 +897,51 @@ void TestIniDocument::refusedWrite_data() {
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<IniRefusal::Why>("why");
+    QTest::addColumn<QByteArray>("refused");
 
-    QTest::newRow("line feed in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\n[T]");
-    QTest::newRow("carriage return in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\rb");
-    QTest::newRow("bracket in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("line feed in section") << QByteArray("a\nb") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("equals in key") << QByteArray("S") << QByteArray("a=b") << QByteArray("v");
-    QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v");
-    QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v");
-    QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v");
+    using Why = IniRefusal::Why;
+    QTest::newRow("line feed in value") << QByteArray("S") << QByteArray("k") << QByteArray("a\n[T]") << Why::LineBreak
+                                        << QByteArray("a\n[T]");
+    QTest::newRow("carriage return in value")
+        << QByteArray("S") << QByteArray("k") << QByteArray("a\rb") << Why::LineBreak << QByteArray("a\rb");
+    QTest::newRow("bracket in section") << QByteArray("a]b") << QByteArray("k") << QByteArray("v")
+                                        << Why::BracketInSection << QByteArray("a]b");
+    QTest::newRow("line feed in section")
+        << QByteArray("a\nb") << QByteArray("k") << QByteArray("v") << Why::LineBreak << QByteArray("a\nb");
+    QTest::newRow("equals in key") << QByteArray("S") << QByteArray("a=b") << QByteArray("v") << Why::EqualsInKey
+                                   << QByteArray("a=b");
+    QTest::newRow("empty key") << QByteArray("S") << QByteArray(" ") << QByteArray("v") << Why::EmptyKey
+                               << QByteArray();
+    QTest::newRow("key like a header") << QByteArray("S") << QByteArray("[x") << QByteArray("v")
+                                       << Why::KeyLikeOtherLine << QByteArray("[x");
+    QTest::newRow("key like a comment") << QByteArray("S") << QByteArray(";x") << QByteArray("v")
+                                        << Why::KeyLikeOtherLine << QByteArray(";x");
+    // Written first in the file, it would make the whole file read as UTF-8.
+    QTest::newRow("key starting with the UTF-8 mark") << QByteArray() << QByteArray("\xEF\xBB\xBFk") << QByteArray("v")
+                                                      << Why::KeyLikeOtherLine << QByteArray("\xEF\xBB\xBFk");
     QTest::newRow("section ending in half a double-byte character")
-        << QByteArray("a\x83") << QByteArray("k") << QByteArray("v");
-    QTest::newRow("bracket after a 0x5d second byte") << QByteArray("\x83\x5d]") << QByteArray("k") << QByteArray("v");
+        << QByteArray("a\x83") << QByteArray("k") << QByteArray("v") << Why::HalfCharacter << QByteArray("a\x83");
+    QTest::newRow("bracket after a 0x5d second byte") << QByteArray("\x83\x5d]") << QByteArray("k") << QByteArray("v")
+                                                      << Why::BracketInSection << QByteArray("\x83\x5d]");
 }
 
+// A refusal is its own kind of failure, no file's: it says what it refused and why.
 void TestIniDocument::refusedWrite() {
     QFETCH(QByteArray, section);
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
+    QFETCH(IniRefusal::Why, why);
+    QFETCH(QByteArray, refused);
     const QByteArray before = "[S]\r\nk=1\r\n";
     IniDocument doc = IniDocument::parse(before);
     try {
         doc.WriteString(section, key, value);
         QFAIL("the write was accepted");
-    } catch (const EIniFileError& error) {
-        QVERIFY(error.path().isEmpty());
-        QCOMPARE(error.reason(), qt_error_string(EINVAL));
+    } catch (const IniRefusal& refusal) {
+        QCOMPARE(refusal.why(), why);
+        QCOMPARE(refusal.text(), refused);
+        QCOMPARE(refusal.code(), EINVAL);
     }
     QCOMPARE(doc.serialize(), before);
 }
@@ -931,13 +1009,21 @@ void TestIniDocument::linesAsRead() {
     IniDocument doc = IniDocument::parse(bytes);
     if (!deleteKey.isEmpty())
         doc.DeleteKey("S", deleteKey);
-    QByteArrayList seen;
-    doc.forEachLine([&seen](const IniDocument::LineView& line) {
-        static const char kinds[] = "BCHKO";
-        seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' + QByteArray::number(line.section) +
-                    ' ' + line.name + '=' + line.value + ' ' + QByteArray::number(line.firstCopy);
-    });
-    QCOMPARE(seen, lines);
+    auto seen = [&doc] {
+        QByteArrayList seen;
+        doc.forEachLine([&seen](const IniDocument::LineView& line) {
+            static const char kinds[] = "BCHKO";
+            seen << QByteArray::number(line.number) + ' ' + kinds[int(line.kind)] + ' ' +
+                        QByteArray::number(line.section) + ' ' + line.name + '=' + line.value + ' ' +
+                        QByteArray::number(line.firstCopy);
+        });
+        return seen;
+    };
+    QCOMPARE(seen(), lines);
+    // The same once a read split the section into its lines, as small sections are not
+    // split for a visit.
+    doc.KeyLines("S");
+    QCOMPARE(seen(), lines);
     QCOMPARE(doc.lineNumber("S", "b"), keyLine);
 }
 

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 // The preview of what a user on build X is told, from the file as saved.
 class TestMainWindowPreview : public QObject {
@@ -27,6 +28,7 @@ private slots:
     void windowCommandLineAndLibraryAgree_data();
     void windowCommandLineAndLibraryAgree();
     void answersOnceTypingPauses();
+    void aLargeAnswerIsShownWholeWhileTheWindowWorks();
 
 private:
     TfrmPreview* openPreview() {
@@ -248,6 +250,33 @@ void TestMainWindowPreview::answersOnceTypingPauses() {
     // A note that the file is being read, then the answer for 1105 alone.
     QVERIFY2(changes <= 2, qPrintable(QString::number(changes)));
     QCOMPARE(preview->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestMainWindowPreview::aLargeAnswerIsShownWholeWhileTheWindowWorks() {
+    // 4,000 entries of four lines each: far more than one piece of the answer.
+    QByteArray bytes = "[Info]\r\nVersion=6\r\n";
+    for (int n = 1; n <= 4000; ++n)
+        bytes += "[Soft" + QByteArray::number(n) + "]\r\nDistinctName=App" + QByteArray::number(n) +
+                 "\r\nBuild=5\r\nNotice=For everyone\r\n";
+    fx->open(fx->writeInf(bytes));
+    TfrmPreview* preview = openPreview();
+    QVERIFY(preview);
+    auto* shown = preview->findChild<QPlainTextEdit*>(QStringLiteral("memPreview"));
+    int changes = 0;
+    connect(shown, &QPlainTextEdit::textChanged, [&changes] { ++changes; });
+    // Turns of the event loop after the answer began to show (the note that the file is
+    // being read is the first change) and before it was whole.
+    int turnsWhileShowing = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { turnsWhileShowing += changes >= 2 && preview->isPending() ? 1 : 0; });
+    ticker.start(0);
+    QVERIFY(typeBuild(preview, QStringLiteral("1")));
+    const QString text = preview->previewText();
+    QCOMPARE(text.count(QLatin1Char('\n')), 4000 * 4);
+    QVERIFY(text.startsWith(QStringLiteral("1. App1 (ビルド 5)\n    通知されます\n")));
+    QVERIFY(text.endsWith(QStringLiteral("4000. App4000 (ビルド 5)\n    通知されます\n"
+                                         "    お知らせ (すべてのビルド向け)：\n        For everyone\n")));
+    QVERIFY2(turnsWhileShowing > 0, qPrintable(QString::number(changes)));
 }
 
 QTEST_MAIN(TestMainWindowPreview)

@@ -91,6 +91,13 @@ void TestNotifierReading::eachReaderTellsTheSame_data() {
         << entry + "Notice=all\n=x\nNotice89=late\n"
         << QByteArray("Soft1") << QByteArray("Notice89") << QByteArray("late") << false << QByteArrayList{"0=all"} << 89
         << QByteArrayList{"0=all"} << QByteArrayList{"5 KeyListEnds", "6 NoticesUnseen"};
+    // "Ｎ" and "ｎ" (full width) are two names to a read, one to the list's own lookup.
+    QTest::newRow("a notice beyond the list that the list holds in another letter case")
+        << entry + "Notice\x82\x6d=listed\n=x\nNotice\x82\x8e=late\n"
+        << QByteArray("Soft1") << QByteArray("Notice\x82\x8e") << QByteArray("late") << true
+        << QByteArrayList{"\x82\x6d=listed"} << 89 << QByteArrayList{}
+        << QByteArrayList{"4 KeyNameFolded", "4 NoticeTargetNotBuild", "5 KeyListEnds", "6 KeyNameFolded",
+                          "6 NoticeTargetNotBuild"};
     QTest::newRow("a blank name is an empty one")
         << entry + " \t= x\nNotice=late\n"
         << QByteArray("Soft1") << QByteArray("Notice") << QByteArray("late") << false << QByteArrayList{} << 89

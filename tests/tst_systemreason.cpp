@@ -91,7 +91,7 @@ void TestSystemReason::whatIsNoRegularFileIsNamed() {
     QFETCH(QString, path);
     QFETCH(QString, english);
     QFETCH(QString, japanese);
-    const EIniFileError error(path, QStringLiteral("Invalid argument"), EINVAL);
+    const EIniFileError error(FileFailure{FileFailure::Step::Read, EINVAL, path});
     QVERIFY2(failureReason(error, Language::English).startsWith(english),
              qPrintable(failureReason(error, Language::English)));
     QVERIFY2(failureReason(error, Language::Japanese).startsWith(japanese),

@@ -130,13 +130,13 @@ QString shownInfoNotice(const IniDocument& document) {
 // The value a base stands for, for a key whose value the file changed since: the base's
 // own bytes, or, where it had bytes that show as U+FFFD, a value that cannot be the file's.
 QByteArray baseValue(const QString& shown, const QByteArray& now) {
-    const std::optional<QByteArray> bytes = Cp932::fromUnicode(shown);
+    const std::optional<QByteArray> bytes = CliText::bytesOf(shown);
     return bytes && *bytes != now ? *bytes : now + '\x7f';
 }
 
 // True when what the base saw differs from what the file holds now, as show prints both.
 bool changedSince(const QString& base, const QByteArray& now) {
-    return base != CliText::fromFile(now) && Cp932::fromUnicode(base) != now;
+    return base != CliText::fromFile(now) && CliText::bytesOf(base) != now;
 }
 
 QString member(const QByteArray& key) {
@@ -724,8 +724,8 @@ LoadedSoftEntry ChangesFile::baseEntry(const LoadedSoftEntry& now, const SoftBas
         if (found != held.end() && !found->isEmpty()) {
             loaded.notices.append(now.notices[found->takeLast()]);
         } else {
-            const KeyValue line = noticeKeyAndValue(Cp932::fromUnicode(notice.build).value_or("\x7f"),
-                                                    Cp932::fromUnicode(notice.text).value_or("\x7f"));
+            const KeyValue line = noticeKeyAndValue(CliText::bytesOf(notice.build).value_or("\x7f"),
+                                                    CliText::bytesOf(notice.text).value_or("\x7f"));
             loaded.notices.append({line.key, line.value, false});
         }
         loaded.fields.notices.append(loaded.notices.last().row());

@@ -4,12 +4,37 @@
 #include "editor/EntryProblem.h"
 #include "editor/ValueProblem.h"
 #include "platform/Cp932.h"
+#include "platform/IniDocument.h"
 
 #include <QStringList>
 #include <algorithm>
 
+namespace {
+
+// Whether the file's bytes are UTF-8 (an OwnText lives) rather than code page 932.
+thread_local bool utf8File = false;
+
+} // namespace
+
+CliText::OwnText::OwnText(const IniDocument& document) : m_before(utf8File) {
+    utf8File = document.passesUtf8();
+}
+
+CliText::OwnText::~OwnText() {
+    utf8File = m_before;
+}
+
+std::optional<QByteArray> CliText::bytesOf(const QString& text) {
+    if (!utf8File)
+        return Cp932::fromUnicode(text);
+    // A lone surrogate has no UTF-8 form.
+    if (!QStringView(text).isValidUtf16())
+        return std::nullopt;
+    return text.toUtf8();
+}
+
 QByteArray CliText::toFile(const QString& text, const QString& argument) {
-    if (const auto bytes = Cp932::fromUnicode(text))
+    if (const auto bytes = bytesOf(text))
         return *bytes;
     // A byte of no UTF-8 sequence is kept as U+DC80 + (byte - 0x80): named as that byte,
     // not as a character it never was.
@@ -97,7 +122,7 @@ QString CliText::refusal(const EntryOperation::Problem& problem) {
 }
 
 QString CliText::fromFile(const QByteArray& bytes) {
-    return Cp932::toUnicode(bytes);
+    return utf8File ? QString::fromUtf8(bytes) : Cp932::toUnicode(bytes);
 }
 
 QString CliText::withCrLf(const QString& text) {

@@ -4,13 +4,29 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
+class IniDocument;
 struct EntryProblem;
 struct ValueProblem;
 
 // Text between the terminal (UTF-8) and the file (code page 932 bytes).
 class CliText {
 public:
+    // While one lives, the file's bytes are UTF-8 when the document passes its own UTF-8
+    // text (IniDocument::passesUtf8): what show --json prints and apply takes is then the
+    // file's text, characters code page 932 lacks included, and none is refused for it.
+    class OwnText {
+    public:
+        explicit OwnText(const IniDocument& document);
+        ~OwnText();
+        OwnText(const OwnText&) = delete;
+        OwnText& operator=(const OwnText&) = delete;
+
+    private:
+        bool m_before;
+    };
+
     // The file bytes of an argument; a character the file cannot hold is refused
     // (CliError naming the argument and the character), so nothing gets written.
     static QByteArray toFile(const QString& text, const QString& argument);
@@ -25,6 +41,8 @@ public:
     static QString refusal(const EntryOperation::Problem& problem);
     // File bytes as text; bytes that are not code page 932 show as U+FFFD.
     static QString fromFile(const QByteArray& bytes);
+    // The file bytes of a text; nothing when the file cannot hold it.
+    static std::optional<QByteArray> bytesOf(const QString& text);
     // Text for a terminal: control characters (C0 but the line feed, DEL, C1) as "\u001b",
     // so that bytes in a file cannot move the cursor or retitle the terminal.
     static QString forTerminal(const QString& text);

@@ -431,11 +431,11 @@ std::chrono::milliseconds InfCommands::lockWait(const CliArguments& args) {
     return std::chrono::milliseconds(qint64(std::llround(seconds * 1000)));
 }
 
-std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path) {
+std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path, IniDocument::Text text) {
     requireFile(path);
     try {
         // The file layer's read: regular files only, bounded by its size limit.
-        return IniFile(path).snapshot();
+        return IniFile(path).snapshot(text);
     } catch (const EIniFileError& error) {
         throw CliError(CliError::Failed, path + QStringLiteral(": ") + failureReason(error, Language::English));
     }
@@ -444,12 +444,19 @@ std::shared_ptr<const IniDocument> InfCommands::readDocument(const QString& path
 void InfCommands::show(const CliArguments& args) {
     const QString path = fileArgument(args, 2);
     const bool oneEntry = args.positionals().size() > 1 || args.has(QStringLiteral("--name"));
-    const EntryChoice choice = oneEntry ? entryChoice(args, false) : EntryChoice{};
-    const std::shared_ptr<const IniDocument> document = readDocument(path);
+    EntryChoice choice = oneEntry ? entryChoice(args, false) : EntryChoice{};
+    // JSON carries the file's own text, which apply takes back.
+    const bool json = args.has(QStringLiteral("--json"));
+    const std::shared_ptr<const IniDocument> document =
+        readDocument(path, json ? IniDocument::Text::Own : IniDocument::Text::Cp932);
+    const CliText::OwnText ownText(*document);
+    // A name is looked up as the document passes names.
+    if (!choice.name.isEmpty())
+        choice = entryChoice(args, false);
     const InfReport report(*document, oneEntry ? entryNumber(*document, choice, path) : 0,
                            oneEntry ? QList<UnreachableSections::Section>() : UnreachableSections::of(*document));
     const InfReport::Output out = [this](const QByteArray& piece) { write(piece); };
-    if (args.has(QStringLiteral("--json")))
+    if (json)
         report.writeJson(out);
     else
         report.writeText(out);
@@ -740,7 +747,12 @@ void InfCommands::apply(const CliArguments& args) {
     const ChangesFile changes = ChangesFile::parse(json, fromStdin ? QStringLiteral("standard input") : changesPath);
     m_lockWait = lockWait(args);
     requireFile(path);
-    save(path, [&](IniDocument& document) { changes.applyTo(document, path, args.has(QStringLiteral("--force"))); });
+    save(path, [&](IniDocument& document) {
+        // The JSON holds the file's own text, as show --json printed it.
+        document.setText(IniDocument::Text::Own);
+        const CliText::OwnText ownText(document);
+        changes.applyTo(document, path, args.has(QStringLiteral("--force")));
+    });
     for (const QString& warning : changes.warnings())
         m_err += QStringLiteral("%1: warning: %2: %3\n").arg(program, path, warning).toUtf8();
 }

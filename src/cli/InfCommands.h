@@ -64,7 +64,8 @@ private:
     // --wait SECONDS, how long a save waits for a file another program holds.
     static std::chrono::milliseconds lockWait(const CliArguments& args);
     // The one place show and check read a file: whole, then parsed by the profile rules.
-    static std::shared_ptr<const IniDocument> readDocument(const QString& path);
+    static std::shared_ptr<const IniDocument> readDocument(const QString& path,
+                                                           IniDocument::Text text = IniDocument::Text::Cp932);
     // Applies the edits in one save, or with --dry-run prints what they would change.
     void save(const QString& path, const std::function<void(IniDocument&)>& edits);
     // Reads the chosen entry, lets edit change its fields and its notice rows (every

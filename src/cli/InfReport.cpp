@@ -7,6 +7,7 @@
 #include "platform/IniDocument.h"
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -26,37 +27,57 @@ QString shown(const QByteArray& bytes) {
     return CliText::forTerminal(CliText::fromFile(bytes));
 }
 
+// An entry's text fields decoded once: the JSON writes them twice, as base and as fields.
+struct DecodedEntry {
+    explicit DecodedEntry(const SoftEntryFields& entry)
+        : build(entry.build), downGrade(entry.downGrade), displayName(CliText::fromFile(entry.displayName)),
+          distinctName(CliText::fromFile(entry.distinctName)), getAt(CliText::fromFile(entry.getAt)),
+          update(CliText::fromFile(entry.update)), version(CliText::fromFile(entry.version)) {
+        notices.reserve(entry.notices.size());
+        for (const NoticeLine& notice : entry.notices)
+            notices.append({CliText::fromFile(notice.target), CliText::fromFile(notice.message)});
+    }
+    qint32 build;
+    bool downGrade;
+    QString displayName;
+    QString distinctName;
+    QString getAt;
+    QString update;
+    QString version;
+    QList<std::pair<QString, QString>> notices;
+};
+
 // An entry's fields in sorted order; the hooks write the members that sort between
 // getAt and notices, and between notices and update.
-void writeEntryFields(JsonWriter& json, const SoftEntryFields& entry, const std::function<void()>& afterGetAt,
+void writeEntryFields(JsonWriter& json, const DecodedEntry& entry, const std::function<void()>& afterGetAt,
                       const std::function<void()>& afterNotices) {
     json.key("build"_L1);
     json.value(qint64(entry.build));
     json.key("displayName"_L1);
-    json.value(CliText::fromFile(entry.displayName));
+    json.value(entry.displayName);
     json.key("distinctName"_L1);
-    json.value(CliText::fromFile(entry.distinctName));
+    json.value(entry.distinctName);
     json.key("downGrade"_L1);
     json.value(entry.downGrade);
     json.key("getAt"_L1);
-    json.value(CliText::fromFile(entry.getAt));
+    json.value(entry.getAt);
     afterGetAt();
     json.key("notices"_L1);
     json.beginArray();
-    for (const NoticeLine& notice : entry.notices) {
+    for (const auto& [target, text] : entry.notices) {
         json.beginObject();
         json.key("build"_L1);
-        json.value(CliText::fromFile(notice.target));
+        json.value(target);
         json.key("text"_L1);
-        json.value(CliText::fromFile(notice.message));
+        json.value(text);
         json.endObject();
     }
     json.endArray();
     afterNotices();
     json.key("update"_L1);
-    json.value(CliText::fromFile(entry.update));
+    json.value(entry.update);
     json.key("version"_L1);
-    json.value(CliText::fromFile(entry.version));
+    json.value(entry.version);
 }
 
 } // namespace
@@ -119,7 +140,7 @@ void InfReport::writeJson(const Output& out) const {
     const int last = m_entry == 0 ? m_reachable : m_entry;
     for (int n = first; n <= last; ++n) {
         const QByteArray section = softSectionName(n);
-        const SoftEntryFields entry = readSoftEntry(m_document, section);
+        const DecodedEntry entry(readSoftEntry(m_document, section));
         json.beginObject();
         // What the entry held when this was taken: apply writes only what the JSON
         // changed against it, and names what the file changed since.

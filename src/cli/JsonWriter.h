@@ -32,10 +32,20 @@ public:
     static void appendString(QByteArray& out, QStringView text);
 
 private:
-    void beforeValue();
-    void newLine(int depth);
+    // Room for at most n more bytes at the end of the text; done() ends it where writing stopped.
+    char* room(qsizetype n);
+    void done(char* end);
+    // The comma and line break a value needs before it; at most separatorBytes().
+    char* beforeValue(char* to);
+    qsizetype separatorBytes() const { return 2 + qsizetype(m_depth) * 4; }
+    static char* newLine(char* to, int depth);
+    static char* writeString(char* to, QStringView text);
+    // The most bytes writeString writes for a text of n UTF-16 units, quotes included.
+    static qsizetype stringBytes(qsizetype n) { return 6 * n + 2; }
 
+    // The text is the first m_used bytes of m_text; the rest is room.
     QByteArray m_text;
+    qsizetype m_used = 0;
     // Per open container, whether it holds a value yet.
     QList<bool> m_filled;
     int m_depth;

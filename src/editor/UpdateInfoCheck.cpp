@@ -22,6 +22,9 @@ using Finding = UpdateInfoCheck::Finding;
 using LineKind = IniDocument::LineView::Kind;
 
 bool validText(QByteArrayView bytes, bool utf8) {
+    // Most lines are ASCII, which is valid in either encoding: no decoding for them.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) < 0x80; }))
+        return true;
     if (!utf8)
         return !Cp932::toUnicode(bytes.toByteArray()).contains(QChar::ReplacementCharacter);
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -29,11 +32,65 @@ bool validText(QByteArrayView bytes, bool utf8) {
     return !decoder.hasError();
 }
 
+// The keys the entry rules read, as ReadString and ValueExists give them, read in one
+// pass over the entry's section: the check reads every entry.
+struct EntryKeys {
+    std::optional<QByteArray> distinctName; // cut as ReadString cuts; nothing when missing
+    bool distinctNameListed = false;        // ValueExists
+    std::optional<QByteArray> build;
+    bool buildListed = false;
+    std::optional<QByteArray> downGrade;
+    std::optional<QByteArray> update;
+    // The first copy of each notice key in file order, its value whole, and whether the
+    // key-name list holds it; when that list holds every key, this is ValueExists for an
+    // ASCII name.
+    struct Notice {
+        QByteArray name;
+        QByteArray value;
+        bool listed = false;
+    };
+    QList<Notice> notices;
+    bool wholeList = true;
+};
+
+EntryKeys entryKeys(const IniDocument& document, const QByteArray& section) {
+    EntryKeys keys;
+    auto is = [](QByteArrayView name, QByteArrayView key) {
+        return name.size() == key.size() && IniNames::equalNames(name, key, false);
+    };
+    const bool wholeList = document.forEachKey(section, [&](QByteArrayView name, QByteArrayView value, bool listed) {
+        if (is(name, "DistinctName")) {
+            keys.distinctName = IniDocument::cutValue(value.toByteArray());
+            keys.distinctNameListed = listed;
+        } else if (is(name, "Build")) {
+            keys.build = IniDocument::cutValue(value.toByteArray());
+            keys.buildListed = listed;
+        } else if (is(name, "DownGrade")) {
+            keys.downGrade = IniDocument::cutValue(value.toByteArray());
+        } else if (is(name, "Update")) {
+            keys.update = IniDocument::cutValue(value.toByteArray());
+        }
+        const QByteArray key = QByteArray::fromRawData(name.data(), name.size());
+        if (isNoticeKey(key))
+            keys.notices << EntryKeys::Notice{name.toByteArray(), value.toByteArray(), listed};
+    });
+    keys.wholeList = wholeList;
+    if (!wholeList) {
+        // The list ends with the start of a name, which may name either key.
+        keys.distinctNameListed = document.ValueExists(section, "DistinctName");
+        keys.buildListed = document.ValueExists(section, "Build");
+    }
+    return keys;
+}
+
 // The name the duplicate rule compares: DistinctName when it is there and not empty.
+QByteArray countedName(const EntryKeys& keys) {
+    return keys.distinctName && !keys.distinctName->isEmpty() && keys.distinctNameListed ? *keys.distinctName
+                                                                                         : QByteArray();
+}
+
 QByteArray countedName(const IniDocument& document, const QByteArray& section) {
-    static const QByteArray key = QByteArrayLiteral("DistinctName");
-    const QByteArray name = document.ReadString(section, key, {});
-    return name.isEmpty() || !document.ValueExists(section, key) ? QByteArray() : name;
+    return countedName(entryKeys(document, section));
 }
 
 // Ctrl-Z next to a value, inside its blanks: the notifier reads the value without it.
@@ -58,12 +115,6 @@ bool asciiOnly(const QByteArray& name) {
     return std::all_of(name.begin(), name.end(), [](char c) { return quint8(c) < 0x80; });
 }
 
-struct NoticeKeyLine {
-    int line; // as the visit numbered it
-    QByteArray name;
-    QByteArray value;
-};
-
 // The rules, each once: the whole file's check runs them on every line and entry, the
 // one-entry check on the lines of one entry's section and on its fields.
 class Checker {
@@ -73,15 +124,18 @@ public:
 
     void run() {
         m_document.forEachLine([this](const IniDocument::LineView& line) { checkLine(line); });
+        std::stable_sort(m_noticeLines.begin(), m_noticeLines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         m_firstCopy = true;
         checkInfo();
         QHash<QByteArray, int> firstWithName;
         for (int n = 1; n <= m_reachable; ++n) {
-            const QByteArray name = countedName(m_document, softSectionName(n));
+            const EntryKeys keys = entryKeys(m_document, softSectionName(n));
+            const QByteArray name = countedName(keys);
             const int first = name.isEmpty() ? 0 : firstWithName.value(name);
             if (!name.isEmpty() && first == 0)
                 firstWithName.insert(name, n);
-            checkEntry(n, first);
+            checkEntry(n, first, keys);
         }
         checkHidden();
     }
@@ -91,7 +145,7 @@ public:
     void runEntry(int n, int firstWithName) {
         m_numberedFrom = softSectionName(n);
         m_document.forEachLineOf(m_numberedFrom, [this](const IniDocument::LineView& line) { checkLine(line); });
-        checkEntry(n, firstWithName);
+        checkEntry(n, firstWithName, entryKeys(m_document, m_numberedFrom));
     }
 
 private:
@@ -149,7 +203,7 @@ private:
             if (m_firstCopy && line.firstCopy == line.number && isNoticeKey(line.name)) {
                 const int n = softSectionNumber(section);
                 if (n >= 1 && n <= m_reachable)
-                    m_notices[n] << NoticeKeyLine{line.number, line.name, line.value};
+                    m_noticeLines << std::pair{n, line.number};
             }
             break;
         case LineKind::Other:
@@ -220,11 +274,11 @@ private:
     }
 
     // firstWithName: the entry before n that has its countedName first, or 0.
-    void checkEntry(int n, int firstWithName) {
+    void checkEntry(int n, int firstWithName, const EntryKeys& keys) {
         const QByteArray section = softSectionName(n);
         auto lineOf = [&](const QByteArray& key) { return this->lineOf(n, section, key); };
-        const QByteArray name = m_document.ReadString(section, "DistinctName", {});
-        if (!m_document.ValueExists(section, "DistinctName"))
+        const QByteArray name = keys.distinctName.value_or(QByteArray());
+        if (!keys.distinctNameListed)
             add(Kind::NoDistinctName, Effect::ReadAsDefault, lineOf({}), section, "DistinctName");
         else if (name.isEmpty())
             add(Kind::EmptyDistinctName, Effect::ReadAsDefault, lineOf("DistinctName"), section, "DistinctName");
@@ -232,10 +286,11 @@ private:
             add(Kind::DuplicateDistinctName, Effect::Ambiguous, lineOf("DistinctName"), section, "DistinctName", name,
                 firstWithName);
 
-        const bool downGrade = m_document.ReadBool(section, "DownGrade", false);
-        const qint32 build = m_document.ReadInteger(section, "Build", 1);
-        if (m_document.ValueExists(section, "Build")) {
-            const QByteArray text = m_document.ReadString(section, "Build", {});
+        // As ReadBool and ReadInteger read them.
+        const bool downGrade = parseInteger(keys.downGrade.value_or(QByteArray())).value_or(0) != 0;
+        const qint32 build = parseInteger(keys.build.value_or(QByteArray())).value_or(1);
+        if (keys.buildListed) {
+            const QByteArray text = keys.build.value_or(QByteArray());
             if (!parseInteger(text))
                 add(Kind::BuildNotInteger, Effect::ReadAsDefault, lineOf("Build"), section, "Build", text);
             else if (build <= 0)
@@ -243,37 +298,46 @@ private:
                     section, "Build", text, build);
         }
 
-        const QByteArray update = m_document.ReadString(section, "Update", {});
+        const QByteArray update = keys.update.value_or(QByteArray());
         if (!update.isEmpty() && !isUpdateDate(update))
             add(Kind::UpdateNotDate, Effect::ShownAsIs, lineOf("Update"), section, "Update", update);
 
-        checkNotices(n, section, build, downGrade);
+        checkNotices(n, section, build, downGrade, keys);
     }
 
-    void checkNotices(int n, const QByteArray& section, qint32 build, bool downGrade) {
+    void checkNotices(int n, const QByteArray& section, qint32 build, bool downGrade, const EntryKeys& keys) {
         int unseen = 0;
         int firstUnseen = 0;
-        for (const NoticeKeyLine& notice : m_notices.value(n)) {
-            if (!m_document.ValueExists(section, notice.name)) {
+        // Beyond ASCII the list's own lookup folds letters that the names may differ in.
+        auto listed = [&](const EntryKeys::Notice& notice) {
+            return keys.wholeList && asciiOnly(notice.name) ? notice.listed
+                                                            : m_document.ValueExists(section, notice.name);
+        };
+        // The visit met the same keys in the same order, and numbered their lines.
+        const auto [from, to] = std::equal_range(m_noticeLines.cbegin(), m_noticeLines.cend(), std::pair{n, 0},
+                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < std::min<qsizetype>(to - from, keys.notices.size()); ++i) {
+            const EntryKeys::Notice& notice = keys.notices[i];
+            const int line = from[i].second;
+            if (!listed(notice)) {
                 // Beyond the key-name list: the notifier never learns of it.
                 if (unseen++ == 0)
-                    firstUnseen = notice.line;
+                    firstUnseen = line;
                 continue;
             }
             if (ValueProblem::isBlank(notice.value)) {
-                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs,
-                    fileLine(notice.line), section, notice.name, notice.value);
+                add(Kind::EmptyNotice, notice.value.isEmpty() ? Effect::NotShown : Effect::ShownAsIs, fileLine(line),
+                    section, notice.name, notice.value);
                 continue;
             }
             const std::optional<qint32> user = noticeTargetBuild(noticeTarget(notice.name));
             if (!user)
-                add(Kind::NoticeTargetNotBuild, Effect::NotShown, fileLine(notice.line), section, notice.name,
-                    notice.value);
+                add(Kind::NoticeTargetNotBuild, Effect::NotShown, fileLine(line), section, notice.name, notice.value);
             else if (*user == 0 && notice.name == "Notice0")
-                add(Kind::NoticeZero, Effect::ShownAsIs, fileLine(notice.line), section, notice.name, notice.value);
+                add(Kind::NoticeZero, Effect::ShownAsIs, fileLine(line), section, notice.name, notice.value);
             else if (*user != 0 && !isNotified(build, downGrade, *user))
-                add(Kind::NoticeNotNotified, Effect::NotShown, fileLine(notice.line), section, notice.name,
-                    notice.value, build);
+                add(Kind::NoticeNotNotified, Effect::NotShown, fileLine(line), section, notice.name, notice.value,
+                    build);
         }
         if (unseen > 0)
             add(Kind::NoticesUnseen, Effect::NotRead, fileLine(firstUnseen), section, {}, {}, unseen);
@@ -296,7 +360,9 @@ private:
     const int m_reachable;
     QByteArray m_section;
     bool m_firstCopy = true;
-    QHash<int, QList<NoticeKeyLine>> m_notices;
+    // Per entry number the lines of its notice keys' first copies, as the visit numbered
+    // them; the values are read again with the entry's other keys rather than kept.
+    QList<std::pair<int, int>> m_noticeLines;
     // The line where the current section's key-name list ends early, as the visit numbers it.
     int m_listStop = 0;
 

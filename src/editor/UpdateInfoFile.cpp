@@ -2,6 +2,8 @@
 
 #include "platform/Cp932.h"
 #include "platform/IniDocument.h"
+#include "platform/IniNames.h"
+#include "platform/IntegerText.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -124,18 +126,47 @@ QList<HiddenSoftSection> hiddenSoftSections(const IniDocument& file) {
 }
 
 SoftEntryFields readSoftEntry(const IniDocument& file, const QByteArray& section) {
+    // One pass over the section's keys rather than a lookup per field: a whole-file
+    // report reads every entry.
     SoftEntryFields entry;
-    entry.build = file.ReadInteger(section, "Build", 1);
-    entry.distinctName = file.ReadWholeString(section, "DistinctName", {});
-    entry.displayName = file.ReadWholeString(section, "DisplayName", {});
-    entry.version = file.ReadWholeString(section, "Version", {});
-    entry.update = file.ReadWholeString(section, "Update", {});
-    entry.getAt = file.ReadWholeString(section, "GetAt", {});
-    for (const QByteArray& line : file.ReadWholeSectionValues(section)) {
-        if (const auto notice = noticeFromSectionLine(line))
-            entry.notices << *notice;
+    QByteArray build;
+    QByteArray downGrade;
+    // A name of another length needs no comparing: most keys meet one field at most.
+    struct Field {
+        QByteArrayView name;
+        QByteArray* value;
+    };
+    const Field fields[] = {{"Build", &build},
+                            {"GetAt", &entry.getAt},
+                            {"Update", &entry.update},
+                            {"Version", &entry.version},
+                            {"DownGrade", &downGrade},
+                            {"DisplayName", &entry.displayName},
+                            {"DistinctName", &entry.distinctName}};
+    const bool wholeList = file.forEachKey(section, [&](QByteArrayView name, QByteArrayView value, bool listed) {
+        for (const Field& field : fields) {
+            if (field.name.size() == name.size() && IniNames::equalNames(name, field.name, false)) {
+                *field.value = value.toByteArray();
+                break;
+            }
+        }
+        if (!listed || value.isEmpty())
+            return;
+        const QByteArray key = QByteArray::fromRawData(name.data(), name.size());
+        if (isNoticeKey(key))
+            entry.notices << NoticeLine{noticeTarget(key), value.toByteArray()};
+    });
+    if (!wholeList) {
+        // The list ends with the start of a name, which reads another key's value.
+        entry.notices.clear();
+        for (const QByteArray& line : file.ReadWholeSectionValues(section)) {
+            if (const auto notice = noticeFromSectionLine(line))
+                entry.notices << *notice;
+        }
     }
-    entry.downGrade = file.ReadBool(section, "DownGrade", false);
+    // As ReadInteger and ReadBool read them: cut as ReadString cuts.
+    entry.build = parseInteger(IniDocument::cutValue(build)).value_or(1);
+    entry.downGrade = parseInteger(IniDocument::cutValue(downGrade)).value_or(0) != 0;
     return entry;
 }
 

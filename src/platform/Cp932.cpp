@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -40,6 +41,20 @@ public:
         return true;
     }
 
+    // The one character the bytes decode to, 0 when they are not exactly one.
+    char16_t decodeOne(const char* bytes, size_t n) {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes);
+        size_t inLeft = n;
+        char out[8];
+        char* dst = out;
+        size_t dstLeft = sizeof out;
+        const size_t rc = iconv(m_cd, &in, &inLeft, &dst, &dstLeft);
+        if (rc == static_cast<size_t>(-1) || inLeft != 0 || dst - out != 2)
+            return 0;
+        return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+    }
+
 private:
     iconv_t m_cd;
 };
@@ -61,6 +76,50 @@ constexpr char16_t kOneWayCharacters[] = {
 char16_t unitAt(const char* in) {
     return static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
 }
+
+char16_t singleByteUnit(unsigned char byte) {
+    const auto extra = std::find_if(std::begin(kExtraSingleBytes), std::end(kExtraSingleBytes),
+                                    [byte](const SingleByte& single) { return single.byte == byte; });
+    return extra != std::end(kExtraSingleBytes) ? extra->unit : u'\uFFFD';
+}
+
+// The converter's characters, read from it one byte or one lead byte's row at a time as
+// text first needs them: a converter call per value cost several times its bytes.
+// A character decodes by its own bytes alone, so reading them one by one gives what
+// converting the whole text gives.
+class DecodeTable {
+public:
+    bool valid() const { return m_converter.valid(); }
+    // The character of a byte on its own; 0 when it is none (a lead byte, an undefined one).
+    char16_t single(unsigned char byte) {
+        if (!m_singlesRead) {
+            m_singlesRead = true;
+            for (int b = 0x80; b < 0x100; ++b) {
+                const char in = static_cast<char>(b);
+                m_single[b - 0x80] = m_converter.decodeOne(&in, 1);
+            }
+        }
+        return m_single[byte - 0x80];
+    }
+    // The character of a lead and a trail byte; 0 when they are none.
+    char16_t pair(unsigned char lead, unsigned char trail) {
+        std::unique_ptr<char16_t[]>& row = m_rows[lead - 0x80];
+        if (!row) {
+            row = std::make_unique<char16_t[]>(256);
+            for (int t = 0; t < 256; ++t) {
+                const char in[] = {static_cast<char>(lead), static_cast<char>(t)};
+                row[t] = m_converter.decodeOne(in, 2);
+            }
+        }
+        return row[trail];
+    }
+
+private:
+    Converter m_converter{"UTF-16LE", "CP932"};
+    bool m_singlesRead = false;
+    char16_t m_single[128] = {};
+    std::unique_ptr<char16_t[]> m_rows[128];
+};
 
 } // namespace
 
@@ -91,24 +150,30 @@ QString toUnicode(const QByteArray& bytes) {
     // The single-byte range below 0x80 is plain ASCII in code page 932.
     if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return QString::fromLatin1(bytes);
-    thread_local Converter decoder("UTF-16LE", "CP932");
-    QByteArray input = bytes;
-    char* in = input.data();
-    size_t inLeft = static_cast<size_t>(input.size());
-    std::string utf16;
-    while (!decoder.convert(in, inLeft, utf16)) {
-        // One character per byte that does not start a valid code, then resynchronise on
-        // the next byte.
-        const auto byte = static_cast<unsigned char>(*in);
-        const auto extra = std::find_if(std::begin(kExtraSingleBytes), std::end(kExtraSingleBytes),
-                                        [byte](const SingleByte& single) { return single.byte == byte; });
-        const char16_t unit = extra != std::end(kExtraSingleBytes) ? extra->unit : u'\uFFFD';
-        utf16.push_back(static_cast<char>(unit & 0xFF));
-        utf16.push_back(static_cast<char>(unit >> 8));
-        ++in;
-        --inLeft;
+    thread_local DecodeTable table;
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* const end = in + bytes.size();
+    while (in != end) {
+        const unsigned char byte = *in++;
+        if (!table.valid()) {
+            // Without a converter no byte converts, ASCII ones neither.
+            *to++ = singleByteUnit(byte);
+        } else if (byte < 0x80) {
+            *to++ = byte;
+        } else if (const char16_t single = table.single(byte)) {
+            *to++ = single;
+        } else if (const char16_t pair = in != end ? table.pair(byte, *in) : 0) {
+            *to++ = pair;
+            ++in;
+        } else {
+            // One character for a byte that starts no valid code; the next byte starts afresh.
+            *to++ = singleByteUnit(byte);
+        }
     }
-    return QString(reinterpret_cast<const QChar*>(utf16.data()), static_cast<qsizetype>(utf16.size() / 2));
+    text.resize(to - reinterpret_cast<const char16_t*>(text.constData()));
+    return text;
 }
 
 namespace {

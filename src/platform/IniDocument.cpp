@@ -1,16 +1,14 @@
 #include "IniDocument.h"
 
 #include "Cp932.h"
-#include "IniFile.h"
 #include "IniLineScanner.h"
 #include "IniNames.h"
+#include "IniRefusal.h"
 #include "IntegerText.h"
-#include "SystemReason.h"
 
 #include <QHash>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -30,8 +28,10 @@ const QByteArray utf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 using IniNames::trimmed;
 
-[[noreturn]] void refuse(int error = EINVAL) {
-    throw EIniFileError(QString(), systemReason(error, Language::English), error);
+using Why = IniRefusal::Why;
+
+[[noreturn]] void refuse(Why why, QByteArrayView text = {}) {
+    throw IniRefusal(why, text.toByteArray());
 }
 
 QByteArrayView endingBytes(IniEnding ending) {
@@ -48,20 +48,32 @@ qsizetype equalsIn(QByteArrayView text) {
     return found ? static_cast<const char*>(found) - text.data() : -1;
 }
 
-// True when a name, put between "[" and "]", would not read back as that name.
-bool breaksKeyLine(QByteArrayView name, QByteArrayView value) {
-    return hasLineBreak(name) || name.contains('=') || name.isEmpty() || name.startsWith('[') || name.startsWith(';') ||
-           hasLineBreak(value);
+// Refuses a key line that would not read back as this name and value. A name that starts
+// with the UTF-8 mark, written first in a file, would make all of it read as UTF-8.
+void refuseKeyLine(QByteArrayView name, QByteArrayView value) {
+    if (hasLineBreak(name))
+        refuse(Why::LineBreak, name);
+    if (name.isEmpty())
+        refuse(Why::EmptyKey);
+    if (name.contains('='))
+        refuse(Why::EqualsInKey, name);
+    if (name.startsWith('[') || name.startsWith(';') || name.startsWith(utf8Mark))
+        refuse(Why::KeyLikeOtherLine, name);
+    if (hasLineBreak(value))
+        refuse(Why::LineBreak, value);
 }
 
-bool breaksHeader(QByteArrayView name) {
+// Refuses a header that would not read back as this section name. utf8: the name is
+// UTF-8, which has no double-byte characters to cut.
+void refuseHeader(QByteArrayView name, bool utf8) {
+    if (hasLineBreak(name))
+        refuse(Why::LineBreak, name);
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name[i] == ']')
-            return true;
-        if (IniNames::isLeadByte(name[i]) && ++i == name.size())
-            return true;
+            refuse(Why::BracketInSection, name);
+        if (!utf8 && IniNames::isLeadByte(name[i]) && ++i == name.size())
+            refuse(Why::HalfCharacter, name);
     }
-    return false;
 }
 
 } // namespace
@@ -74,7 +86,7 @@ IniDocument IniDocument::parse(const QByteArray& bytes) {
 
 IniDocument IniDocument::parsePartly(const QByteArray& start, qint64 fileSize, FileReader read) {
     if (fileSize > maxBufferBytes)
-        refuse(EFBIG);
+        refuse(Why::TooLarge);
     IniDocument doc;
     doc.m_file = IniFileBuffer(start, fileSize, std::move(read));
     doc.m_utf8 = start.startsWith(utf8Mark);
@@ -331,6 +343,49 @@ QList<QByteArray> IniDocument::ReadWholeSectionValues(const QByteArray& section)
     return sectionValues(section, true);
 }
 
+bool IniDocument::forEachKey(const QByteArray& section,
+                             const std::function<void(QByteArrayView, QByteArrayView, bool)>& visit) const {
+    const qsizetype index = findSection(toFile(trimmed(section)));
+    if (index < 0)
+        return true;
+    // The names visited so far: an entry has a dozen keys, fewer than a hash would pay for.
+    QVarLengthArray<QByteArrayView, 32> seen;
+    auto isFirst = [&](QByteArrayView name) {
+        for (QByteArrayView earlier : seen) {
+            if (sameName(earlier, name))
+                return false;
+        }
+        seen.append(name);
+        return true;
+    };
+    auto give = [&](const Line& line, bool listed) {
+        if (m_utf8)
+            visit(fromFile(nameOf(line)), fromFile(rawValueOf(line)), listed);
+        else
+            visit(nameOf(line), rawValueOf(line), listed);
+    };
+    if (readsUnsplit(index)) {
+        // A few kilobytes of names fit the list: only a line "=value" ends it early.
+        bool listed = true;
+        firstLine(index, [&](const Line& line) {
+            if (line.kind == LineKind::Key && isFirst(nameOf(line)))
+                give(line, listed);
+            else if (line.kind == LineKind::Other && isUnnamed(line))
+                listed = false;
+            return false;
+        });
+        return true;
+    }
+    const IniSectionLines& found = splitSection(index);
+    const ListEnd list = listEndOf(found);
+    for (qsizetype i = 0; i < found.lines.size(); ++i) {
+        const Line& line = found.lines[i];
+        if (line.kind == LineKind::Key && (found.indexed ? isFirstCopy(found, i) : isFirst(nameOf(line))))
+            give(line, i < list.line);
+    }
+    return list.cutName.isEmpty();
+}
+
 void IniDocument::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {
     write(section, key, value, false);
 }
@@ -428,29 +483,68 @@ void IniDocument::visitLines(qsizetype s, int& number, const std::function<int(Q
                              const std::function<void(const LineView&)>& visit) const {
     static const LineView::Kind kinds[] = {LineView::Kind::Other, LineView::Kind::Blank, LineView::Kind::Comment,
                                            LineView::Kind::Header, LineView::Kind::Key};
-    const IniSectionLines& section = splitSection(s);
-    // Line numbers of this section's lines, for pointing at a key's first copy.
-    QList<int> numbers(section.lines.size(), 0);
-    for (qsizetype i = 0; i < section.lines.size(); ++i) {
-        const Line& line = section.lines[i];
-        if (line.kind == LineKind::Deleted)
-            continue;
-        numbers[i] = ++number;
-        LineView view;
+    // Without an index, the first copy of each name met so far: looking back through
+    // the lines for every key cost the square of a section's lines.
+    QVarLengthArray<std::pair<QByteArrayView, int>, 32> firstCopies;
+    auto seenFirst = [&](QByteArrayView name) {
+        for (const auto& [earlier, line] : firstCopies) {
+            if (sameName(earlier, name))
+                return line;
+        }
+        firstCopies.append({name, number});
+        return number;
+    };
+    // One view for every line, its name and value written over the bytes of the last
+    // line's: a visit of a large file allocated two arrays per line.
+    LineView view;
+    auto put = [this](QByteArray& to, QByteArrayView text) {
+        if (m_utf8) {
+            to = fromFile(text);
+            return;
+        }
+        to.resize(text.size());
+        if (!text.isEmpty())
+            std::memcpy(to.data(), text.data(), size_t(text.size()));
+    };
+    auto visitLine = [&](const Line& line, auto&& keyCopy) {
+        ++number;
         view.number = number;
         view.kind = kinds[quint8(line.kind)];
         view.text = textOf(line);
         view.section = int(s) - 1;
         view.firstCopy = number;
+        view.name.resize(0);
+        view.value.resize(0);
         if (line.kind == LineKind::Header) {
-            view.name = fromFile(nameOf(line));
+            put(view.name, nameOf(line));
             view.firstCopy = headerCopy(nameOf(line), number);
         } else if (line.kind == LineKind::Key) {
-            view.name = fromFile(nameOf(line));
-            view.value = valueOf(line, true);
-            view.firstCopy = numbers[firstCopy(section, nameOf(line), false)];
+            put(view.name, nameOf(line));
+            put(view.value, rawValueOf(line));
+            view.firstCopy = keyCopy(nameOf(line));
         }
         visit(view);
+    };
+    if (readsUnsplit(s)) {
+        // A section of a few lines is read from the file's bytes and not kept split: a
+        // visit of the whole file would otherwise hold a record of every line.
+        firstLine(s, [&](const Line& line) {
+            visitLine(line, seenFirst);
+            return false;
+        });
+        return;
+    }
+    const IniSectionLines& section = splitSection(s);
+    // Line numbers of this section's lines, for pointing at a key's first copy.
+    QVarLengthArray<int, 64> numbers(section.lines.size(), 0);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const Line& line = section.lines[i];
+        if (line.kind == LineKind::Deleted)
+            continue;
+        numbers[i] = number + 1;
+        visitLine(line, [&](QByteArrayView name) {
+            return section.indexed ? numbers[firstCopy(section, name, false)] : seenFirst(name);
+        });
     }
 }
 
@@ -515,7 +609,7 @@ IniDocument::LineKind IniDocument::classify(QByteArrayView text) const {
 
 IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
     if (m_added.size() + text.size() > maxBufferBytes)
-        refuse(EFBIG);
+        refuse(Why::TooLarge);
     Line line;
     line.offset = quint32(m_added.size());
     line.length = quint32(text.size());
@@ -529,11 +623,12 @@ IniDocument::Line IniDocument::makeLine(QByteArrayView text, Ending ending) {
 
 QByteArray IniDocument::toFile(QByteArrayView text) const {
     // Not UTF-8: the same bytes, borrowed, for a lookup that must not allocate.
-    return m_utf8 ? Cp932::toUnicode(text.toByteArray()).toUtf8() : QByteArray::fromRawData(text.data(), text.size());
+    return m_utf8 && !m_ownText ? Cp932::toUnicode(text.toByteArray()).toUtf8()
+                                : QByteArray::fromRawData(text.data(), text.size());
 }
 
 QByteArray IniDocument::fromFile(QByteArrayView text) const {
-    return m_utf8 ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
+    return m_utf8 && !m_ownText ? Cp932::fromUnicodeLossy(QString::fromUtf8(text)) : text.toByteArray();
 }
 
 bool IniDocument::sameName(QByteArrayView a, QByteArrayView b) const {
@@ -666,8 +761,8 @@ void IniDocument::indexKeys(IniSectionLines& section) const {
 void IniDocument::write(const QByteArray& section, const QByteArray& key, const QByteArray& value, bool sameCase) {
     const QByteArrayView sectionName = trimmed(section);
     const QByteArrayView keyName = trimmed(key);
-    if (hasLineBreak(sectionName) || breaksHeader(sectionName) || breaksKeyLine(keyName, value))
-        refuse();
+    refuseHeader(sectionName, passesUtf8());
+    refuseKeyLine(keyName, value);
 
     const QByteArray fileSection = toFile(sectionName);
     const QByteArray fileKey = toFile(keyName);
@@ -824,6 +919,11 @@ std::optional<IniDocument::KeyListStop> IniDocument::keyListStop(const QByteArra
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index < 0)
         return std::nullopt;
+    // A few kilobytes of names fit the list, which only a line "=value" ends early: the
+    // check asks this of every section, which need not be split for it.
+    if (readsUnsplit(index) &&
+        !firstLine(index, [this](const Line& line) { return line.kind == LineKind::Other && isUnnamed(line); }))
+        return std::nullopt;
     const IniSectionLines& found = splitSection(index);
     const ListEnd list = listEndOf(found);
     const std::optional<qsizetype> cut = cutNameLine(found, list);
@@ -862,8 +962,7 @@ QList<IniDocument::KeyLine> IniDocument::KeyLines(const QByteArray& section) con
 }
 
 qsizetype IniDocument::keyLineSection(const QByteArray& section, QByteArrayView key, const QByteArray& value) {
-    if (breaksKeyLine(key, value))
-        refuse();
+    refuseKeyLine(key, value);
     const qsizetype index = findSection(toFile(trimmed(section)));
     if (index >= 0)
         splitSection(index);
@@ -950,8 +1049,9 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
         if (!name)
             continue;
         const QByteArrayView bare = trimmed(*name);
-        if (bare.size() != name->size() || hasLineBreak(bare) || breaksHeader(bare))
-            refuse();
+        if (bare.size() != name->size())
+            refuse(Why::BlanksAroundSection, *name);
+        refuseHeader(bare, passesUtf8());
         // toFile may borrow the bytes of the name, which go with it.
         const QByteArray fileName = toFile(bare);
         renames.append({s, QByteArray(fileName.constData(), fileName.size())});
@@ -997,8 +1097,7 @@ void IniDocument::RemoveSection(const QByteArray& section) {
 
 void IniDocument::CopySectionLines(const QByteArray& from, const QByteArray& to) {
     const QByteArrayView targetName = trimmed(to);
-    if (hasLineBreak(targetName) || breaksHeader(targetName))
-        refuse();
+    refuseHeader(targetName, passesUtf8());
     const qsizetype source = findSection(toFile(trimmed(from)));
     if (source < 0)
         return;

@@ -43,7 +43,8 @@
 //   split a double-byte (code page 932) character; ReadWholeString reads it uncut.
 // - A file that starts with the UTF-8 byte-order mark is UTF-8 text: names and values
 //   pass in and out of this class in code page 932 all the same, converted at its edge.
-//   A character that code page 932 cannot hold reads as "?". The mark stays.
+//   A character that code page 932 cannot hold reads as "?". The mark stays. With
+//   setText(Text::Own) they pass as the file's own UTF-8 instead, nothing lost.
 //
 // Writing:
 // - A key that exists keeps its line up to the value (name spelling, blanks around "=").
@@ -56,8 +57,8 @@
 //   then LF, then CR); a last line without one gets it when a line is added after it.
 // - A name or value that would not stay one line of the same meaning (CR or LF anywhere,
 //   "]" in a section name or a name ending in half a double-byte character, "=" in a
-//   key name, a key name empty or beginning with "[" or ";") is refused with
-//   EIniFileError carrying an empty path.
+//   key name, a key name empty or beginning with "[", ";" or the UTF-8 mark) is refused with
+//   IniRefusal, which names it and says why.
 //
 // Storage: the file's bytes are kept once (IniFileBuffer); a line is a few integers
 // pointing into them, or into a second buffer for the text of lines that edits wrote
@@ -73,9 +74,9 @@
 // Reading the file: a document from parsePartly reads the rest of its file as its calls
 // need it, const ones included: every call that names a section (reads, writes,
 // KeyLines, lineNumber, NumberedSectionsExisting), forEachLine and serialize. Each of
-// them throws EIniFileError (EIO) when the file gives fewer bytes than its size
-// promised. unreadTail, pieces, isAsParsed, revision and isUtf8 read nothing and throw
-// nothing. A document from parse holds all its bytes and never reads.
+// them throws AtomicFile::Error (Step::Read, EIO) when the file gives fewer bytes than
+// its size promised. unreadTail, pieces, isAsParsed, revision and isUtf8 read nothing and
+// throw nothing. A document from parse holds all its bytes and never reads.
 class IniDocument {
 public:
     IniDocument();
@@ -100,6 +101,13 @@ public:
     quint64 revision() const { return m_revision; }
     // True when the text is UTF-8 behind a byte-order mark.
     bool isUtf8() const { return m_utf8; }
+    // How names and values pass in and out of a UTF-8 document: in code page 932, as the
+    // notifier reads them, or in the file's own text, for a caller that hands the text
+    // on as it is. Other documents pass their bytes either way.
+    enum class Text { Cp932, Own };
+    void setText(Text text) { m_ownText = text == Text::Own; }
+    // True when names and values pass as UTF-8: setText(Text::Own) on a UTF-8 document.
+    bool passesUtf8() const { return m_utf8 && m_ownText; }
 
     QByteArray ReadString(const QByteArray& section, const QByteArray& key, const QByteArray& def) const;
     // As ReadString, without the 2047-byte cut.
@@ -115,6 +123,14 @@ public:
     QList<QByteArray> ReadSectionValues(const QByteArray& section) const;
     // As ReadSectionValues, each value uncut.
     QList<QByteArray> ReadWholeSectionValues(const QByteArray& section) const;
+    // The keys that reads find in the first section of that name, in file order, for a
+    // reader of many of them: each name once, spelt as its first copy, with that copy's
+    // whole value as ReadWholeString gives it (code page 932; both valid during the call
+    // only); listed: within the key-name list, so ReadSectionValues gives it when its
+    // value is not empty. One pass over the section's lines. Returns false when the list
+    // ends with a cut-off name, whose line ReadSectionValues adds and no visit marks.
+    bool forEachKey(const QByteArray& section,
+                    const std::function<void(QByteArrayView name, QByteArrayView value, bool listed)>& visit) const;
 
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);
     // As WriteString, but only a copy spelt exactly as key (the first such) is changed;
@@ -293,4 +309,5 @@ private:
     IniEndingCounts m_endings;
     bool m_fileEndingsCounted = false;
     bool m_utf8 = false;
+    bool m_ownText = false;
 };

@@ -4,6 +4,7 @@
 #include "FileEncoding.h"
 #include "FilePath.h"
 #include "IniDocument.h"
+#include "IniRefusal.h"
 #include "SystemReason.h"
 
 #include <algorithm>
@@ -22,11 +23,9 @@ template <typename Step> auto reported(const QString& path, Step step) {
         return step();
     } catch (const AtomicFile::Error& error) {
         throw EIniFileError(error.failure().at(path));
-    } catch (const EIniFileError& error) {
-        if (!error.path().isEmpty())
-            throw;
-        // A name or value the document refused: report it against this file.
-        throw EIniFileError(error.failure().at(path));
+    } catch (const IniRefusal& refusal) {
+        // A name or value the document refused: an edit of this file that failed.
+        throw EIniFileError(FileFailure(FileFailure::Step::Edit, refusal.code(), path));
     }
 }
 
@@ -144,16 +143,6 @@ EIniFileError::EIniFileError(FileFailure failure, QString reason)
     : std::runtime_error((FilePath::shown(failure.path) + QStringLiteral(": ") + reason).toStdString()),
       m_failure(std::move(failure)), m_reason(std::move(reason)) {}
 
-EIniFileError::EIniFileError(QString path, QString reason, int code, qint64 fileSize)
-    : EIniFileError(FileFailure(FileFailure::Step::Edit, code, std::move(path), fileSize), std::move(reason)) {}
-
-EIniFileError::EIniFileError(QString path, QString reason, int code, Cause cause, QString link)
-    : EIniFileError(FileFailure(cause == Cause::Busy          ? FileFailure::Step::Lock
-                                : cause == Cause::ForeignLink ? FileFailure::Step::Link
-                                                              : FileFailure::Step::Edit,
-                                code, std::move(path), -1, std::move(link)),
-                    std::move(reason)) {}
-
 EIniFileError::Cause EIniFileError::cause() const {
     if (m_failure.foreignLink())
         return Cause::ForeignLink;
@@ -198,8 +187,12 @@ QList<QByteArray> IniFile::ReadSectionValues(const QByteArray& section) const {
     return readOrEmpty(m_path).ReadSectionValues(section);
 }
 
-std::shared_ptr<const IniDocument> IniFile::snapshot() const {
-    return reported(m_path, [this] { return std::make_shared<const IniDocument>(read(m_path)); });
+std::shared_ptr<const IniDocument> IniFile::snapshot(IniDocument::Text text) const {
+    return reported(m_path, [this, text] {
+        IniDocument document = read(m_path);
+        document.setText(text);
+        return std::make_shared<const IniDocument>(std::move(document));
+    });
 }
 
 void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value) {

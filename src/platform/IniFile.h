@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileFailure.h"
+#include "IniDocument.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-class IniDocument;
 
 // A file that could not be read or written: the FileFailure, which always names the
 // file once it leaves IniFile, and its English wording for what().
@@ -23,10 +22,6 @@ public:
         ForeignLink, // a symlink another user put in a shared sticky folder (link() names it; EACCES)
     };
     explicit EIniFileError(FileFailure failure);
-    // A failure given by its reason: a name or value IniDocument refuses, which it throws
-    // without a path; IniFile reports it against its file.
-    EIniFileError(QString path, QString reason, int code = 0, qint64 fileSize = -1);
-    EIniFileError(QString path, QString reason, int code, Cause cause, QString link = {});
     const FileFailure& failure() const { return m_failure; }
     const QString& path() const { return m_failure.path; }
     const QString& reason() const { return m_reason; }
@@ -115,8 +110,9 @@ public:
 
     // The whole file as it is now, read once and parsed, for a caller that reads many
     // values at once. A missing file is empty; a file that cannot be read (not a regular
-    // file, no permission, over maxFileSize, broken UTF-16) throws EIniFileError.
-    std::shared_ptr<const IniDocument> snapshot() const;
+    // file, no permission, over maxFileSize, broken UTF-16) throws EIniFileError. text
+    // says how its names and values pass (IniDocument::setText).
+    std::shared_ptr<const IniDocument> snapshot(IniDocument::Text text = IniDocument::Text::Cp932) const;
 
     // Each throws EIniFileError when the file cannot be written.
     void WriteString(const QByteArray& section, const QByteArray& key, const QByteArray& value);

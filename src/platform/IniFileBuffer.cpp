@@ -1,9 +1,7 @@
 #include "IniFileBuffer.h"
 
 #include "AtomicFile.h"
-#include "IniFile.h"
 #include "IniLineScanner.h"
-#include "SystemReason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +12,7 @@ namespace {
 
 [[noreturn]] void refuseShortRead() {
     // The file shrank under the lock, changed by a program that does not take it.
-    throw EIniFileError(QString(), systemReason(EIO, Language::English), EIO);
+    throw AtomicFile::Error(FileFailure::Step::Read, EIO);
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 // byte once. Bytes once read never move: room for the whole file is taken at the first
 // read, so views into them stay valid while more is read; a copy takes room of its own.
 //
-// Which calls read the file, and may throw EIniFileError (EIO) when it gives fewer bytes
-// than its size promised (changed by a program that does not take its lock): loadUpTo,
+// Which calls read the file, and may throw AtomicFile::Error (Step::Read, EIO) when it
+// gives fewer bytes than its size promised (changed by a program that does not take its lock): loadUpTo,
 // lineAt and forEachUnreadPiece. The others only look at what was read.
 class IniFileBuffer {
 public:

@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +91,8 @@ TfrmPreview::TfrmPreview(QWidget* parent, QString path) : QDialog(parent), m_pat
     memPreview->setReadOnly(true);
     memPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
     memPreview->setAccessibleName(QStringLiteral("通知の内容"));
+    // Read-only: an undo record of each piece shown would only keep a copy of the answer.
+    memPreview->setUndoRedoEnabled(false);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* close = buttons->addButton(QStringLiteral("閉じる(&C)"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("btnClosePreview"));
@@ -108,6 +112,10 @@ TfrmPreview::TfrmPreview(QWidget* parent, QString path) : QDialog(parent), m_pat
     m_typingPause->setInterval(typingPauseMs);
     connect(m_typingPause, &QTimer::timeout, this, &TfrmPreview::refresh);
     m_work = new BackgroundWork(this);
+    m_nextPiece = new QTimer(this);
+    m_nextPiece->setSingleShot(true);
+    m_nextPiece->setInterval(0);
+    connect(m_nextPiece, &QTimer::timeout, this, &TfrmPreview::showNextPiece);
     connect(edtUserBuild, &QLineEdit::textChanged, m_typingPause, qOverload<>(&QTimer::start));
     refresh();
     edtUserBuild->setFocus();
@@ -118,26 +126,57 @@ QString TfrmPreview::previewText() const {
 }
 
 bool TfrmPreview::isPending() const {
-    return m_typingPause->isActive() || m_work->isRunning();
+    return m_typingPause->isActive() || m_work->isRunning() || m_nextPiece->isActive();
+}
+
+void TfrmPreview::showAnswer(const QString& text) {
+    m_nextPiece->stop();
+    m_answer = text;
+    m_shownUpTo = 0;
+    showNextPiece();
+}
+
+void TfrmPreview::showNextPiece() {
+    // Whole lines of about this many characters at a time: setting megabytes at once
+    // held the window for seconds.
+    constexpr qsizetype pieceChars = 64 * 1024;
+    qsizetype end = std::min(m_answer.size(), m_shownUpTo + pieceChars);
+    if (end < m_answer.size()) {
+        const qsizetype lineEnd = m_answer.indexOf(QLatin1Char('\n'), end);
+        end = lineEnd < 0 ? m_answer.size() : lineEnd + 1;
+    }
+    const QString piece = QStringView(m_answer).sliced(m_shownUpTo, end - m_shownUpTo).toString();
+    if (m_shownUpTo == 0) {
+        memPreview->setPlainText(piece);
+    } else {
+        QTextCursor cursor(memPreview->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(piece);
+    }
+    m_shownUpTo = end;
+    if (m_shownUpTo < m_answer.size())
+        m_nextPiece->start();
+    else
+        m_answer.clear();
 }
 
 void TfrmPreview::refresh() {
     const QString typed = edtUserBuild->text().trimmed();
     if (typed.isEmpty()) {
         m_work->cancel();
-        memPreview->setPlainText(QStringLiteral("利用者のビルド番号を入力してください。"));
+        showAnswer(QStringLiteral("利用者のビルド番号を入力してください。"));
         return;
     }
     // Read as the entry editor reads the build it is given, blanks and all.
     const std::optional<qint32> build = FieldInput::build(edtUserBuild->text());
     if (!build) {
         m_work->cancel();
-        memPreview->setPlainText(QStringLiteral("ビルド番号を整数で入力してください。"));
+        showAnswer(QStringLiteral("ビルド番号を整数で入力してください。"));
         return;
     }
-    memPreview->setPlainText(QStringLiteral("ファイルを読み込んでいます..."));
+    showAnswer(QStringLiteral("ファイルを読み込んでいます..."));
     m_work->start([this, path = m_path, userBuild = *build]() -> std::function<void()> {
         const QString text = previewOf(path, userBuild);
-        return [this, text] { memPreview->setPlainText(text); };
+        return [this, text] { showAnswer(text); };
     });
 }

@@ -26,10 +26,18 @@ public:
 
 private:
     void refresh();
+    // Shows text in place of what was shown: a large answer piece by piece, a turn of the
+    // event loop each, so that the window keeps working while it fills.
+    void showAnswer(const QString& text);
+    void showNextPiece();
 
     QString m_path;
     QLineEdit* edtUserBuild;
     QPlainTextEdit* memPreview;
     QTimer* m_typingPause;
     BackgroundWork* m_work;
+    // The answer being shown and how much of it is in memPreview yet.
+    QString m_answer;
+    qsizetype m_shownUpTo = 0;
+    QTimer* m_nextPiece;
 };
