@@ -356,6 +356,17 @@ void TestCliApply::ambiguousJsonIsRefused_data() {
     QTest::newRow("the same name spelt with an escape")
         << QByteArray(R"({"info": {"author": "a", "\u0061uthor": "b"}})")
         << QByteArray("qrvl-inf: c.json.info.author: the member is given twice; nothing written\n");
+    QTest::newRow("a name of other characters given twice")
+        << QByteArray(R"({"info": {"作者": "a", "\u4f5c者": "b"}})")
+        << QByteArray("qrvl-inf: c.json.info.作者: the member is given twice; nothing written\n");
+    QTest::newRow("the seventeenth name of an object given twice")
+        << QByteArray(R"({"info": {"a": 0, "b": 0, "c": 0, "d": 0, "e": 0, "f": 0, "g": 0, "h": 0, "i": 0, "j": 0,
+                                   "k": 0, "l": 0, "m": 0, "n": 0, "o": 0, "p": 0, "q": 0, "\u0070": 1}})")
+        << QByteArray("qrvl-inf: c.json.info.p: the member is given twice; nothing written\n");
+    QTest::newRow("a member given twice after a nested object")
+        << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "a"}], "build": 4},
+                                      {"number": 2, "notices": [{"build": "0", "text": "a"}], "build": 1, "build": 2}]})")
+        << QByteArray("qrvl-inf: c.json.entries[1].build: the member is given twice; nothing written\n");
     QTest::newRow("a member of a notice given twice")
         << QByteArray(R"({"entries": [{"number": 1, "notices": [{"build": "0", "text": "a"},
                                                                {"build": "7", "text": "b", "text": "c"}]}]})")
@@ -441,6 +452,12 @@ void TestCliApply::valueRules_data() {
         << apply << entry(R"("notices": [{"build": "seven", "text": "x"}])") << file << file
         << QByteArray("qrvl-inf: entries[0].notices[0].build: the build \"seven\" is not a number (decimal digits, 0 "
                       "for every build); nothing written\n")
+        << 1;
+    QTest::newRow("apply: a notice for a build code page 932 cannot hold")
+        << apply << entry(R"("notices": [{"build": "0", "text": "a"}, {"build": "\ud83d\ude00", "text": "x"}])") << file
+        << file
+        << QByteArray("qrvl-inf: entries[0].notices[1].build: the character \"\xf0\x9f\x98\x80\" (U+1F600) cannot "
+                      "be stored in code page 932; nothing written\n")
         << 1;
     // What the file held already is not judged again when another field changes.
     const QByteArray odd =

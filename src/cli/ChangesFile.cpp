@@ -156,9 +156,11 @@ QString member(const QByteArray& key) {
 void refuseSharedKeys(const QList<QPair<QString, QString>>& rows, const QString& where) {
     QHash<QByteArray, int> first;
     for (int i = 0; i < rows.size(); ++i) {
-        const QString at = where + QStringLiteral(".notices[%1]").arg(i);
-        const QByteArray key =
-            noticeKeyAndValue(Cp932::trimmed(CliText::toFile(rows[i].first, at + QStringLiteral(".build"))), {}).key;
+        // The place is put into words only for a build the file cannot hold.
+        const std::optional<QByteArray> bytes = Cp932::fromUnicode(rows[i].first);
+        const QByteArray build =
+            bytes ? *bytes : CliText::toFile(rows[i].first, where + QStringLiteral(".notices[%1].build").arg(i));
+        const QByteArray key = noticeKeyAndValue(Cp932::trimmed(build), {}).key;
         const auto found = first.constFind(key.toLower());
         if (found != first.cend())
             refuse(QStringLiteral("%1: notices[%2] and notices[%3] are both for build \"%4\", saved under one key; "
@@ -294,7 +296,7 @@ ChangesFile ChangesFile::parse(const QByteArray& json, const QString& name) {
         if (!member.has("base"))
             return std::nullopt;
         const Members base(
-            member.value("base"), member.where("base"),
+            member.value("base"), member, "base", -1,
             {"distinctName", "displayName", "build", "version", "update", "getAt", "downGrade", "notices"});
         const auto distinctName = base.text("distinctName"), displayName = base.text("displayName"),
                    version = base.text("version"), update = base.text("update"), getAt = base.text("getAt");

@@ -1,37 +1,62 @@
 #include "JsonDuplicates.h"
 
-#include <QList>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
+// A member name as the JSON gives it. A plain ASCII name is its bytes, compared as they
+// are; one with escapes or other characters is compared decoded, as QJsonDocument keeps it.
+struct Name {
+    QByteArrayView raw;
+    QString decoded;
+    bool plain = true;
+
+    QString text() const { return plain ? QString::fromLatin1(raw) : decoded; }
+    bool operator==(const Name& other) const {
+        return plain && other.plain ? raw == other.raw : text() == other.text();
+    }
+};
+
 // A container being read: an object with the names seen so far and the name of the
-// member being read, or an array with the index of its element being read.
+// member being read, or an array with the index of its element being read. Levels are
+// kept for reuse, so a scan of many small objects allocates nothing for them.
 struct Level {
     bool object = false;
-    QString name;
+    Name name;
     int index = 0;
     bool expectsName = false;
 
+    void reset(bool isObject) {
+        object = isObject;
+        name = Name();
+        index = 0;
+        expectsName = isObject;
+        m_few.clear();
+        m_many.clear();
+    }
     // False when the object has that name already.
-    bool addName(const QString& text) {
+    bool addName(const Name& text) {
         // Most objects hold a few members: a short list is searched faster than a set is
         // built, and a set keeps an object of many members linear.
         if (m_many.isEmpty() && m_few.size() < 16) {
-            if (m_few.contains(text))
+            if (std::find(m_few.cbegin(), m_few.cend(), text) != m_few.cend())
                 return false;
-            m_few.append(text);
+            m_few.push_back(text);
             return true;
         }
-        if (m_many.isEmpty())
-            m_many = QSet<QString>(m_few.cbegin(), m_few.cend());
+        if (m_many.isEmpty()) {
+            for (const Name& name : m_few)
+                m_many.insert(name.text());
+        }
         const qsizetype before = m_many.size();
-        m_many.insert(text);
+        m_many.insert(text.text());
         return m_many.size() > before;
     }
 
 private:
-    QList<QString> m_few;
+    std::vector<Name> m_few;
     QSet<QString> m_many;
 };
 
@@ -100,11 +125,29 @@ void skipString(const QByteArray& json, qsizetype& at) {
     ++at;
 }
 
-QString placeOf(const QList<Level>& levels) {
+// The name that starts at the quote at; at moves past its closing quote.
+Name readName(const QByteArray& json, qsizetype& at) {
+    const qsizetype from = at;
+    Name name;
+    for (++at; at < json.size() && json[at] != '"'; ++at) {
+        if (json[at] == '\\' || uchar(json[at]) >= 0x80) {
+            at = from;
+            name.plain = false;
+            name.decoded = readString(json, at);
+            return name;
+        }
+    }
+    name.raw = QByteArrayView(json.constData() + from + 1, at - from - 1);
+    ++at;
+    return name;
+}
+
+QString placeOf(const std::vector<Level>& levels, std::size_t depth) {
     QString place;
-    for (const Level& level : levels) {
+    for (std::size_t i = 0; i < depth; ++i) {
+        const Level& level = levels[i];
         if (level.object)
-            place += (place.isEmpty() ? QString() : QStringLiteral(".")) + level.name;
+            place += (place.isEmpty() ? QString() : QStringLiteral(".")) + level.name.text();
         else
             place += QStringLiteral("[%1]").arg(level.index);
     }
@@ -114,30 +157,30 @@ QString placeOf(const QList<Level>& levels) {
 } // namespace
 
 std::optional<QString> JsonDuplicates::first(const QByteArray& json) {
-    QList<Level> levels;
+    std::vector<Level> levels;
+    std::size_t depth = 0;
     for (qsizetype at = 0; at < json.size();) {
         const char c = json[at];
         if (c == '"') {
-            if (levels.isEmpty() || !levels.last().object || !levels.last().expectsName) {
+            if (depth == 0 || !levels[depth - 1].object || !levels[depth - 1].expectsName) {
                 skipString(json, at);
                 continue;
             }
-            Level& level = levels.last();
-            level.name = readString(json, at);
+            Level& level = levels[depth - 1];
+            level.name = readName(json, at);
             level.expectsName = false;
             if (!level.addName(level.name))
-                return placeOf(levels);
+                return placeOf(levels, depth);
             continue;
         }
         if (c == '{' || c == '[') {
-            Level level;
-            level.object = c == '{';
-            level.expectsName = level.object;
-            levels.append(level);
-        } else if ((c == '}' || c == ']') && !levels.isEmpty()) {
-            levels.removeLast();
-        } else if (c == ',' && !levels.isEmpty()) {
-            Level& level = levels.last();
+            if (depth == levels.size())
+                levels.emplace_back();
+            levels[depth++].reset(c == '{');
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth > 0) {
+            Level& level = levels[depth - 1];
             if (level.object)
                 level.expectsName = true;
             else

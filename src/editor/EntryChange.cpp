@@ -7,6 +7,7 @@
 #include "platform/IntegerText.h"
 
 #include <QSet>
+#include <iterator>
 
 namespace {
 
@@ -54,7 +55,8 @@ std::optional<QByteArray> noticeValue(const QHash<QByteArray, IniDocument::KeyLi
 } // namespace
 
 NoticeLine LoadedNotice::row() const {
-    return *noticeFromSectionLine(key + '=' + value);
+    // A key name holds no '=': the line splits where the key ends.
+    return {noticeTarget(key), value};
 }
 
 int LoadedSoftEntry::hiddenNotices() const {
@@ -74,10 +76,17 @@ LoadedSoftEntry loadSoftEntry(const IniDocument& file, const QByteArray& section
     LoadedSoftEntry entry;
     entry.section = section;
     entry.exists = file.SectionExists(section);
-    entry.fields = readSoftEntry(file, section);
-    entry.fields.notices.clear();
-    for (const QByteArray& key : softTextKeys)
-        entry.values.insert(key, file.ReadWholeString(section, key, {}));
+    // The fields as readSoftEntry reads them, each whole value read once; the notices
+    // come from the key lines below.
+    entry.fields.build = file.ReadInteger(section, "Build", 1);
+    entry.fields.downGrade = file.ReadBool(section, "DownGrade", false);
+    QByteArray SoftEntryFields::*const texts[] = {&SoftEntryFields::distinctName, &SoftEntryFields::displayName,
+                                                  &SoftEntryFields::version, &SoftEntryFields::update,
+                                                  &SoftEntryFields::getAt};
+    for (int i = 0; i < std::ssize(softTextKeys); ++i) {
+        entry.fields.*texts[i] = file.ReadWholeString(section, softTextKeys[i], {});
+        entry.values.insert(softTextKeys[i], entry.fields.*texts[i]);
+    }
     entry.values.insert("Build", file.ReadWholeString(section, "Build", {}));
     entry.values.insert("DownGrade", file.ReadWholeString(section, "DownGrade", {}));
     for (const IniDocument::KeyLine& line : file.KeyLines(section)) {
