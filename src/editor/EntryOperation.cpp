@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -21,7 +23,11 @@ void renumber(IniDocument& document, const std::function<int(int)>& to) {
         if (now == 0 || now == number)
             return std::nullopt;
         // softSectionNumber takes "soft" and digits only: the first four bytes are its spelling.
-        return name.first(4) + QByteArray::number(now);
+        char digits[16];
+        const char* end = std::to_chars(std::begin(digits), std::end(digits), now).ptr;
+        QByteArray renamed;
+        renamed.reserve(4 + (end - digits));
+        return renamed.append(name.constData(), 4).append(digits, end - digits);
     });
 }
 

@@ -1044,7 +1044,7 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
             continue;
         const QByteArrayView spelt = m_sections.nameOf(s, m_file);
         // Borrowed where no conversion is needed: a large file has a name for each section.
-        const std::optional<QByteArray> name =
+        std::optional<QByteArray> name =
             newName(m_utf8 ? fromFile(spelt) : QByteArray::fromRawData(spelt.data(), spelt.size()));
         if (!name)
             continue;
@@ -1052,17 +1052,20 @@ void IniDocument::RenameSections(const std::function<std::optional<QByteArray>(c
         if (bare.size() != name->size())
             refuse(Why::BlanksAroundSection, *name);
         refuseHeader(bare, passesUtf8());
-        // toFile may borrow the bytes of the name, which go with it.
+        // toFile borrows the name's own bytes where it converts nothing: the name is kept then.
         const QByteArray fileName = toFile(bare);
-        renames.append({s, QByteArray(fileName.constData(), fileName.size())});
+        renames.append({s, fileName.constData() == name->constData() ? std::move(*name) : fileName});
     }
+    // One buffer for every rewritten header: renumbering a large file renames thousands.
+    QByteArray rewritten;
     for (const auto& [s, name] : renames) {
         // A section nobody looked into stays unsplit: renaming many costs their headers only.
         const Line header = m_sections[s].isSplit() ? m_sections.linesOf(s).lines.first() : m_sections[s].header;
         const QByteArrayView text = textOf(header);
         const QByteArrayView old = nameOf(header);
         const qsizetype at = old.data() - text.data();
-        const QByteArray rewritten = text.first(at).toByteArray() + name + text.sliced(at + old.size()).toByteArray();
+        rewritten.resize(0);
+        rewritten.append(text.first(at)).append(name).append(text.sliced(at + old.size()));
         m_endings.add(header.ending, -1);
         const Line made = makeLine(rewritten, header.ending);
         if (m_sections[s].isSplit())
