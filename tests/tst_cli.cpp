@@ -110,14 +110,6 @@ QByteArray savedEntry1(const QByteArray& build = "3", const QByteArray& update =
            build + "\r\nVersion=1.00\r\nUpdate=" + update + "\r\nGetAt=http://x/\r\n" + tail;
 }
 
-// Arguments as a shell passes them: UTF-8.
-QStringList cmd(std::initializer_list<const char*> parts) {
-    QStringList args;
-    for (const char* part : parts)
-        args << QString::fromUtf8(part);
-    return args;
-}
-
 // What new writes, and what every command that creates a file puts first.
 const QByteArray newFile = "[Info]\r\nVersion=6\r\nAuthor=\r\nURL=\r\nNotice=\r\n";
 

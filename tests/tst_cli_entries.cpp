@@ -34,13 +34,6 @@ namespace {
 
 const QString inf = QStringLiteral(QRVL_INF_BINARY);
 
-QStringList cmd(std::initializer_list<const char*> parts) {
-    QStringList args;
-    for (const char* part : parts)
-        args << QString::fromUtf8(part);
-    return args;
-}
-
 const QByteArray info = "[Info]\r\nVersion=6\r\n\r\n";
 const QByteArray one = "[Soft1]\r\nDistinctName=One\r\nBuild=1\r\n\r\n";
 const QByteArray two = "[soft2] ; two\r\nDistinctName=Two\r\nNotice=x\r\n\r\n";

@@ -27,13 +27,7 @@ private slots:
 
 private:
     QLineEdit* search() const { return fx->widget<QLineEdit>("edtFind"); }
-    QStringList shownRows() const {
-        QStringList shown;
-        for (int row = 0; row < fx->list()->count(); ++row)
-            if (!fx->list()->isRowHidden(row))
-                shown << fx->list()->item(row)->text();
-        return shown;
-    }
+    QStringList shownRows() const { return fx->shownRows(); }
 
     std::unique_ptr<MainWindowFixture> fx;
     QString file;

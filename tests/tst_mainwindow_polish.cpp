@@ -78,13 +78,7 @@ private slots:
 private:
     QLineEdit* edit(const char* name) const { return fx->widget<QLineEdit>(name); }
     QTreeWidget* notices() const { return fx->widget<QTreeWidget>("lsvNotice"); }
-    QStringList shownRows() const {
-        QStringList shown;
-        for (int row = 0; row < fx->list()->count(); ++row)
-            if (!fx->list()->isRowHidden(row))
-                shown << fx->list()->item(row)->text();
-        return shown;
-    }
+    QStringList shownRows() const { return fx->shownRows(); }
     QMenu* recentMenu() const { return fx->form->findChild<QMenu*>(QStringLiteral("mnuRecentFiles")); }
     // The menu's rows as it shows them when opened: text, and whether it can be chosen.
     QList<std::pair<QString, bool>> recentRows() const {

@@ -72,6 +72,14 @@ QStringList MainWindowFixture::rows() const {
     return result;
 }
 
+QStringList MainWindowFixture::shownRows() const {
+    QStringList shown;
+    for (int row = 0; row < list()->count(); ++row)
+        if (!list()->isRowHidden(row))
+            shown << list()->item(row)->text();
+    return shown;
+}
+
 QString MainWindowFixture::settingsFile() const {
     return ToolSettings::filePath();
 }

@@ -38,6 +38,8 @@ public:
     }
     QListWidget* list() const;
     QStringList rows() const;
+    // The rows the search leaves shown.
+    QStringList shownRows() const;
     QString settingsFile() const;
 
     ScriptedDialogs dialogs;

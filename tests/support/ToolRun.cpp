@@ -28,3 +28,10 @@ ToolRun runTool(const QString& program, const QStringList& args, const QString& 
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
+
+QStringList cmd(std::initializer_list<const char*> parts) {
+    QStringList args;
+    for (const char* part : parts)
+        args << QString::fromUtf8(part);
+    return args;
+}

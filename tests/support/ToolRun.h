@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 // A run of a command-line program as the tests look at it.
 struct ToolRun {
@@ -17,3 +18,6 @@ struct ToolRun {
 // as from a producer that is slow to start), and standard input is closed after it.
 ToolRun runTool(const QString& program, const QStringList& args, const QString& folder,
                 const QStringList& environment = {}, const QByteArray& input = {}, qsizetype piece = 0);
+
+// Arguments as a shell passes them: UTF-8.
+QStringList cmd(std::initializer_list<const char*> parts);
